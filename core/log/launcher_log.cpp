@@ -16,7 +16,74 @@ std::wstring LocalTimeText() {
   return text;
 }
 
+// The date and time at the start of a "logs" folder name, "%04d%02d%02d_%02d%02d%02d.",
+// as a comparable file time; false when the name does not start so.
+bool DatedFolderTime(const wchar_t* name, ULONGLONG* when) {
+  for (int i = 0; i < 15; ++i)
+    if (i == 8 ? name[i] != L'_' : (name[i] < L'0' || name[i] > L'9')) return false;
+  if (name[15] != L'.') return false;
+  SYSTEMTIME t = {};
+  int consumed = 0;
+  unsigned y, mo, d, h, mi, s;
+  if (std::swscanf(name, L"%4u%2u%2u_%2u%2u%2u.%n", &y, &mo, &d, &h, &mi, &s, &consumed) != 6 ||
+      consumed != 16)
+    return false;
+  t.wYear = static_cast<WORD>(y); t.wMonth = static_cast<WORD>(mo); t.wDay = static_cast<WORD>(d);
+  t.wHour = static_cast<WORD>(h); t.wMinute = static_cast<WORD>(mi); t.wSecond = static_cast<WORD>(s);
+  FILETIME ft;
+  if (!::SystemTimeToFileTime(&t, &ft)) return false;
+  *when = (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  return true;
+}
+
+// Calls visit(found) for every entry matching pattern.
+template <typename Visit>
+void ForEachEntry(const std::wstring& pattern, Visit visit) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do visit(found);
+  while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
+bool Exists(const std::wstring& path) {
+  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace
+
+void MoveOlderLogs(const std::wstring& folder) {
+  const std::wstring logs = folder + L"logs\\";
+  std::wstring newest;
+  ULONGLONG newestTime = 0;
+  ForEachEntry(logs + L"*", [&](const WIN32_FIND_DATAW& found) {
+    ULONGLONG when = 0;
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        !DatedFolderTime(found.cFileName, &when))
+      return;
+    if (newest.empty() || when > newestTime) {
+      newest = found.cFileName;
+      newestTime = when;
+    }
+  });
+  if (newest.empty()) return;
+  const std::wstring target = logs + newest + L"\\" + newest.substr(newest.rfind(L'.') + 1) + L".";
+
+  ForEachEntry(folder + L"*.log", [&](const WIN32_FIND_DATAW& found) {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return;
+    const std::wstring name = found.cFileName;
+    const std::wstring base = name.substr(0, name.rfind(L'.'));
+    for (int n = 0; n < 100; ++n) {
+      wchar_t suffix[16] = L"";
+      if (n) std::swprintf(suffix, 16, L"(%d)", n);
+      const std::wstring destination = target + base + suffix + L".log";
+      if (Exists(destination)) continue;
+      ::MoveFileW((folder + name).c_str(), destination.c_str());
+      return;
+    }
+  });
+}
 
 std::wstring TitleLine(const std::wstring& text) {
   if (text.size() + 4 > 79) return L"=== " + text + L" ===";
@@ -32,6 +99,7 @@ std::wstring ChooseLauncherLogName(const std::wstring& exePath, const SYSTEMTIME
   size_t slash = exePath.find_last_of(L'\\');
   if (slash == std::wstring::npos) return exePath + L".log";
   std::wstring folder = exePath.substr(0, slash + 1), name = exePath.substr(slash + 1);
+  MoveOlderLogs(folder);
   std::wstring candidate;
   for (int n = 0; n < 100; ++n) {
     wchar_t suffix[16] = L"";
@@ -40,7 +108,7 @@ std::wstring ChooseLauncherLogName(const std::wstring& exePath, const SYSTEMTIME
     std::swprintf(stamp, 64, L"%04d%02d%02d_%02d%02d%02d", now.wYear, now.wMonth, now.wDay,
                   now.wHour, now.wMinute, now.wSecond);
     candidate = folder + stamp + suffix + L"." + name + L".log";
-    if (::GetFileAttributesW(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) break;
+    if (!Exists(candidate)) break;
   }
   return candidate;
 }

@@ -47,7 +47,13 @@ class CLogImplW {
 std::wstring TitleLine(const std::wstring& text);
 
 // The log file for the executable at exePath: the first free name of the
-// form date_time[_n].exe-name.log in its folder, up to 100 tries.
+// form date_time[_n].exe-name.log in its folder, up to 100 tries. Older
+// logs of the folder are first moved away (MoveOlderLogs).
 std::wstring ChooseLauncherLogName(const std::wstring& exePath, const SYSTEMTIME& now);
+
+// Moves every *.log of folder (with its trailing backslash) into the newest
+// folder "logs\date_time.X" as "X.<name>.log", or "X.<name>(n).log" when
+// taken. Nothing moves when "logs" holds no such dated folder.
+void MoveOlderLogs(const std::wstring& folder);
 
 }  // namespace core

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <cwchar>
+#include <vector>
+
 #include "app/entry.h"
 #include "core/config/executable_crc.h"
 #include "core/config/slots.h"
@@ -80,12 +83,17 @@ TEST(LauncherProcess, PlainStartLogsHeaderAndRunMode) {
   ASSERT_EQ(0, install.Run(L""));
   const std::string log = install.Log();
   EXPECT_EQ(0u, log.find("=")) << log;  // a title line, no byte-order mark
+  size_t from = 0;
   for (const char* line : {" launcher started ", "\r\nv0.1.0.1\r\n", "OS: Microsoft Windows",
                            "Command line:\r\n\r\nParse command line\r\n", "g_rc = CLogic::rcNone\r\n",
                            "Launcher run mode: rmInstall\r\n", "pLogic->init() succeed\r\n",
                            "pLogic->run() succeed\r\n", "pLogic->uninit() succeed\r\n",
-                           "Launcher finished\r\n"})
-    EXPECT_NE(std::string::npos, log.find(line)) << line << "\n" << log;
+                           "Launcher finished\r\n"}) {
+    // In this order.
+    const size_t at = log.find(line, from);
+    ASSERT_NE(std::string::npos, at) << line << "\n" << log;
+    from = at + 1;
+  }
 }
 
 TEST(LauncherProcess, PortableInstallationIsUpdatedAndFastModeLogged) {
@@ -117,6 +125,60 @@ TEST(LauncherProcess, UninstallWithoutAnotherInstanceRuns) {
   const std::string log = install.Log();
   EXPECT_NE(std::string::npos, log.find("g_rc = CLogic::rcUninstallFrom\r\n")) << log;
   EXPECT_NE(std::string::npos, log.find("Launcher run mode: rmUninstaller\r\n")) << log;
+}
+
+// The log names "<date>_<time>.Launcher.exe.log" for the seconds from now on.
+std::vector<std::wstring> LogNamesFromNow(int seconds) {
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER t = {{now.dwLowDateTime, now.dwHighDateTime}};
+  std::vector<std::wstring> names;
+  for (int s = -1; s < seconds; ++s) {
+    ULARGE_INTEGER at;
+    at.QuadPart = t.QuadPart + static_cast<ULONGLONG>(static_cast<LONGLONG>(s) * 10000000LL);
+    FILETIME utc = {at.LowPart, at.HighPart}, local;
+    SYSTEMTIME st;
+    ::FileTimeToLocalFileTime(&utc, &local);
+    ::FileTimeToSystemTime(&local, &st);
+    wchar_t name[64];
+    std::swprintf(name, 64, L"%04d%02d%02d_%02d%02d%02d", st.wYear, st.wMonth, st.wDay, st.wHour,
+                  st.wMinute, st.wSecond);
+    names.push_back(name);
+  }
+  return names;
+}
+
+// Two starts in one second: the second one's log carries "_1".
+TEST(LauncherProcess, SecondLogOfTheSameSecondGetsASuffix) {
+  Installation install;
+  // Play the first start of every second the run may fall into.
+  const std::vector<std::wstring> stamps = LogNamesFromNow(60);
+  for (const std::wstring& stamp : stamps)
+    ASSERT_TRUE(test::WriteFileBytes(install.folder / (stamp + L".Launcher.exe.log"), "first"));
+  ASSERT_EQ(0, install.Run(L""));
+  int found = 0;
+  for (const std::wstring& stamp : stamps) {
+    const std::string log = test::ReadFileBytes(install.folder / (stamp + L"_1.Launcher.exe.log"));
+    if (log.empty()) continue;
+    ++found;
+    EXPECT_NE(std::string::npos, log.find(" launcher started ")) << log;
+    EXPECT_EQ("first", test::ReadFileBytes(install.folder / (stamp + L".Launcher.exe.log")));
+  }
+  EXPECT_EQ(1, found);
+}
+
+TEST(LauncherProcess, OlderLogsMoveIntoTheNewestDatedLogsFolder) {
+  Installation install;
+  const std::wstring logs = install.folder / L"logs";
+  ASSERT_TRUE(test::MakeFolder(logs));
+  ASSERT_TRUE(test::MakeFolder(logs + L"\\20250105_101010.January"));
+  ASSERT_TRUE(test::MakeFolder(logs + L"\\20251224_180000.Holidays"));
+  ASSERT_TRUE(test::WriteFileBytes(install.folder / L"20251230_120000.Launcher.exe.log", "old"));
+  ASSERT_EQ(0, install.Run(L""));
+  EXPECT_EQ("old", test::ReadFileBytes(
+                       logs + L"\\20251224_180000.Holidays\\Holidays.20251230_120000.Launcher.exe.log"));
+  const std::string log = install.Log();  // now the only log beside the launcher
+  EXPECT_NE(std::string::npos, log.find(" launcher started ")) << log;
 }
 
 }  // namespace

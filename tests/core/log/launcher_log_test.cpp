@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/file.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -44,6 +45,40 @@ TEST(LauncherLog, NameTakesTheFirstFreeOfAHundred) {
   test::WriteFileBytes(folder / L"20261209_153012_1.Launcher.exe.log", "x");
   EXPECT_EQ(folder / L"20261209_153012_2.Launcher.exe.log", core::ChooseLauncherLogName(exe, now));
   EXPECT_EQ(L"Launcher.exe.log", core::ChooseLauncherLogName(L"Launcher.exe", now));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LauncherLog, OlderLogsMoveIntoTheNewestDatedFolder) {
+  test::TempFolder folder;
+  const std::wstring logs = folder / L"logs";
+  ASSERT_TRUE(test::MakeFolder(logs));
+  for (const wchar_t* name : {L"20260101_120000.Old", L"20261201_080000.Newest",
+                              L"20261201_07000.Short", L"misc"})
+    ASSERT_TRUE(test::MakeFolder(logs + L"\\" + name));
+  // A file with a later date is no folder and does not count.
+  ASSERT_TRUE(test::WriteFileBytes(logs + L"\\20271231_235959.file", "x"));
+  const std::wstring newest = logs + L"\\20261201_080000.Newest\\";
+  ASSERT_TRUE(test::WriteFileBytes(newest + L"Newest.b.x.log", "taken"));
+  ASSERT_TRUE(test::WriteFileBytes(folder / L"a.log", "a"));
+  ASSERT_TRUE(test::WriteFileBytes(folder / L"b.x.log", "b"));
+  ASSERT_TRUE(test::WriteFileBytes(folder / L"keep.txt", "k"));
+
+  core::MoveOlderLogs(folder.Path() + L"\\");
+  EXPECT_EQ("a", test::ReadFileBytes(newest + L"Newest.a.log"));
+  EXPECT_EQ("b", test::ReadFileBytes(newest + L"Newest.b.x(1).log"));
+  EXPECT_EQ("taken", test::ReadFileBytes(newest + L"Newest.b.x.log"));
+  EXPECT_FALSE(core::FileExists(folder / L"a.log"));
+  EXPECT_TRUE(core::FileExists(folder / L"keep.txt"));
+
+  // Without a dated folder nothing moves.
+  test::TempFolder plain;
+  ASSERT_TRUE(test::MakeFolder(plain / L"logs"));
+  ASSERT_TRUE(test::WriteFileBytes(plain / L"c.log", "c"));
+  core::MoveOlderLogs(plain.Path() + L"\\");
+  EXPECT_TRUE(core::FileExists(plain / L"c.log"));
 }
 
 }  // namespace

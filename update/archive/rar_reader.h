@@ -1,0 +1,68 @@
+// Reader of RAR archives in the RAR 2.9 format (the headers of RAR 1.5 to
+// 4.x; stored files and the 1.5/2.0/2.9 compression, solid or not), read
+// from an ISimpleReadStream without temporary files. The UnRAR library does
+// the parsing and unpacking; this class feeds it the stream and checks what
+// it reports. The archive is untrusted: sizes are checked, every entry's CRC
+// is verified and the library's own exceptions stay inside.
+//
+// RAR 5 archives, encrypted archives and volumes of multi-volume sets are
+// refused by RarOpen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/buffer.h"
+#include "update/archive/simple_read_stream.h"
+
+namespace update {
+
+class CRarReader {
+ public:
+  // Largest entry the reader unpacks: a 32-bit process cannot hold much more
+  // than this in one block next to the archive itself.
+  static const uint32_t kMaxEntrySize = 0x40000000;
+
+  CRarReader();
+  ~CRarReader();
+  CRarReader(const CRarReader&) = delete;
+  CRarReader& operator=(const CRarReader&) = delete;
+
+  // Takes the stream (also on failure; it is closed and deleted by RarClose
+  // or the destructor). False for a null stream and for data that is not a
+  // readable RAR 2.9 archive. On success entryCount is the number of entry
+  // headers (files and folders) and RarNext starts at the first one.
+  bool RarOpen(std::unique_ptr<ISimpleReadStream> stream);
+  // Unpacks the next entry into currentData, its name into currentName.
+  // Folders get a trailing backslash and no data. At the end of the archive:
+  // true with currentName empty. False on a damaged header, a read or
+  // unpacking error, a CRC mismatch or an entry the reader does not take
+  // (encrypted, split, too large); after a failure every further call fails.
+  bool RarNext();
+  // Calls RarNext until currentName equals name (case-sensitive); then
+  // &currentData. Null at the end or on a failure. Only entries after the
+  // current one are found, as solid archives are read in order.
+  const core::CBuffer* RarFind(const std::string& name);
+  // Forgets the archive; closes and deletes the stream.
+  void RarClose();
+
+  bool IsOpen() const { return impl_ != nullptr; }
+
+  int32_t entryCount = 0;
+  // Name of the entry last read, backslash-separated, in the ANSI code page
+  // (see NarrowName in rar_reader.cpp); "" at the end.
+  std::string currentName;
+  // The same name as the archive holds it, before the code page conversion.
+  std::wstring currentWideName;
+  core::CBuffer currentData;
+
+ private:
+  class Impl;
+  bool Fail();
+
+  std::unique_ptr<Impl> impl_;
+  bool failed_ = false;
+};
+
+}  // namespace update
