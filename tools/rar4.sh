@@ -4,6 +4,8 @@
 # with apt into a cache folder and unpacked there; nothing is installed.
 #   RAR4_CACHE: where the unpacked tool is kept (default under the
 #   dependency cache, or a temporary folder when that is not writable).
+#   RAR_MIRROR: the Debian mirror; once bullseye leaves the main mirrors,
+#   http://archive.debian.org/debian.
 rar4_tool() {
   local cache=${RAR4_CACHE:-/var/cache/launcher-deps/rar4}
   if ! mkdir -p "$cache" 2>/dev/null || [ ! -w "$cache" ]; then
@@ -16,7 +18,7 @@ rar4_tool() {
     rm -rf "$apt_dir" "$cache/root"
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/deb"
     echo "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]" \
-         "http://deb.debian.org/debian bullseye non-free" >"$apt_dir/sources.list"
+         "${RAR_MIRROR:-http://deb.debian.org/debian} bullseye non-free" >"$apt_dir/sources.list"
     local apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list"
                     -o "Dir::Etc::SourceParts=/nonexistent"
                     -o "Dir::State::Lists=$apt_dir/lists"
