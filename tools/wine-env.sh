@@ -37,8 +37,9 @@ wine_start() {
     export DISPLAY=":$n"
   fi
   # A persistent server: Wine's helpers would otherwise inherit the test's
-  # output pipe and keep CTest waiting.
-  /usr/lib/wine/wineserver -p
+  # output pipe and keep CTest waiting. One already running (exit code 2)
+  # serves as well.
+  /usr/lib/wine/wineserver -p || true
   "$WINE64" cmd /c exit >/dev/null 2>&1 || true
 }
 

@@ -11,26 +11,18 @@
 #include "core/crc32.h"
 #include "core/text.h"
 #include "support/mutate.h"
-#include "support/temp_folder.h"
-#include "test_paths.h"
+#include "update/archive/fixture.h"
 #include "update/archive/archive_helper_rar.h"
 #include "update/archive/entry_name.h"
 
 using update::CArchiveHelperRar;
 using update::CRarReader;
-using update::CSimpleMemReadStream;
 using update::singleton_ptr;
 
 namespace {
 
-std::string Fixture(const wchar_t* name) {
-  return test::ReadFileBytes(std::wstring(LAUNCHER_FIXTURES_DIR) + name);
-}
-
-std::unique_ptr<update::ISimpleReadStream> StreamOf(const std::string& bytes) {
-  return std::make_unique<CSimpleMemReadStream>(bytes.data(),
-                                                static_cast<int32_t>(bytes.size()));
-}
+using test::Fixture;
+using test::StreamOf;
 
 // The contents make_rar_fixtures.sh put into the archives.
 std::string Lines(const char* format, int count) {

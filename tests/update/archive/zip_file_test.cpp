@@ -10,22 +10,14 @@
 
 #include "support/guarded_block.h"
 #include "support/mutate.h"
-#include "support/temp_folder.h"
-#include "test_paths.h"
+#include "update/archive/fixture.h"
 
-using update::CSimpleMemReadStream;
 using update::CZipFile;
 
 namespace {
 
-std::string Fixture(const wchar_t* name) {
-  return test::ReadFileBytes(std::wstring(LAUNCHER_FIXTURES_DIR) + name);
-}
-
-std::unique_ptr<update::ISimpleReadStream> StreamOf(const std::string& bytes) {
-  return std::make_unique<CSimpleMemReadStream>(bytes.data(),
-                                                static_cast<int32_t>(bytes.size()));
-}
+using test::Fixture;
+using test::StreamOf;
 
 // The contents make_zip_fixtures.sh put into the archives.
 std::string Lines() {
@@ -219,7 +211,9 @@ TEST(ZipFile, DamagedCopiesNeverCrashOrOverrun) {
         ASSERT_NE(nullptr, out.data());
         const int32_t result = zip.Extract(index, out.data());
         ASSERT_NE(std::end(known), std::find(std::begin(known), std::end(known), result));
-        if (!unpackable) ASSERT_NE(update::ZIP_OK, result);
+        if (!unpackable) {
+          ASSERT_NE(update::ZIP_OK, result);
+        }
       }
     }
     EXPECT_GE(opened, fixture.leastOpened) << "too few copies reach the entries";
