@@ -8,6 +8,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace update {
@@ -84,6 +85,10 @@ class CArchiveHelperRar {
   // False, and nothing changed, when there is no such file.
   bool GetFile(const std::string& name, uint8_t** bytes, uint32_t* length) const;
   bool GetFile(const std::string& name, std::vector<uint8_t>& bytes) const;
+
+  // Stores bytes under name as given (a file the archive did not bring,
+  // such as one made at run time), replacing what was there.
+  void Put(const std::string& name, std::vector<uint8_t> bytes) { files_[name] = std::move(bytes); }
 
   const Files& files() const { return files_; }
 
