@@ -113,6 +113,8 @@ void DescribeOs(const OsVersionFacts& f, OsDescription& out) {
     }
   }
   out.text = t;
+  out.major = f.major;
+  out.minor = f.minor;
 }
 
 bool GetOsDescription(OsDescription& out) {

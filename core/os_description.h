@@ -10,6 +10,7 @@ namespace core {
 struct OsDescription {
   std::wstring text;
   bool is64Bit = false;
+  DWORD major = 0, minor = 0;  // as the system reports them to this program
 };
 
 // What the description is made of; read from the system by GetOsDescription.

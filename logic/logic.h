@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/config/launcher_config.h"
 #include "core/handle.h"
+#include "core/os_description.h"
 #include "core/log/launcher_log.h"
 #include "logic/run_mode.h"
 
@@ -21,14 +23,14 @@ class CLogic {
   CLogic(const CLogic&) = delete;
   CLogic& operator=(const CLogic&) = delete;
 
-  // Configuration and theme. Until the embedded configuration is read this
-  // succeeds with logging switched on.
-  virtual bool preinit() { logLauncher_ = true; return true; }
+  // The embedded configuration, its languages and the theme file.
+  virtual bool preinit();
   virtual bool init(int rc, const std::wstring& rcArgument);
   virtual bool run();
   virtual void uninit();
 
-  bool LogLauncherEnabled() const { return logLauncher_; }
+  bool LogLauncherEnabled() const { return config_.logLauncher; }
+  const core::CLauncherConfig& Config() const { return config_; }
   void SetLog(core::CLogImplW* log) { log_ = log; }
   core::CLogImplW* Log() const { return log_; }
 
@@ -54,8 +56,12 @@ class CLogic {
   // is read from the registry.
   virtual std::vector<std::wstring> RegisteredFolders() const { return {}; }
 
+  // Writes a line when there is a log.
+  void LogLine(const std::wstring& text) const;
+
   core::CLogImplW* log_ = nullptr;
-  bool logLauncher_ = false;
+  core::CLauncherConfig config_;
+  core::OsDescription os_;
   RunModeDecision runMode_;
   int rc_ = rcNone;
   std::wstring rcArgument_;

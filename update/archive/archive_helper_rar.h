@@ -89,6 +89,7 @@ class CArchiveHelperRar {
   // Stores bytes under name as given (a file the archive did not bring,
   // such as one made at run time), replacing what was there.
   void Put(const std::string& name, std::vector<uint8_t> bytes) { files_[name] = std::move(bytes); }
+  void Clear() { files_.clear(); }
 
   const Files& files() const { return files_; }
 
