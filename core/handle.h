@@ -19,6 +19,12 @@ struct FileHandleTraits {
   static void Close(HANDLE h) { ::CloseHandle(h); }
 };
 
+// FindFirstFile search handles are closed with FindClose.
+struct FindHandleTraits {
+  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE h) { ::FindClose(h); }
+};
+
 template <class Traits>
 class CScopedHandleT {
  public:
@@ -66,5 +72,6 @@ class CScopedHandleT {
 
 using CScopedHandle = CScopedHandleT<KernelHandleTraits>;
 using CScopedFileHandle = CScopedHandleT<FileHandleTraits>;
+using CScopedFindHandle = CScopedHandleT<FindHandleTraits>;
 
 }  // namespace core
