@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Prepares a Debian 12 machine to build and test the launcher; safe to run
 # again. Installs the packages (MinGW-w64 for both targets, Wine with 32-bit
-# support through qemu-user, Xvfb, nginx, archivers, CMake, Ninja), registers
-# qemu for 32-bit programs, builds the third-party libraries into the cache
-# and creates the Wine prefix the tests use.
+# support through qemu-user, Xvfb, nginx, archivers, the theme's font, CMake,
+# Ninja), registers qemu for 32-bit programs, builds the third-party
+# libraries into the cache and creates the Wine prefix the tests use.
 #
 #   tools/setup.sh            everything
 #   LAUNCHER_DEPS_CACHE=...   where the built libraries are kept
@@ -50,7 +50,7 @@ packages=(
   gcc-mingw-w64-i686-posix gcc-mingw-w64-x86-64-posix
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
   wine wine64 wine32:i386
-  xvfb xauth xdotool nginx-light unrar zip unzip
+  xvfb xauth xdotool nginx-light unrar zip unzip fonts-comfortaa
   cmake ninja-build make dpkg-dev perl file python3 googletest libgtest-dev
 )
 
