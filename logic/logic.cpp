@@ -2,7 +2,9 @@
 
 #include <shellapi.h>
 
+#include "core/config/config_query.h"
 #include "core/config/executable_crc.h"
+#include "core/config/slots.h"
 #include "core/text.h"
 
 namespace logic {
@@ -12,7 +14,11 @@ void CLogic::LogLine(const std::wstring& text) const {
 }
 
 bool CLogic::preinit() {
-  return config_.LoadLauncherConfig() && config_.LoadTheme();
+  if (!config_.LoadLauncherConfig()) return false;
+  if (!languages_.ReadLanguages(core::QueryElement(config_.Root(), "common/languages"),
+                                config_.Archive()))
+    return false;
+  return config_.LoadTheme();
 }
 
 bool CLogic::init(int rc, const std::wstring& rcArgument) {
@@ -28,9 +34,16 @@ bool CLogic::init(int rc, const std::wstring& rcArgument) {
                     nullptr, nullptr, SW_SHOWNORMAL);
   }
   config_.ReadThemeSwitches();
+  fonts_.UnpackFonts(config_.Archive(), core::ArchivePrefix(), log_);
+  fonts_.InitFonts(log_);
 
   DecideRunMode(rc, rcArgument);
   if (runMode_.mode == rmUnknown) return false;
+  if (!languages_.ChooseStartLanguage(runMode_.mode, core::SlotValue(core::LANGUAGE_SLOT),
+                                      config_.regPath, log_)) {
+    languages_.Release();
+    return false;
+  }
   if (!runMode_.usesNetwork) return true;
   config_.ReadServerUrls();
   return true;
@@ -46,6 +59,10 @@ bool CLogic::run() {
   return true;
 }
 
-void CLogic::uninit() {}
+void CLogic::uninit() {
+  fonts_.UninitFonts(log_);
+  fonts_.DeleteFontFolder(log_);
+  languages_.Release();
+}
 
 }  // namespace logic

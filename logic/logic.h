@@ -11,6 +11,8 @@
 #include "core/os_description.h"
 #include "core/log/launcher_log.h"
 #include "logic/run_mode.h"
+#include "skin/localisation/languages.h"
+#include "skin/localisation/private_fonts.h"
 
 namespace logic {
 
@@ -31,6 +33,7 @@ class CLogic {
 
   bool LogLauncherEnabled() const { return config_.logLauncher; }
   const core::CLauncherConfig& Config() const { return config_; }
+  const skin::CLanguages& Languages() const { return languages_; }
   void SetLog(core::CLogImplW* log) { log_ = log; }
   core::CLogImplW* Log() const { return log_; }
 
@@ -61,6 +64,8 @@ class CLogic {
 
   core::CLogImplW* log_ = nullptr;
   core::CLauncherConfig config_;
+  skin::CLanguages languages_;
+  skin::CPrivateFonts fonts_;
   core::OsDescription os_;
   RunModeDecision runMode_;
   int rc_ = rcNone;

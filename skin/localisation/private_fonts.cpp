@@ -30,6 +30,12 @@ std::wstring NewTempFolderPath() {
 
 }  // namespace
 
+CPrivateFonts::~CPrivateFonts() {
+  if (added_) UninitFonts(nullptr);
+  if (!folder_.empty() && ::GetFileAttributesW(folder_.c_str()) != INVALID_FILE_ATTRIBUTES)
+    DeleteFontFolder(nullptr);
+}
+
 bool CPrivateFonts::UnpackFonts(const update::CArchiveHelperRar& archive,
                                 const std::string& archivePrefix, core::CLogImplW* log) {
   LogLine(log, L"Unpack fonts to temp");
@@ -66,11 +72,13 @@ void CPrivateFonts::ForEachFont(bool add, core::CLogImplW* log) {
 void CPrivateFonts::InitFonts(core::CLogImplW* log) {
   LogLine(log, L"Init fonts");
   ForEachFont(true, log);
+  added_ = true;
 }
 
 void CPrivateFonts::UninitFonts(core::CLogImplW* log) {
   LogLine(log, L"Uninit fonts");
   ForEachFont(false, log);
+  added_ = false;
 }
 
 bool CPrivateFonts::DeleteFontFolder(core::CLogImplW* log) {

@@ -14,6 +14,9 @@ namespace skin {
 class CPrivateFonts {
  public:
   CPrivateFonts() = default;
+  // A launcher that ends without its shutdown (a failed start) still
+  // removes its fonts and their folder.
+  ~CPrivateFonts();
   CPrivateFonts(const CPrivateFonts&) = delete;
   CPrivateFonts& operator=(const CPrivateFonts&) = delete;
 
@@ -41,6 +44,7 @@ class CPrivateFonts {
 
   std::wstring folder_;
   std::vector<std::wstring> fonts_;
+  bool added_ = false;
 };
 
 }  // namespace skin
