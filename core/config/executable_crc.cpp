@@ -34,7 +34,7 @@ DWORD ReadFileForCrc(const std::wstring& path, std::string& data) {
   return error;
 }
 
-DWORD ExecutableCrc(const std::string* data, int variant, uint32_t* crc) {
+DWORD ExecutableCrc(const std::string* data, int variant, uint32_t* crc, HMODULE slotModule) {
   std::string own;
   if (!data) {
     DWORD error = ReadFileForCrc(ModulePath(), own);
@@ -46,7 +46,8 @@ DWORD ExecutableCrc(const std::string* data, int variant, uint32_t* crc) {
   for (int s = 0; s < kSlotCount; ++s) {
     const SlotInfo& slot = GetSlotInfo(static_cast<Slot>(s));
     uint32_t resourceSize = 0;
-    if (!ReadSlot(slot.typeName, slot.id, &resourceSize) || resourceSize == 0) continue;
+    if (!ReadSlot(slot.typeName, slot.id, &resourceSize, slotModule) || resourceSize == 0)
+      continue;
     size_t at = data->find(SlotMarker(static_cast<Slot>(s)));
     if (at == std::string::npos) continue;
     offsets.push_back(at);

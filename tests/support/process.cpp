@@ -4,15 +4,23 @@
 
 namespace test {
 
-long RunProcess(const std::wstring& program, const std::wstring& arguments,
-                const std::wstring& folder, DWORD timeoutMs) {
+namespace {
+
+// Runs program; with output, its standard output and error go to that file.
+long Run(const std::wstring& program, const std::wstring& arguments, const std::wstring& folder,
+         HANDLE output, DWORD timeoutMs) {
   std::wstring commandLine = L"\"" + program + L"\"";
   if (!arguments.empty()) commandLine += L" " + arguments;
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
+  if (output) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = startup.hStdError = output;
+  }
   PROCESS_INFORMATION info = {};
-  if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+  if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, output != nullptr, 0,
+                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info))
     return -1;
   core::CScopedHandle process(info.hProcess), thread(info.hThread);
   if (::WaitForSingleObject(process.Get(), timeoutMs) != WAIT_OBJECT_0) {
@@ -22,6 +30,35 @@ long RunProcess(const std::wstring& program, const std::wstring& arguments,
   DWORD code = 0;
   ::GetExitCodeProcess(process.Get(), &code);
   return static_cast<long>(code);
+}
+
+}  // namespace
+
+long RunProcess(const std::wstring& program, const std::wstring& arguments,
+                const std::wstring& folder, DWORD timeoutMs) {
+  return Run(program, arguments, folder, nullptr, timeoutMs);
+}
+
+long RunProcessOutput(const std::wstring& program, const std::wstring& arguments,
+                      const std::wstring& folder, std::string* output, DWORD timeoutMs) {
+  output->clear();
+  wchar_t base[MAX_PATH], path[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, base);
+  if (!::GetTempFileNameW(base, L"out", 0, path)) return -1;
+  // Inherited by the child, removed when the last handle closes.
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  core::CScopedFileHandle file(::CreateFileW(
+      path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  if (!file.IsValid()) return -1;
+  const long code = Run(program, arguments, folder, file.Get(), timeoutMs);
+  // The child shared the file position: read from the start.
+  ::SetFilePointer(file.Get(), 0, nullptr, FILE_BEGIN);
+  char buffer[4096];
+  DWORD read = 0;
+  while (::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read)
+    output->append(buffer, read);
+  return code;
 }
 
 bool CopyFileTo(const std::wstring& from, const std::wstring& to) {

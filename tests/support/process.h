@@ -12,6 +12,11 @@ namespace test {
 long RunProcess(const std::wstring& program, const std::wstring& arguments,
                 const std::wstring& folder, DWORD timeoutMs = 60000);
 
+// The same, with the program's standard output and error gathered in *output.
+long RunProcessOutput(const std::wstring& program, const std::wstring& arguments,
+                      const std::wstring& folder, std::string* output,
+                      DWORD timeoutMs = 60000);
+
 // Copies a file; false on failure.
 bool CopyFileTo(const std::wstring& from, const std::wstring& to);
 
