@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/config/launcher_config.h"
 #include "core/text.h"
+#include "skin/localisation/languages.h"
 #include "update/archive/archive_helper_rar.h"
 
 using update::CArchiveHelperRar;
@@ -136,6 +138,30 @@ TEST_F(EmbeddedArchive, TheThemeNamedByTheConfigurationIsThereWithItsFont) {
     EXPECT_EQ(0, std::memcmp(file.second.data(), "\0\1\0\0", 4)) << file.first;  // TrueType
   }
   EXPECT_EQ(1, fonts);
+}
+
+// The launcher's own readers take the shipped configuration, theme and
+// string tables as they are.
+TEST(ShippedConfiguration, LoadsWithTheLaunchersReaders) {
+  core::CLauncherConfig config;
+  ASSERT_TRUE(config.LoadLauncherConfig());
+  ASSERT_TRUE(config.LoadTheme());
+  EXPECT_NO_THROW(config.ReadLauncherKeys(false, 10, 0));
+  EXPECT_NO_THROW(config.ReadThemeSwitches());
+  EXPECT_EQ("Software\\Talvex\\Launcher", config.regPath);
+  EXPECT_TRUE(config.logLauncher);
+  EXPECT_FALSE(config.logHttp);
+  EXPECT_EQ("skins\\classic", config.themePath);
+  EXPECT_EQ("Talvex", config.shortName);
+  EXPECT_EQ("GameClient.exe", config.clientCommand);
+  EXPECT_EQ(L"Talvex Game Client Window Class", config.clientWindowClass);
+  EXPECT_EQ("/talvex/live/", config.updatePath);
+  EXPECT_EQ("Launcher.exe", config.installer.shortcutFile);
+  EXPECT_EQ("/", config.installer.urlUpdateInfo);
+
+  skin::CLanguages languages;
+  EXPECT_TRUE(languages.ReadLanguages(config.Common()->FirstChildElement("languages"),
+                                      config.Archive()));
 }
 
 }  // namespace
