@@ -122,6 +122,16 @@ TEST(BrandTool, BrandsEverySlotAndKeepsTheChecksum) {
   // Nothing but the launcher is left beside it.
   EXPECT_EQ(std::vector<std::wstring>{L"Launcher \u00e9\u0436.exe"}, FilesIn(folder));
 
+  // The branded launcher starts with the distributor's language preset.
+  ASSERT_EQ(0, test::RunProcess(exe, L"", folder.Path()));
+  const std::vector<std::wstring> files = FilesIn(folder);
+  ASSERT_EQ(2u, files.size());
+  const std::string log = test::ReadFileBytes(folder / files[0]);  // "<date>_<time>.Launcher..."
+  EXPECT_NE(std::string::npos, log.find("\r\nsetup:de\r\n")) << log;
+  ::DeleteFileW((folder / files[0]).c_str());
+  // A first start remembers the language for the player: forget it again.
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Talvex\\Launcher\\Language");
+
   // --out leaves the source as it is.
   const std::string source = test::ReadFileBytes(exe);
   const std::wstring copy = folder / L"Kopie \u00fc.exe";

@@ -8,23 +8,13 @@
 #include "core/handle.h"
 #include "core/text.h"
 #include "skin/localisation/localisation_fixture.h"
+#include "support/temp_folder.h"
+#include "test_paths.h"
 
 namespace {
 
-// The bytes of a TrueType font of the system (Wine's prefix may have none
-// of its own; the host's fonts are reachable through drive Z:).
-std::string SomeTrueTypeFont() {
-  wchar_t windows[MAX_PATH] = {};
-  ::GetWindowsDirectoryW(windows, MAX_PATH);
-  for (const std::wstring& folder :
-       {std::wstring(windows) + L"\\Fonts\\", std::wstring(L"Z:\\usr\\share\\wine\\fonts\\"),
-        std::wstring(L"Z:\\usr\\share\\fonts\\truetype\\dejavu\\")}) {
-    WIN32_FIND_DATAW found;
-    core::CScopedFindHandle search(::FindFirstFileW((folder + L"*.ttf").c_str(), &found));
-    if (search.IsValid()) return test::ReadFileBytes(folder + found.cFileName);
-  }
-  return std::string();
-}
+// The bytes of a real TrueType font: the one the build puts into the theme.
+std::string SomeTrueTypeFont() { return test::ReadFileBytes(THEME_FONT_PATH); }
 
 // Points the temporary folder (TMP) at a folder of the test, whose name has
 // blanks and non-ASCII letters, for the test's duration.
@@ -50,7 +40,7 @@ bool FolderExists(const std::wstring& path) {
 
 TEST(PrivateFonts, UnpackAddRemoveAndDelete) {
   const std::string ttf = SomeTrueTypeFont();
-  if (ttf.empty()) GTEST_SKIP() << "no TrueType font on this system";
+  ASSERT_FALSE(ttf.empty()) << "the theme font is missing";
   test::TempFolder temp;
   TempPathOverride override(temp.Path());
   update::CArchiveHelperRar archive;

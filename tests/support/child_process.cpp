@@ -1,0 +1,84 @@
+#include "support/child_process.h"
+
+namespace test {
+namespace {
+
+struct Search {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM param) {
+  Search* search = reinterpret_cast<Search*>(param);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  wchar_t name[16] = L"";
+  ::GetClassNameW(window, name, 16);
+  if (owner != search->processId || std::wstring(name) != L"#32770" ||
+      !::IsWindowVisible(window))
+    return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[1024] = L"";
+  ::GetWindowTextW(window, text, 1024);
+  return text;
+}
+
+}  // namespace
+
+ChildProcess::~ChildProcess() {
+  if (process_.IsValid() && ::WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT)
+    ::TerminateProcess(process_.Get(), 1);
+}
+
+bool ChildProcess::Start(const std::wstring& program, const std::wstring& arguments,
+                         const std::wstring& folder) {
+  std::wstring commandLine = L"\"" + program + L"\"";
+  if (!arguments.empty()) commandLine += L" " + arguments;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+    return false;
+  ::CloseHandle(info.hThread);
+  process_.Reset(info.hProcess);
+  id_ = info.dwProcessId;
+  return true;
+}
+
+long ChildProcess::Wait(DWORD timeoutMs) {
+  if (!process_.IsValid() || ::WaitForSingleObject(process_.Get(), timeoutMs) != WAIT_OBJECT_0)
+    return -1;
+  DWORD code = 0;
+  ::GetExitCodeProcess(process_.Get(), &code);
+  return static_cast<long>(code);
+}
+
+HWND ChildProcess::FindMessageBox(std::wstring* caption, std::wstring* text,
+                                  DWORD timeoutMs) const {
+  const DWORD start = ::GetTickCount();
+  for (;;) {
+    Search search = {id_, nullptr};
+    ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
+    if (search.found) {
+      if (caption) *caption = TextOf(search.found);
+      // The message text is the box's static control 0xFFFF.
+      if (text) *text = TextOf(::GetDlgItem(search.found, 0xFFFF));
+      return search.found;
+    }
+    if (::GetTickCount() - start > timeoutMs ||
+        (process_.IsValid() && ::WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0))
+      return nullptr;
+    ::Sleep(100);
+  }
+}
+
+void AnswerMessageBox(HWND box) {
+  ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+}  // namespace test

@@ -1,0 +1,39 @@
+// A program of the project started as a child process that the test talks
+// to while it runs (its windows, its message boxes), then waits for.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "core/handle.h"
+
+namespace test {
+
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  // Ends a child that is still running.
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Start(const std::wstring& program, const std::wstring& arguments,
+             const std::wstring& folder);
+  DWORD Id() const { return id_; }
+  // The exit code, or -1 when the child did not end within timeoutMs.
+  long Wait(DWORD timeoutMs = 60000);
+
+  // A system message box ("#32770") of the child, waited for up to
+  // timeoutMs; null when none appeared. Caption and text are filled in.
+  HWND FindMessageBox(std::wstring* caption, std::wstring* text, DWORD timeoutMs = 30000) const;
+
+ private:
+  core::CScopedHandle process_;
+  DWORD id_ = 0;
+};
+
+// Presses the default button of a message box.
+void AnswerMessageBox(HWND box);
+
+}  // namespace test
