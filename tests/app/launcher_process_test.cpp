@@ -11,6 +11,8 @@
 #include "core/config/executable_crc.h"
 #include "core/config/slots.h"
 #include "core/handle.h"
+#include "core/text.h"
+#include "support/child_process.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
@@ -84,15 +86,73 @@ TEST(LauncherProcess, PlainStartLogsHeaderAndRunMode) {
   const std::string log = install.Log();
   EXPECT_EQ(0u, log.find("=")) << log;  // a title line, no byte-order mark
   size_t from = 0;
-  for (const char* line : {" launcher started ", "\r\nv0.1.0.1\r\n", "OS: Microsoft Windows",
-                           "Command line:\r\n\r\nParse command line\r\n", "g_rc = CLogic::rcNone\r\n",
-                           "Launcher run mode: rmInstall\r\n", "pLogic->init() succeed\r\n",
-                           "pLogic->run() succeed\r\n", "pLogic->uninit() succeed\r\n",
-                           "Launcher finished\r\n"}) {
+  for (const char* line :
+       {" launcher started ", "\r\nv0.1.0.1\r\n", "OS: Microsoft Windows",
+        "Command line:\r\n\r\nParse command line\r\n", "g_rc = CLogic::rcNone\r\n",
+        "Unpack fonts to temp\r\n  skins\\classic\\fonts\\Comfortaa-Regular.ttf to ",
+        "\\Comfortaa-Regular.ttf\r\nInit fonts\r\n", "\\Comfortaa-Regular.ttf .. OK\r\n",
+        "Launcher run mode: rmInstall\r\n", "\r\nsetup:\r\nreg:", "\r\ndefault:en\r\n",
+        "pLogic->init() succeed\r\n", "pLogic->run() succeed\r\n", "Uninit fonts\r\n",
+        "Delete fonts from temp\r\n", "pLogic->uninit() succeed\r\n", "Launcher finished\r\n"}) {
     // In this order.
     const size_t at = log.find(line, from);
     ASSERT_NE(std::string::npos, at) << line << "\n" << log;
     from = at + 1;
+  }
+  // The private fonts' folder is gone again.
+  const size_t to = log.find(".ttf to ") + 8;
+  const std::string font = log.substr(to, log.find("\r\n", to) - to);
+  const std::wstring folder = core::Utf8ToWide(font.substr(0, font.rfind('\\')));
+  EXPECT_NE(std::wstring::npos, folder.find(L"\\FNT")) << font;
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(folder.c_str())) << font;
+}
+
+// A copy of the launcher whose embedded archive is replaced by bytes.
+bool ReplaceArchive(const std::wstring& exe, const std::string& bytes) {
+  HANDLE update = ::BeginUpdateResourceW(exe.c_str(), FALSE);
+  if (!update) return false;
+  const BOOL ok = ::UpdateResourceW(update, L"ZIP", MAKEINTRESOURCEW(130),
+                                    MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                                    const_cast<char*>(bytes.data()),
+                                    static_cast<DWORD>(bytes.size()));
+  return ::EndUpdateResourceW(update, !ok) && ok;
+}
+
+// A start that cannot go on shows the system message box "Installer Error"
+// with what went wrong, logs it when it can, and ends once it is answered.
+TEST(LauncherProcess, StartFailuresShowTheirMessageBox) {
+  const struct {
+    const char* what;
+    std::string archive;
+    const wchar_t* text;
+    const char* logLine;  // null: no log is opened
+  } cases[] = {
+      {"a required key missing", test::ReadFileBytes(NO_WINDOW_CLASS_ARCHIVE_PATH),
+       L"Unable to load window class name",
+       "Installer Error: Unable to load window class name\r\n"},
+      {"no archive to read", "not an archive", L"g_pSystem->preinit", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.archive.empty());
+    Installation install;
+    ASSERT_TRUE(ReplaceArchive(install.exe, c.archive));
+    test::ChildProcess launcher;
+    ASSERT_TRUE(launcher.Start(install.exe, L"", install.folder.Path()));
+    std::wstring caption, text;
+    HWND box = launcher.FindMessageBox(&caption, &text);
+    ASSERT_NE(nullptr, box) << "exit code " << launcher.Wait(0) << install.Log();
+    EXPECT_EQ(L"Installer Error", caption);
+    EXPECT_EQ(c.text, text);
+    test::AnswerMessageBox(box);
+    EXPECT_EQ(0, launcher.Wait());
+    const std::string log = install.Log();
+    if (c.logLine) {
+      EXPECT_NE(std::string::npos, log.find(c.logLine)) << log;
+      EXPECT_NE(std::string::npos, log.find("Launcher finished")) << log;
+    } else {
+      EXPECT_EQ("", log);
+    }
   }
 }
 
