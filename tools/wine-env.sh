@@ -10,6 +10,12 @@ export WINEPREFIX=${LAUNCHER_WINEPREFIX:-$_wine_root/build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export WINE64=/usr/lib/wine/wine64
+# Wine maps file names and program arguments through the locale: outside a
+# UTF-8 one, names with non-ASCII letters (as the tests use) cannot be made.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+  *[Uu][Tt][Ff]-8* | *[Uu][Tt][Ff]8*) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
 export WINE32=/usr/lib/wine/wine
 
 _wine_prepare() {
