@@ -48,12 +48,14 @@ TEST(ExecutableCrc, LeavesSlotsOutButTheirLastByte) {
 TEST(ExecutableCrc, PatchedValuesKeepTheChecksum) {
   const std::string data = Image();
   const uint32_t unpatched = CrcOf(data, 0);
+  const uint32_t unpatched1 = CrcOf(data, 1);
   for (int s = 0; s < core::kSlotCount; ++s) {
     std::string patched = data;
     size_t value = patched.find(core::SlotMarker(static_cast<Slot>(s))) +
                    core::SlotMarker(static_cast<Slot>(s)).size() + 1;
     patched.replace(value, 10, "patched!!!");
     EXPECT_EQ(unpatched, CrcOf(patched, 0)) << s;
+    EXPECT_EQ(unpatched1, CrcOf(patched, 1)) << s;
     // The slot's last byte is counted, and so is everything outside.
     std::string last = data;
     last[value - 1 - core::SlotMarker(static_cast<Slot>(s)).size() +
