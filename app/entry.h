@@ -9,6 +9,7 @@
 #include <string>
 
 #include "logic/logic.h"
+#include "logic/messages.h"
 
 namespace app {
 
@@ -18,7 +19,7 @@ using LogicFactory = std::function<std::unique_ptr<logic::CLogic>()>;
 int RunEntry(const std::wstring& commandLine, const LogicFactory& createLogic);
 
 // The message sent to the launcher window when the assistant is not elevated.
-const UINT kAssistantNotElevatedMessage = WM_USER + 1302;
+const UINT kAssistantNotElevatedMessage = logic::eWindowsMessage_LauncherAssistantNotElevated;
 
 // The uninstaller's single-instance mutex.
 extern const char kUninstallerMutexName[];

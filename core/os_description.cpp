@@ -115,6 +115,7 @@ void DescribeOs(const OsVersionFacts& f, OsDescription& out) {
   out.text = t;
   out.major = f.major;
   out.minor = f.minor;
+  out.productType = f.productType;
 }
 
 bool GetOsDescription(OsDescription& out) {

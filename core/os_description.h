@@ -11,6 +11,7 @@ struct OsDescription {
   std::wstring text;
   bool is64Bit = false;
   DWORD major = 0, minor = 0;  // as the system reports them to this program
+  BYTE productType = VER_NT_WORKSTATION;
 };
 
 // What the description is made of; read from the system by GetOsDescription.

@@ -3,33 +3,74 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/config/launcher_config.h"
 #include "core/handle.h"
-#include "core/os_description.h"
 #include "core/log/launcher_log.h"
+#include "core/os_description.h"
+#include "download/downloader_notify.h"
+#include "logic/launcher_dialog.h"
 #include "logic/run_mode.h"
 #include "skin/localisation/languages.h"
 #include "skin/localisation/private_fonts.h"
+#include "skin/skin_form_notify.h"
 
 namespace logic {
 
-class CLogic {
+// Silent-download modes.
+enum SilentDownloadMode { sdmRun = 0, sdmFull = 1, sdmExit = 2 };
+
+class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify {
  public:
   enum RunCommand { rcNone = 0, rcUninstall = 1, rcUninstallFrom = 2 };
 
   CLogic() = default;
-  virtual ~CLogic() = default;
+  ~CLogic() override = default;
   CLogic(const CLogic&) = delete;
   CLogic& operator=(const CLogic&) = delete;
 
   // The embedded configuration, its languages and the theme file.
   virtual bool preinit();
+  // The run command and its argument, the keys, the runtime check, the run
+  // mode, the language and, for the modes that download, the server. Throws
+  // the text of a missing key or of a failed server selection; false for an
+  // unknown run mode or when no language can be chosen.
   virtual bool init(int rc, const std::wstring& rcArgument);
+  // The dialog and its message loop, until the launcher ends. Throws
+  // "Unable to create dialog" and "Check skin controls failed".
   virtual bool run();
+  // Stops the workers and the network with their time limits, releases the
+  // fonts and the languages.
   virtual void uninit();
+
+  // Starts what the run mode needs: the network and its first job.
+  bool StartWork();
+  // Every message of the dialog from WM_USER + 1300 on.
+  LRESULT OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The retry timers 2222 to 2225 (one-shot); false for other ids.
+  bool OnTimer(UINT_PTR id);
+  // Ends the launcher from any state: the message loop stops.
+  void Quit();
+
+  // IDownloaderNotify
+  void OnCudData(const core::CBuffer& response) override;
+  void OnKbProgress(uint32_t received, uint32_t size) override;
+  void OnKbData(const core::CBuffer& response) override;
+  void OnLicenseData(const core::CBuffer& response) override;
+  void OnUpdateXmlData(const core::CBuffer& response) override;
+  void OnUpdatePart(const core::CBuffer& response, bool failed) override;
+  void ItemDone() override;
+  void OnUpdateProgress(uint32_t bytes, int flag) override;
+  void OnJob6Done() override;
+  void OnDownloadFailed(int32_t job, uint32_t errorCode, int32_t status,
+                        const std::string& answer) override;
+
+  // ISkinFormNotify
+  void OnBtnClicked(int controlId) override;
+  void OnCBNSelChange(WPARAM command) override;
 
   bool LogLauncherEnabled() const { return config_.logLauncher; }
   const core::CLauncherConfig& Config() const { return config_; }
@@ -53,6 +94,7 @@ class CLogic {
   bool Guest() const { return runMode_.guest; }
   bool UsesNetwork() const { return runMode_.usesNetwork; }
   bool StartedByClient() const { return startedByClient_; }
+  HWND Dialog() const { return dialog_.Window(); }
 
  protected:
   // The registered installation folders; none until the installation list
@@ -60,23 +102,119 @@ class CLogic {
   virtual std::vector<std::wstring> RegisteredFolders() const { return {}; }
 
   // Writes a line when there is a log.
-  void LogLine(const std::wstring& text) const;
+  void LogLine(const std::wstring& text, bool newLine = true) const;
+  void LogBlankLine() const;
+
+ private:
+  // init
+  void TakeRunArgument(int rc, const std::wstring& rcArgument);
+  void CheckRuntime();
+  // run
+  bool WaitForClientsToClose();
+  std::wstring DialogCaption() const;
+  void CreateDialogWindow();
+  void RunMessageLoop();
+  bool OnLoopMessage(const MSG& message);
+  void SetCaption(const std::wstring& caption);
+  // Messages
+  void OnExitRequest(WPARAM reason);
+  static LRESULT DialogMessage(void* context, UINT message, WPARAM wParam, LPARAM lParam);
+  static bool DialogTimer(void* context, UINT_PTR id);
+  // Quit and uninit
+  void DeleteAssistantCopy();
+
+  // The network transport and the downloader: started once by StartWork,
+  // stopped by uninit with their time limits.
+  bool StartNetwork();
+  void StopNetwork();
+  void OnDownloadComplete(LPARAM request);
+
+  // What the flows of the other parts of the launcher do; each writes one
+  // line and gives the result that lets the caller go on until it is built.
+  bool TryMigration();
+  bool InitClientUpdateData();
+  bool SelectServerUrl();
+  std::string ClientUpdateProduct() const;
+  void StoreClientUpdateData();
+  bool IsClientRunning();
+  SilentDownloadMode DecideSilentDownloadMode();
+  HWND FindClientWindow();
+  void BringToFront(HWND window);
+  bool CheckSkinControls();
+  void PrepareDialogControls();
+  void ChooseInstallFolder(const std::wstring& folder);
+  void ShowWaitingPage(int kind);
+  void ShowStep(int step);
+  void SetTaskbarIdentity();
+  void SetSilentDownload(bool silent);
+  void ShowRuntimeMissingBox();
+  bool CheckRights();
+  bool ReplaceLauncherIfNeeded();
+  bool StartTemporaryUninstaller();
+  void StartRenaming();
+  void DownloadRuntimeUpdate();
+  void StartUpdate();
+  void DownloadLicense();
+  void ShowMessageBoxById(int stringId, int kind, int buttons, bool errorStyle);
+  void ResumeDownload();
+  void ShowLauncherWindow(bool show);
+  void ShowTrayIcon(bool show);
+  void ShowTrayBalloon(bool show);
+  void SaveInstallerState();
+  void StopUninstallerThread();
+  void StopUpdateThreads();
+  void Placeholder(const std::wstring& what) const;
 
   core::CLogImplW* log_ = nullptr;
-  core::CLauncherConfig config_;
-  skin::CLanguages languages_;
-  skin::CPrivateFonts fonts_;
-  core::OsDescription os_;
-  RunModeDecision runMode_;
+
+  // Start-up.
   int rc_ = rcNone;
   std::wstring rcArgument_;
   std::wstring uninstallPath_;
   bool fast_ = false;
+  bool restart_ = false;
+  bool auto_ = false;  // unattended installation: "/auto" or the configuration
   bool startedByClient_ = false;
   bool startedByClientCritical_ = false;
-  bool restart_ = false;
-  bool auto_ = false;
+  RunModeDecision runMode_;
+  std::wstring installFolder_;
+  HWND clientWindow_ = nullptr;  // the game client that asked for "/download"
+  int downloaderPlatform_ = 1;   // 2 on a 64-bit Windows
   core::CScopedHandle uninstallerMutex_;
+
+  // Configuration, system and languages.
+  core::CLauncherConfig config_;
+  core::OsDescription os_;
+  bool ucrtPresent_ = true;
+  std::string kbUrl_;
+  std::string userAgentHeader_;
+  skin::CLanguages languages_;
+  skin::CPrivateFonts fonts_;
+  int formSizeIndex_ = 0;
+
+  // The dialog.
+  CLauncherDialog dialog_;
+  std::wstring caption_;
+  std::wstring captionVersion_;  // "v" and the file version in debug mode
+
+  // Assistant: its copy in the temporary folder, deleted by Quit.
+  std::wstring assistantCopy_;
+
+  // Silent download and tray.
+  SilentDownloadMode silentMode_ = sdmFull;
+  bool silent_ = false;
+  bool windowShown_ = false;
+  bool trayShown_ = false;
+  bool paused_ = false;
+
+  // Exit.
+  bool networkUp_ = false;
+  bool quitting_ = false;
+  bool stopSilentTasks_ = false;
+  bool stopLoop_ = false;
+  bool clientRunDone_ = false;
+  bool silentDone_ = false;
+  bool silentFinished_ = false;
 };
 
 }  // namespace logic

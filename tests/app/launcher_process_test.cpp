@@ -11,8 +11,11 @@
 #include "core/config/executable_crc.h"
 #include "core/config/slots.h"
 #include "core/handle.h"
+#include "core/os_description.h"
 #include "core/text.h"
+#include "logic/messages.h"
 #include "support/child_process.h"
+#include "support/launcher_run.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
@@ -26,7 +29,8 @@ struct Installation {
   explicit Installation(const wchar_t* name = L"Launcher.exe") : exe(folder / name) {
     EXPECT_TRUE(test::CopyFileTo(LAUNCHER_EXE_PATH, exe));
   }
-  long Run(const std::wstring& arguments) { return test::RunProcess(exe, arguments, folder.Path()); }
+  // Runs the copy; a start that shows the dialog is ended by the exit request.
+  long Run(const std::wstring& arguments) { return test::RunLauncher(exe, arguments, folder.Path()); }
   // The launcher log of the run (the only *.log in the folder).
   std::string Log() {
     WIN32_FIND_DATAW found;
@@ -179,12 +183,124 @@ TEST(LauncherProcess, SecondUninstallerExitsWhileTheFirstRuns) {
   ::ReleaseMutex(mutex.Get());
 }
 
-TEST(LauncherProcess, UninstallWithoutAnotherInstanceRuns) {
+// Each of lines occurs in log, in this order.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines) {
+  size_t from = 0;
+  for (const std::string& line : lines) {
+    const size_t at = log.find(line, from);
+    ASSERT_NE(std::string::npos, at) << "missing in order: " << line << "\n" << log;
+    from = at + line.size();
+  }
+}
+
+// The caption of window once it reads text, or what it reads when the
+// window is gone or timeoutMs has passed.
+std::wstring WaitForCaption(HWND window, const std::wstring& text,
+                            DWORD timeoutMs = test::kLauncherHangGuardMs) {
+  const DWORD start = ::GetTickCount();
+  wchar_t caption[256] = L"";
+  for (;;) {
+    ::GetWindowTextW(window, caption, 256);
+    if (text == caption || !::IsWindow(window) || ::GetTickCount() - start > timeoutMs)
+      return caption;
+    ::Sleep(50);
+  }
+}
+
+// The lines the runtime check writes below Windows 10 (as this system
+// reports itself to a program).
+std::vector<std::string> RuntimeCheckLines() {
+  core::OsDescription os;
+  core::GetOsDescription(os);
+  if (os.major >= 10) return {};
+  return {"Checking for UCRT...\r\nUCRT is "};
+}
+
+// The uninstaller and the download for the client run their dialog, with
+// its message loop, until the exit request reaches the dialog; then the
+// launcher shuts down in order and exits with 0.
+TEST(LauncherProcess, DialogRunsUntilTheExitRequest) {
+  const struct {
+    const char* what;
+    const wchar_t* arguments;
+    bool guest;
+    const wchar_t* caption;  // once the work has started
+    const char* rc;
+    std::vector<std::string> init, uninit;  // after the runtime check, in uninit
+    bool network;
+  } cases[] = {
+      {"uninstaller", L"/u C:\\Games\\Game", false, L"Uninstaller",
+       "g_rc = CLogic::rcUninstallFrom\r\n", {"Launcher run mode: rmUninstaller\r\n"},
+       {"Stop checker & unpaker threads\r\n"},
+       false},
+      {"download for the client", L"/download -1", true, L"Launcher", "g_rc = CLogic::rcNone\r\n",
+       {"Launcher run mode:   Portable,   rmDownload\r\n",
+        "Server selection: "},
+       {"Send finish to client\r\n", "Stop checker & unpaker threads\r\n", "StopNetwork: "},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Installation install;
+    if (c.guest) {
+      ASSERT_TRUE(test::WriteFileBytes(install.folder / L"guest.dat", ""));
+    }
+    test::ChildProcess launcher;
+    ASSERT_TRUE(launcher.Start(install.exe, c.arguments, install.folder.Path()));
+    // The dialog is a window of its own, found by the process and its class.
+    HWND dialog = launcher.FindDialog(test::kLauncherHangGuardMs);
+    ASSERT_NE(nullptr, dialog) << "exit code " << launcher.Wait(0) << "\n" << install.Log();
+    EXPECT_EQ(c.caption, WaitForCaption(dialog, c.caption));
+    ASSERT_TRUE(test::PostLauncherExit(dialog));
+    ASSERT_EQ(0, launcher.Wait(test::kLauncherHangGuardMs));
+    EXPECT_FALSE(::IsWindow(dialog));
+
+    const std::string log = install.Log();
+    std::vector<std::string> lines = {c.rc};
+    for (const std::string& line : RuntimeCheckLines()) lines.push_back(line);
+    lines.insert(lines.end(), c.init.begin(), c.init.end());
+    for (const char* line :
+         {"pLogic->init() succeed\r\n", "Set dialog title: Launcher\r\n",
+          "Dialog successfully created\r\n", "Dialog skin controls .. OK\r\n",
+          "Msg cycle - start\r\n", "Exit .. silentDownload\r\n", "PostQuitMessage(0)\r\n",
+          "Msg cycle - finish\r\n", "pLogic->run() succeed\r\n",
+          "\r\n--- Start Uninit ---\r\n\r\n"})
+      lines.push_back(line);
+    lines.insert(lines.end(), c.uninit.begin(), c.uninit.end());
+    for (const char* line : {"\r\nUninit fonts\r\n", "\r\nDelete fonts from temp\r\n",
+                             "\r\n--- Uninit finished ---\r\n\r\n", "pLogic->uninit() succeed\r\n",
+                             "Launcher finished\r\n"})
+      lines.push_back(line);
+    ExpectInOrder(log, lines);
+    // Only a mode that downloads starts the network.
+    EXPECT_EQ(c.network, log.find("StartNetwork: ") != std::string::npos) << log;
+    EXPECT_EQ(c.network, log.find("StopNetwork: ") != std::string::npos) << log;
+  }
+}
+
+// Started by the client, the launcher ends only once the client start is
+// over too: the first exit request (the silent download ended) leaves it
+// running, the second (the client start watched to its end) ends it.
+TEST(LauncherProcess, ClientStartedLauncherEndsWhenTheClientStartIsOver) {
   Installation install;
-  ASSERT_EQ(0, install.Run(L"/u C:\\Games\\Game"));
+  test::ChildProcess launcher;
+  ASSERT_TRUE(launcher.Start(install.exe, L"/runByClientCritical", install.folder.Path()));
+  HWND dialog = launcher.FindDialog(test::kLauncherHangGuardMs);
+  ASSERT_NE(nullptr, dialog) << "exit code " << launcher.Wait(0) << "\n" << install.Log();
+  ASSERT_TRUE(::PostMessageW(dialog, logic::eWindowsMessage_ExitRequest,
+                             logic::eExit_SilentDownload, 0));
+  ASSERT_TRUE(::PostMessageW(dialog, logic::eWindowsMessage_ExitRequest, logic::eExit_RunThread,
+                             0));
+  ASSERT_EQ(0, launcher.Wait(test::kLauncherHangGuardMs));
   const std::string log = install.Log();
-  EXPECT_NE(std::string::npos, log.find("g_rc = CLogic::rcUninstallFrom\r\n")) << log;
-  EXPECT_NE(std::string::npos, log.find("Launcher run mode: rmUninstaller\r\n")) << log;
+  ExpectInOrder(log, {"Launcher run mode: rmInstall\r\n",
+                      "\r\nRun by client:\r\n  .. waiting for clients closing...\r\n",
+                      "    .. all clients closed, continue run launcher\r\n",
+                      "Msg cycle - start\r\n",
+                      "Exit .. silentDownload\r\nExit .. runThread\r\nPostQuitMessage(0)\r\n",
+                      "Msg cycle - finish\r\n", "Launcher finished\r\n"});
+  // One Quit only.
+  EXPECT_EQ(log.find("PostQuitMessage"), log.rfind("PostQuitMessage")) << log;
 }
 
 // The log names "<date>_<time>.Launcher.exe.log" for the seconds from now on.

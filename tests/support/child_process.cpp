@@ -8,7 +8,7 @@ struct Search {
   HWND found;
 };
 
-BOOL CALLBACK FindDialog(HWND window, LPARAM param) {
+BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
   Search* search = reinterpret_cast<Search*>(param);
   DWORD owner = 0;
   ::GetWindowThreadProcessId(window, &owner);
@@ -58,23 +58,28 @@ long ChildProcess::Wait(DWORD timeoutMs) {
   return static_cast<long>(code);
 }
 
-HWND ChildProcess::FindMessageBox(std::wstring* caption, std::wstring* text,
-                                  DWORD timeoutMs) const {
+HWND ChildProcess::FindDialog(DWORD timeoutMs) const {
   const DWORD start = ::GetTickCount();
   for (;;) {
     Search search = {id_, nullptr};
-    ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&search));
-    if (search.found) {
-      if (caption) *caption = TextOf(search.found);
-      // The message text is the box's static control 0xFFFF.
-      if (text) *text = TextOf(::GetDlgItem(search.found, 0xFFFF));
-      return search.found;
-    }
+    ::EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
     if (::GetTickCount() - start > timeoutMs ||
         (process_.IsValid() && ::WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0))
       return nullptr;
     ::Sleep(100);
   }
+}
+
+HWND ChildProcess::FindMessageBox(std::wstring* caption, std::wstring* text,
+                                  DWORD timeoutMs) const {
+  HWND box = FindDialog(timeoutMs);
+  if (box) {
+    if (caption) *caption = TextOf(box);
+    // The message text is the box's static control 0xFFFF.
+    if (text) *text = TextOf(::GetDlgItem(box, 0xFFFF));
+  }
+  return box;
 }
 
 void AnswerMessageBox(HWND box) {

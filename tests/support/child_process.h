@@ -24,8 +24,12 @@ class ChildProcess {
   // The exit code, or -1 when the child did not end within timeoutMs.
   long Wait(DWORD timeoutMs = 60000);
 
-  // A system message box ("#32770") of the child, waited for up to
-  // timeoutMs; null when none appeared. Caption and text are filled in.
+  // A visible dialog window ("#32770": the launcher's dialog or a system
+  // message box) of the child, waited for up to timeoutMs; null when none
+  // appeared or the child ended first.
+  HWND FindDialog(DWORD timeoutMs = 30000) const;
+  // A system message box of the child as FindDialog finds it, with its
+  // caption and text filled in.
   HWND FindMessageBox(std::wstring* caption, std::wstring* text, DWORD timeoutMs = 30000) const;
 
  private:

@@ -7,6 +7,7 @@
 
 #include "core/config/slot_patch.h"
 #include "core/config/slots.h"
+#include "support/launcher_run.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
@@ -123,7 +124,7 @@ TEST(BrandTool, BrandsEverySlotAndKeepsTheChecksum) {
   EXPECT_EQ(std::vector<std::wstring>{L"Launcher \u00e9\u0436.exe"}, FilesIn(folder));
 
   // The branded launcher starts with the distributor's language preset.
-  ASSERT_EQ(0, test::RunProcess(exe, L"", folder.Path()));
+  ASSERT_EQ(0, test::RunLauncher(exe, L"", folder.Path()));
   const std::vector<std::wstring> files = FilesIn(folder);
   ASSERT_EQ(2u, files.size());
   const std::string log = test::ReadFileBytes(folder / files[0]);  // "<date>_<time>.Launcher..."

@@ -1,0 +1,115 @@
+// CLogic::OnUserMessage and CLogic::OnTimer: what the dialog hands over.
+#include <tinyxml2.h>
+
+#include "logic/logic.h"
+#include "logic/messages.h"
+
+namespace logic {
+
+LRESULT CLogic::DialogMessage(void* context, UINT message, WPARAM wParam, LPARAM lParam) {
+  return static_cast<CLogic*>(context)->OnUserMessage(message, wParam, lParam);
+}
+
+bool CLogic::DialogTimer(void* context, UINT_PTR id) {
+  return static_cast<CLogic*>(context)->OnTimer(id);
+}
+
+LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  const wchar_t* name = MessageName(message);
+  switch (message) {
+    case eWindowsMessage_ExitRequest:
+      OnExitRequest(wParam);
+      return 0;
+
+    case eWindowsMessage_UnpackThreadResult:
+      LogLine(lParam == 0 ? L"Finish unpack thread .. OK" : L"Finish unpack thread .. Fail");
+      return 0;
+
+    case eWindowsMessage_CheckThreadResult: {
+      static const wchar_t* const kResults[] = {
+          L"Finish check thread .. OK", L"Finish check thread .. OK, only launcher update",
+          L"Server info ready", L"Finish check thread .. Fail"};
+      LogLine(lParam >= 0 && lParam <= 3 ? kResults[lParam] : kResults[3]);
+      // The checker hands over its new manifest; nothing takes it yet.
+      delete reinterpret_cast<tinyxml2::XMLDocument*>(wParam);
+      return 0;
+    }
+
+    case eWindowsMessage_DownloadComplete:
+      OnDownloadComplete(lParam);
+      return 0;
+
+    case eWindowsMessage_LauncherAssistantInitResult:
+    case eWindowsMessage_LauncherAssistantWorkResult:
+    case eWindowsMessage_LauncherAssistantNotElevated:
+    case eWindowsMessage_ClientStartTimeout:
+    case eWindowsMessage_SilentTask:
+    case eWindowsMessage_UninstallThreadResult:
+    case eWindowsMessage_UnpackProgress:
+    case eWindowsMessage_UninstallProgress:
+    case eWindowsMessage_DownloadProgress:
+    case eWindowsMessage_IconTrayCallbackMessage:
+    case eWindowsMessage_SilentDownloadOff:
+    case eWindowsMessage_QuerySilentDownload:
+    case eWindowsMessage_ShowLauncher:
+      // Their flows are not part of this build yet.
+      LogLine(std::wstring(L"OnUserMessage: ") + name);
+      return 0;
+
+    default:
+      // The messages to the game client and numbers outside the table.
+      return 0;
+  }
+}
+
+void CLogic::OnExitRequest(WPARAM reason) {
+  switch (reason) {
+    case eExit_RunThread:
+      LogLine(L"Exit .. runThread");
+      clientRunDone_ = true;
+      break;
+    case eExit_SilentDownload:
+      LogLine(L"Exit .. silentDownload");
+      silentDone_ = true;
+      break;
+    case eExit_SilentDownloadFinish:
+      LogLine(L"Exit .. silentDownload_finish");
+      silentFinished_ = true;
+      silentDone_ = true;
+      break;
+    default:
+      break;
+  }
+  if (!startedByClient_ && !silent_) {
+    Quit();
+    return;
+  }
+  // Started by the client or downloading silently: both the client start
+  // and the silent download must be over.
+  if (!clientRunDone_ || !silentDone_) return;
+  if (silent_ && silentFinished_) ShowTrayBalloon(true);
+  else Quit();
+}
+
+bool CLogic::OnTimer(UINT_PTR id) {
+  if (id < kTimerClientUpdateData || id > kTimerFile) return false;
+  ::KillTimer(dialog_.Window(), id);
+  if (quitting_) return true;
+  switch (id) {
+    case kTimerClientUpdateData:
+      Placeholder(L"OnTimer: retry of the client update data");
+      break;
+    case kTimerLicense:
+      Placeholder(L"OnTimer: retry of the licence text");
+      break;
+    case kTimerManifest:
+      Placeholder(L"OnTimer: retry of the update manifest");
+      break;
+    default:
+      Placeholder(L"OnTimer: retry of the update file");
+      break;
+  }
+  return true;
+}
+
+}  // namespace logic
