@@ -1,0 +1,76 @@
+// Base of every client of the transport. A client never calls WinInet: it
+// makes contexts and requests through the transport, posts them, and gets
+// the results through its callbacks, which run on the transport thread one
+// at a time. Arguments marked owned belong to the callback.
+//
+// A derived client must Detach in its own destructor: once its part is
+// gone the transport could still call into it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "core/handle.h"
+#include "net/net_types.h"
+
+namespace NetEx {
+
+class CHttxTransport;
+class IContextHttx;
+class IRequestHttx;
+
+class CNetClient {
+ public:
+  CNetClient();
+  // Detaches, waiting without a limit.
+  virtual ~CNetClient();
+  CNetClient(const CNetClient&) = delete;
+  CNetClient& operator=(const CNetClient&) = delete;
+
+  virtual void OnStatistics(NetStatistics* statistics) { delete statistics; }
+  virtual void OnContextCreated(int32_t contextId) { (void)contextId; }
+  virtual void OnContextModified(int32_t contextId) { (void)contextId; }
+  virtual void OnContextDestroyed(int32_t contextId) { (void)contextId; }
+  // The request stays with its context; seen only during the call.
+  virtual void OnRequestProgress(IRequestHttx* request) { (void)request; }
+  virtual void OnRequestComplete(IRequestHttx* request);
+  virtual void OnError(NetError* error) { delete error; }
+  // Not called by the transport.
+  virtual void OnNotice(NetNotice* notice) { delete notice; }
+
+  void SetTransport(CHttxTransport* transport) { transport_ = transport; }
+  CHttxTransport* Transport() const { return transport_; }
+  HANDLE Event() const { return event_.Get(); }
+
+  // A new request in *out (what was there is deleted): empty, or a copy of
+  // templ, which must be a CRequestHttx. False without an open session.
+  bool NewRequest(IRequestHttx** out, const IRequestHttx* templ = nullptr);
+  // Posts the request (owned); false, with the request deleted, without an
+  // open session or when posting fails.
+  bool Send(IRequestHttx* request);
+  // Posts an initialised context (owned) for creation; the answer is
+  // OnContextCreated or OnError. False, with the context deleted, without
+  // an open session or when posting fails.
+  bool CreateContext(IContextHttx* context);
+  // The same for a template whose id names the context to change.
+  bool ModifyContext(IContextHttx* context);
+  bool DestroyContext(int32_t contextId);
+  // Deletes a request in flight without a callback.
+  bool CancelRequest(int32_t contextId, int32_t requestId);
+  bool RequestStatistics();
+  // Closes and deletes every context of this client on the transport
+  // thread and waits up to timeoutMs for it; false when the transport does
+  // not run or the wait timed out. A detached client forgets its transport;
+  // after a failed Detach the owner clears it (SetTransport(nullptr))
+  // before deleting the transport.
+  bool Detach(DWORD timeoutMs);
+
+ private:
+  bool Post(UINT message, LPARAM lParam);
+
+  CHttxTransport* transport_ = nullptr;
+  core::CScopedHandle event_;
+};
+
+}  // namespace NetEx
