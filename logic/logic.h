@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "download/downloader_notify.h"
 #include "logic/launcher_dialog.h"
 #include "logic/run_mode.h"
+#include "net/net_transport.h"
 #include "skin/localisation/languages.h"
 #include "skin/localisation/private_fonts.h"
 #include "skin/skin_form_notify.h"
@@ -209,6 +211,8 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
 
   // Exit.
   bool networkUp_ = false;
+  // The transport thread with its internet session, while the network is up.
+  std::unique_ptr<NetEx::CNetTransport> transport_;
   bool quitting_ = false;
   bool stopSilentTasks_ = false;
   bool stopLoop_ = false;

@@ -236,7 +236,8 @@ TEST(LauncherProcess, DialogRunsUntilTheExitRequest) {
       {"download for the client", L"/download -1", true, L"Launcher", "g_rc = CLogic::rcNone\r\n",
        {"Launcher run mode:   Portable,   rmDownload\r\n",
         "Server selection: "},
-       {"Send finish to client\r\n", "Stop checker & unpaker threads\r\n", "StopNetwork: "},
+       {"Send finish to client\r\n", "Stop checker & unpaker threads\r\n",
+        "Net transport shutdown .. OK\r\n"},
        true},
   };
   for (const auto& c : cases) {
@@ -273,8 +274,9 @@ TEST(LauncherProcess, DialogRunsUntilTheExitRequest) {
       lines.push_back(line);
     ExpectInOrder(log, lines);
     // Only a mode that downloads starts the network.
-    EXPECT_EQ(c.network, log.find("StartNetwork: ") != std::string::npos) << log;
-    EXPECT_EQ(c.network, log.find("StopNetwork: ") != std::string::npos) << log;
+    EXPECT_EQ(c.network, log.find("Net transport successfully initialized\r\n") != std::string::npos)
+        << log;
+    EXPECT_EQ(c.network, log.find("Net transport shutdown .. ") != std::string::npos) << log;
   }
 }
 
