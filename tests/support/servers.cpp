@@ -215,6 +215,17 @@ std::vector<std::string> TestHttpServer::RequestLog() const {
   return ReadLog(Folder() / L"requests.log");
 }
 
+bool DistributorServer::Start(const std::wstring& releaseFolder, const Options& options) {
+  std::vector<std::string> arguments = {"--root", UnixPath(releaseFolder), "--log",
+                                        UnixPath(Folder().Path()) + "/requests.log"};
+  const bool https = AddCertificate(options.certificate, options.key, &arguments);
+  return Launch(DISTRIBUTOR_SERVER_SCRIPT, arguments, https);
+}
+
+std::vector<std::string> DistributorServer::RequestLog() const {
+  return ReadLog(Folder() / L"requests.log");
+}
+
 bool NginxServer::Start(const std::wstring& rootFolder, const Options& options) {
   std::vector<std::string> arguments = {"--root", UnixPath(rootFolder), "--work",
                                         UnixPath(Folder().Path()) + "/nginx", "--nginx",

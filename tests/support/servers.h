@@ -96,6 +96,21 @@ class TestHttpServer : public ServerProcess {
   std::vector<std::string> RequestLog() const;
 };
 
+// tests/support/distributor_server.py: the test server's routes plus a
+// release folder served as a distributor's server answers the launcher
+// (files with byte ranges, the licence, the client update data, maintenance
+// notices) and, by query argument, its misbehaviour (see the script).
+class DistributorServer : public ServerProcess {
+ public:
+  struct Options {
+    std::wstring certificate, key;
+  };
+
+  bool Start(const std::wstring& releaseFolder, const Options& options = {});
+  // As TestHttpServer::RequestLog.
+  std::vector<std::string> RequestLog() const;
+};
+
 // Debian's nginx serving the files of a folder.
 class NginxServer : public ServerProcess {
  public:

@@ -1,0 +1,136 @@
+// The launcher's only network client. It turns the launcher's needs (the
+// client update data, the Windows update package, the licence text, the
+// update manifest and byte ranges of update files) into HTTP requests on one
+// context for the server in use, runs one job at a time, follows redirects
+// itself and hands every result to IDownloaderNotify on the user-interface
+// thread: the transport callbacks only post eWindowsMessage_DownloadProgress
+// and eWindowsMessage_DownloadComplete to the launcher window, whose handlers
+// call EvaluateProgress and EvaluateRequest.
+//
+//   downloader.SetTransport(&transport);   // once the session is open
+//   downloader.SetName("CLogic thread"); SetNotify(...); SetLog(...);
+//   downloader.SetWindow(hwnd); downloader.SetServerUrl(selected);
+//   downloader.DownloadUpdateXml("/update/update.rxml");
+//   ... downloader.Detach(5000) before the transport stops.
+//
+// Server certificates are checked (chain and host name; revocation is not
+// checked) unless SetInsecureTls(true) restores accepting any certificate.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "core/log/launcher_log.h"
+#include "download/downloader_notify.h"
+#include "net/net_client.h"
+#include "net/request_httx.h"
+
+namespace download {
+
+class CDownloader : public NetEx::CNetClient {
+ public:
+  // The jobs; the number is the request id and what OnDownloadFailed reports.
+  enum Job : int32_t {
+    eJob_None = 0,
+    eJob_CudFile = 1,
+    eJob_Kb = 2,
+    eJob_License = 3,
+    eJob_UpdateXml = 4,
+    eJob_Update = 5,
+    eJob_6 = 6,
+  };
+  static constexpr uint32_t kTimeoutMs = 15000;
+  static constexpr uint32_t kGrowStep = 4194304;
+  // kbSize when the HEAD answer gave no size.
+  static constexpr uint32_t kUnknownSize = 0xFFFFFFFFu;
+  // Redirects followed in a row; the next one fails the job.
+  static constexpr uint32_t kMaxRedirects = 2;
+
+  CDownloader();
+  // Detaches, waiting without a limit.
+  ~CDownloader() override;
+
+  void SetName(const std::string& name) { name_ = name; }
+  void SetNotify(IDownloaderNotify* notify) { notify_ = notify; }
+  void SetLog(core::CLogImplW* log) { log_ = log; }
+  void SetWindow(HWND window) { window_ = window; }
+  void SetServerUrl(const std::string& url) { serverUrl_ = url; }
+  void SetVersionArg(const std::string& value) { versionArg_ = value; }
+  void SetLanguage(const std::string& code) { language_ = code; }
+  // true: accept any server certificate (unknown CA, wrong host name,
+  // expired), for distributors whose servers cannot present a valid one.
+  void SetInsecureTls(bool insecure) { insecureTls_ = insecure; }
+
+  const std::string& ServerUrl() const { return serverUrl_; }
+  const std::string& ContextUrl() const { return contextUrl_; }
+  int32_t CurrentJob() const { return job_; }
+  uint32_t KbSize() const { return kbSize_; }
+  uint32_t KbReceived() const { return kbReceived_; }
+  // The request flags every job uses.
+  uint32_t OpenFlags() const;
+  uint32_t SecurityFlags() const;
+
+  // The jobs (user-interface thread). True when the request was posted;
+  // false without notify, with an empty URL, or without an open session.
+  bool DownloadCUDFile(const std::string& url, const std::string& extraHeader);
+  bool DownloadKB(const std::string& url);
+  bool DownloadLicense(const std::string& path);
+  bool DownloadUpdateXml(const std::string& path);
+  // Asks the bytes begin to begin + length inclusive (the server cuts a
+  // range that runs past the end of the file), or from begin to the end
+  // for length 0.
+  bool DownloadUpdate(const std::string& path, uint32_t begin, uint32_t length);
+
+  // eWindowsMessage_DownloadComplete: the finished request (owned; deleted
+  // here), or null for a transport error reported by OnError.
+  void EvaluateRequest(NetEx::IRequestHttx* request);
+  // eWindowsMessage_DownloadProgress: bytes of the last read cycle.
+  void EvaluateProgress(uint32_t bytes);
+
+  // Transport thread: post to the launcher window.
+  void OnRequestProgress(NetEx::IRequestHttx* request) override;
+  void OnRequestComplete(NetEx::IRequestHttx* request) override;
+  void OnError(NetEx::NetError* error) override;
+
+ private:
+  // Makes the context for the server root unless it exists; false when it
+  // cannot be made.
+  bool EnsureContext(const std::string& serverRoot);
+  // A new request with the common settings for the current job; null when
+  // it cannot be made.
+  NetEx::IRequestHttx* NewJobRequest(const std::string& pathAndQuery, uint32_t verb,
+                                     int32_t readBlock, bool queryResponseHeaders);
+  bool SendJob(NetEx::IRequestHttx* request);
+  bool FollowRedirect(NetEx::IRequestHttx* request);
+  void Succeeded(NetEx::IRequestHttx* request);
+  void Failed(NetEx::IRequestHttx* request);
+  void LogLine(const std::wstring& text);
+
+  std::string name_;
+  IDownloaderNotify* notify_ = nullptr;
+  core::CLogImplW* log_ = nullptr;
+  std::string versionArg_;
+  std::string serverUrl_;
+  std::string contextUrl_;
+  std::string language_;
+  int32_t contextId_ = 0;
+  uint32_t timeout_ = kTimeoutMs;
+  uint32_t growStep_ = kGrowStep;
+  std::atomic<int32_t> job_{eJob_None};
+  // A job the transport failed (OnError), waiting for the window message.
+  std::atomic<int32_t> transportFailedJob_{eJob_None};
+  uint32_t kbReceived_ = 0;
+  uint32_t kbSize_ = 0;
+  HWND window_ = nullptr;
+  bool insecureTls_ = false;
+};
+
+// The size in the raw response headers of a HEAD answer: true and *size
+// when they parse as an HTTP/1.x answer (at most 32 header lines) with a
+// "Content-Length" header.
+bool ContentLengthOf(const std::string& rawHeaders, uint32_t* size);
+
+}  // namespace download

@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""A stand-in for a distributor's server: http_server.py with its routes,
+plus a release folder served as the launcher fetches it.
+
+    distributor_server.py --root FOLDER --port-file FILE [--lease] [--log FILE]
+                          [--cert PEM --key PEM]
+
+Routes besides those of http_server.py (tried after them):
+  GET      /cud              the client update data answer: FOLDER/cud.xml,
+                             or, without that file, one naming this server
+                             ("<CUD><Face id=...><LoginURLs><URL>") for the
+                             face ?face= (default "default").
+  GET      /client/license   FOLDER/license_<LANG>.txt for ?LANG=, else
+                             FOLDER/license.txt; gzip-encoded when the
+                             request accepts gzip.
+  GET      /maintenance      503 (or ?code=502) with a maintenance notice:
+                             ?end=past|future (an end time an hour ago or in
+                             a day; default future), ?lang= (default en);
+                             ?format=plain answers a body that is not XML.
+  GET|HEAD /<path>           FOLDER/<path>: the update manifest
+                             ("update.rxml", "update.xml"), packs and any
+                             other file, with byte ranges as /bytes/<n> has
+                             them (a range past the end is cut to the end).
+The file route misbehaves on request, by query argument (other arguments,
+such as the launcher's own, are ignored):
+  redirects=<k>              k > 0: a redirect (302, or ?code=) to the same
+                             path and query with redirects=k-1; with cross=1
+                             to the other name of this host (127.0.0.1 and
+                             localhost swap).
+  fail=<status>              that status with the body "status <n> body".
+  nolength=1                 the answer has no Content-Length (a HEAD answer
+                             too); the body ends with the connection.
+  lie=<claimed>              Content-Length claimed, the real bytes, then an
+                             orderly close.
+  drop=<n>                   the right Content-Length, n bytes, then a reset.
+  stall=<n>                  the right Content-Length, n bytes, then silence
+                             until the client closes or the server quits.
+"""
+import argparse
+import datetime
+import gzip
+import os
+import sys
+import urllib.parse
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import http_server  # noqa: E402
+from http_server import UNSATISFIABLE, parse_range, route  # noqa: E402
+
+ROOT = None
+CHUNK = 1 << 20
+
+
+def other_host(request):
+    host = request.headers.get("Host") or "127.0.0.1:%d" % request.server.server_address[1]
+    name, _, port = host.rpartition(":")
+    swapped = "localhost" if name == "127.0.0.1" else "127.0.0.1"
+    return swapped + ":" + port
+
+
+def local_file(path):
+    """The file under ROOT for a URL path, or None."""
+    relative = urllib.parse.unquote(path).lstrip("/")
+    full = os.path.realpath(os.path.join(ROOT, relative))
+    if not full.startswith(os.path.realpath(ROOT) + os.sep) or not os.path.isfile(full):
+        return None
+    return full
+
+
+def write_file(request, full, first, count):
+    with open(full, "rb") as f:
+        f.seek(first)
+        while count > 0:
+            data = f.read(min(count, CHUNK))
+            if not data:
+                break
+            request.wfile.write(data)
+            count -= len(data)
+
+
+@route(r"/cud", methods=("GET",))
+def cud_route(request):
+    full = os.path.join(ROOT, "cud.xml")
+    if os.path.isfile(full):
+        with open(full, "rb") as f:
+            request.send_body(200, f.read(), "application/xml")
+        return
+    face = request.query.get("face", "default")
+    body = ('<?xml version="1.0" encoding="UTF-8"?>\n<CUD><Face id="%s"><LoginURLs><URL>%s/</URL>'
+            '</LoginURLs></Face></CUD>\n' % (face, request.base_url()))
+    request.send_body(200, body.encode("utf-8"), "application/xml")
+
+
+@route(r"/client/license", methods=("GET",))
+def license_route(request):
+    language = request.query.get("LANG", "")
+    names = (["license_%s.txt" % language] if language.isalnum() else []) + ["license.txt"]
+    for name in names:
+        full = os.path.join(ROOT, name)
+        if os.path.isfile(full):
+            with open(full, "rb") as f:
+                data = f.read()
+            break
+    else:
+        request.send_text(404, "no licence\n")
+        return
+    accepted = request.headers.get("Accept-Encoding", "")
+    if "gzip" in [token.split(";")[0].strip().lower() for token in accepted.split(",")]:
+        request.send_body(200, gzip.compress(data, mtime=0), "text/plain; charset=utf-8",
+                          [("Content-Encoding", "gzip"), ("Vary", "Accept-Encoding")])
+    else:
+        request.send_body(200, data, "text/plain; charset=utf-8", [("Vary", "Accept-Encoding")])
+
+
+def maintenance_notice(end, language):
+    return ('<html><body><div id="time"><i class="year">%d</i><i class="month">%d</i>'
+            '<i class="day">%d</i><i class="hour">%d</i><i class="minute">%d</i></div>'
+            '<div id="%s"><h1 class="title">Maintenance</h1>'
+            '<p class="line1">The servers are being updated.</p>'
+            '<p class="line2">Back at <b class="time">soon</b>.</p></div></body></html>'
+            % (end.year, end.month, end.day, end.hour, end.minute, language))
+
+
+@route(r"/maintenance", methods=("GET",))
+def maintenance_route(request):
+    code = 502 if request.query.get("code") == "502" else 503
+    if request.query.get("format") == "plain":
+        request.send_body(code, b"Service Unavailable: back soon", "text/plain")
+        return
+    now = datetime.datetime.now(datetime.timezone.utc)
+    end = now - datetime.timedelta(hours=1) if request.query.get("end") == "past" \
+        else now + datetime.timedelta(days=1)
+    body = maintenance_notice(end, request.query.get("lang", "en")).encode("utf-8")
+    request.send_body(code, body, "text/html; charset=utf-8", [("Retry-After", "3600")])
+
+
+@route(r"/.+")
+def file_route(request):
+    query = request.query
+    redirects = query.get("redirects", "")
+    if redirects.isdigit() and int(redirects) > 0:
+        code = http_server.redirect_code(request) or 302
+        args = dict(query, redirects=str(int(redirects) - 1))
+        host = other_host(request) if query.get("cross") == "1" else \
+            request.base_url().split("://", 1)[1]
+        scheme = "https://" if request.server.tls else "http://"
+        path = urllib.parse.urlsplit(request.path).path
+        target = scheme + host + path + "?" + urllib.parse.urlencode(args)
+        request.send_body(code, ("redirect to %s\n" % target).encode(), "text/plain",
+                          [("Location", target)])
+        return
+    fail = query.get("fail", "")
+    if fail.isdigit() and 200 <= int(fail) <= 599:
+        request.send_text(int(fail), "status %s body" % fail)
+        return
+    full = local_file(urllib.parse.urlsplit(request.path).path)
+    if not full:
+        request.send_text(404, "no file for %s\n" % request.path)
+        return
+    size = os.path.getsize(full)
+    found = parse_range(request.headers.get("Range"), size)
+    if found == UNSATISFIABLE:
+        request.send_body(416, b"range not satisfiable\n", "text/plain",
+                          [("Content-Range", "bytes */%d" % size)])
+        return
+    first, last = found if found else (0, size - 1)
+    count = last - first + 1
+    status = 206 if found else 200
+    headers = [("Accept-Ranges", "bytes")]
+    if found:
+        headers.append(("Content-Range", "bytes %d-%d/%d" % (first, last, size)))
+
+    if query.get("nolength") == "1":
+        request.send_response(status)
+        request.send_header("Content-Type", "application/octet-stream")
+        request.send_header("Connection", "close")
+        for name, value in headers:
+            request.send_header(name, value)
+        request.end_headers()
+        if request.command != "HEAD":
+            write_file(request, full, first, count)
+        request.close_now(reset=False)
+        return
+    lie = query.get("lie", "")
+    drop = query.get("drop", "")
+    stall = query.get("stall", "")
+    claimed = int(lie) if lie.isdigit() else count
+    request.begin(status, claimed, headers=headers)
+    if request.command == "HEAD":
+        return
+    if drop.isdigit():
+        write_file(request, full, first, min(count, int(drop)))
+        request.close_now(reset=True)
+    elif stall.isdigit():
+        write_file(request, full, first, min(count, int(stall)))
+        request.hold_until_gone()
+        request.close_now(reset=False)
+    else:
+        write_file(request, full, first, count)
+        if lie.isdigit():
+            request.close_now(reset=False)
+
+
+def main():
+    global ROOT
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--root", required=True, help="the release folder")
+    args, rest = parser.parse_known_args()
+    if not os.path.isdir(args.root):
+        parser.error("no folder %s" % args.root)
+    ROOT = args.root
+    sys.argv = [sys.argv[0]] + rest
+    http_server.main()
+
+
+if __name__ == "__main__":
+    main()
