@@ -13,6 +13,7 @@
 #include "core/log/launcher_log.h"
 #include "core/os_description.h"
 #include "download/downloader_notify.h"
+#include "download/url_selector.h"
 #include "logic/launcher_dialog.h"
 #include "logic/run_mode.h"
 #include "net/net_transport.h"
@@ -125,6 +126,14 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   // Quit and uninit
   void DeleteAssistantCopy();
 
+  // The client update data: the server URLs and the selected one, kept in
+  // "CUD.dat" in the installation folder.
+  bool InitClientUpdateData();
+  bool SelectServerUrl();
+  std::string ClientUpdateProduct() const;
+  void StoreClientUpdateData();
+  static void CudLog(void* logic, const std::string& text, bool endOfLine);
+
   // The network transport and the downloader: started once by StartWork,
   // stopped by uninit with their time limits.
   bool StartNetwork();
@@ -134,10 +143,6 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   // What the flows of the other parts of the launcher do; each writes one
   // line and gives the result that lets the caller go on until it is built.
   bool TryMigration();
-  bool InitClientUpdateData();
-  bool SelectServerUrl();
-  std::string ClientUpdateProduct() const;
-  void StoreClientUpdateData();
   bool IsClientRunning();
   SilentDownloadMode DecideSilentDownloadMode();
   HWND FindClientWindow();
@@ -208,6 +213,9 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   bool windowShown_ = false;
   bool trayShown_ = false;
   bool paused_ = false;
+
+  // The client update data and the server selection.
+  download::CUrlSelector urlSelector_;
 
   // Exit.
   bool networkUp_ = false;

@@ -1,5 +1,5 @@
 // The steps of CLogic's start, run and end that belong to the flows built
-// later (client update data, client start, silent download and tray, pages,
+// later (client start, silent download and tray, pages,
 // message box, update run, assistant). Until then each writes one line and
 // gives the result that lets the caller go on.
 #include "core/config/config_query.h"
@@ -15,25 +15,6 @@ void CLogic::Placeholder(const std::wstring& what) const {
 bool CLogic::TryMigration() {
   Placeholder(L"Migration");
   return false;
-}
-
-bool CLogic::InitClientUpdateData() {
-  Placeholder(L"Client update data");
-  return true;
-}
-
-bool CLogic::SelectServerUrl() {
-  Placeholder(L"Server selection");
-  return true;
-}
-
-// The brand face the client update data serves.
-std::string CLogic::ClientUpdateProduct() const {
-  return core::TextOr(config_.Root(), "ClientUpdateData/Face/@id", "");
-}
-
-void CLogic::StoreClientUpdateData() {
-  if (runMode_.usesNetwork) Placeholder(L"Store client update data");
 }
 
 bool CLogic::IsClientRunning() {

@@ -235,8 +235,9 @@ TEST(LauncherProcess, DialogRunsUntilTheExitRequest) {
        false},
       {"download for the client", L"/download -1", true, L"Launcher", "g_rc = CLogic::rcNone\r\n",
        {"Launcher run mode:   Portable,   rmDownload\r\n",
-        "Server selection: "},
-       {"Send finish to client\r\n", "Stop checker & unpaker threads\r\n",
+        "\r\nInitializing CUD... OK\r\n", "Selecting server URL: OK\r\n"},
+       {"Saving CUD file... need to merge RTD\r\n", "Send finish to client\r\n",
+        "Stop checker & unpaker threads\r\n",
         "Net transport shutdown .. OK\r\n"},
        true},
   };
@@ -277,6 +278,12 @@ TEST(LauncherProcess, DialogRunsUntilTheExitRequest) {
     EXPECT_EQ(c.network, log.find("Net transport successfully initialized\r\n") != std::string::npos)
         << log;
     EXPECT_EQ(c.network, log.find("Net transport shutdown .. ") != std::string::npos) << log;
+    // It also keeps its client update data, enciphered, beside the checksum
+    // of its configuration.
+    const std::string cud = test::ReadFileBytes(install.folder / L"CUD.dat");
+    EXPECT_EQ(c.network, !cud.empty());
+    EXPECT_EQ(std::string::npos, cud.find("ClientUpdateData"));
+    EXPECT_EQ(c.network ? 4u : 0u, test::ReadFileBytes(install.folder / L"CIF.dat").size());
   }
 }
 
