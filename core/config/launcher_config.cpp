@@ -71,6 +71,7 @@ bool CLauncherConfig::LoadFromArchive() {
   logLauncher = BoolOr(common_, "log/logLauncher/@enable", false);
   logHttp = BoolOr(common_, "log/logHTTP/@enable", false);
   multiRun = BoolOr(common_, "multiRun/@value", false);
+  insecureTls = BoolOr(common_, "insecureTls/@value", false);
 
   // The theme: the first listed, or the one the player chose by name.
   const std::string chosen = ChosenThemeName();

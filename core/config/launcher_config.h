@@ -93,6 +93,11 @@ class CLauncherConfig {
   bool logLauncher = false;
   bool logHttp = false;
   bool multiRun = false;
+  // common/insecureTls/@value: accept any server certificate (unknown
+  // authority, wrong host name, expired), for a distributor whose servers
+  // cannot present a valid one. Off unless the configuration sets it; the
+  // shipped configuration does not.
+  bool insecureTls = false;
   uint32_t configCrc = 0;
   std::string themePath;
   std::wstring clientWindowClass;

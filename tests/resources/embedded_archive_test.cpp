@@ -151,6 +151,7 @@ TEST(ShippedConfiguration, LoadsWithTheLaunchersReaders) {
   EXPECT_EQ("Software\\Talvex\\Launcher", config.regPath);
   EXPECT_TRUE(config.logLauncher);
   EXPECT_FALSE(config.logHttp);
+  EXPECT_FALSE(config.insecureTls);
   EXPECT_EQ("skins\\classic", config.themePath);
   EXPECT_EQ("Talvex", config.shortName);
   EXPECT_EQ("GameClient.exe", config.clientCommand);

@@ -115,6 +115,13 @@ TEST(ConfigQuery, BoolForms) {
     ASSERT_TRUE(f.Load());
     EXPECT_EQ(std::string(word) == "tru", f.config.multiRun) << word;
   }
+  // Server certificates are checked unless the configuration says otherwise.
+  for (const char* element : {"", "<insecureTls value=\"false\"/>", "<insecureTls value=\"true\"/>"}) {
+    Fixture f(ConfigXml(element, kLaunch, kThemes));
+    ASSERT_TRUE(f.Load());
+    EXPECT_EQ(std::string(element).find("true") != std::string::npos, f.config.insecureTls)
+        << element;
+  }
 }
 
 TEST(LauncherConfig, ThemeChoiceFromTheRegistry) {
