@@ -12,6 +12,7 @@
 #include "core/handle.h"
 #include "core/log/launcher_log.h"
 #include "core/os_description.h"
+#include "download/downloader.h"
 #include "download/downloader_notify.h"
 #include "download/url_selector.h"
 #include "logic/launcher_dialog.h"
@@ -139,6 +140,7 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   bool StartNetwork();
   void StopNetwork();
   void OnDownloadComplete(LPARAM request);
+  void OnDownloadProgress(LPARAM bytes);
 
   // What the flows of the other parts of the launcher do; each writes one
   // line and gives the result that lets the caller go on until it is built.
@@ -221,6 +223,8 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   bool networkUp_ = false;
   // The transport thread with its internet session, while the network is up.
   std::unique_ptr<NetEx::CNetTransport> transport_;
+  // The transport's one client, attached while the network is up.
+  std::unique_ptr<download::CDownloader> downloader_;
   bool quitting_ = false;
   bool stopSilentTasks_ = false;
   bool stopLoop_ = false;

@@ -39,6 +39,10 @@ LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnDownloadComplete(lParam);
       return 0;
 
+    case eWindowsMessage_DownloadProgress:
+      OnDownloadProgress(lParam);
+      return 0;
+
     case eWindowsMessage_LauncherAssistantInitResult:
     case eWindowsMessage_LauncherAssistantWorkResult:
     case eWindowsMessage_LauncherAssistantNotElevated:
@@ -47,7 +51,6 @@ LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case eWindowsMessage_UninstallThreadResult:
     case eWindowsMessage_UnpackProgress:
     case eWindowsMessage_UninstallProgress:
-    case eWindowsMessage_DownloadProgress:
     case eWindowsMessage_IconTrayCallbackMessage:
     case eWindowsMessage_SilentDownloadOff:
     case eWindowsMessage_QuerySilentDownload:

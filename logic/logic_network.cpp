@@ -36,24 +36,48 @@ bool CLogic::StartNetwork() {
     settings->maxBlockSize = kRequestLogBlock;
     transport_->SetHttpLog(settings);
   }
-  // The downloader joins the transport here once it exists.
+  downloader_.reset(new download::CDownloader());
+  downloader_->SetName("CLogic thread");
+  downloader_->SetTransport(transport_.get());
+  downloader_->SetNotify(this);
+  downloader_->SetLog(log_);
+  downloader_->SetWindow(Dialog());
+  downloader_->SetInsecureTls(config_.insecureTls);
+  LogLine(L"Downloader successfully initialized");
+  downloader_->SetServerUrl(urlSelector_.SelectedUrl());
   return true;
 }
 
 // Stops the transport within 5000 ms (killed when it takes longer).
 void CLogic::StopNetwork() {
   if (!transport_) return;
+  if (downloader_) {
+    if (log_) log_->WriteLine(L"Downloader uninit .. ", false);
+    const bool detached = downloader_->Detach(kTransportLimitMs);
+    LogLine(detached ? L"OK" : L"timed out");
+    // The transport must not be called back into once it is gone.
+    if (!detached) downloader_->SetTransport(nullptr);
+  }
   if (log_) log_->WriteLine(L"Net transport shutdown .. ", false);
   transport_->PostQuit();
   LogLine(transport_->Stop(kTransportLimitMs) ? L"OK" : L"timed out");
   transport_.reset();
+  downloader_.reset();
 }
 
-// A finished request from the transport, owned by this side. Nothing sends
-// requests until the downloader exists: it is freed.
+// A finished request from the transport, owned by this side: the
+// downloader evaluates and deletes it.
 void CLogic::OnDownloadComplete(LPARAM request) {
-  LogLine(L"OnUserMessage: eWindowsMessage_DownloadComplete");
-  delete reinterpret_cast<NetEx::IRequestHttx*>(request);
+  auto* finished = reinterpret_cast<NetEx::IRequestHttx*>(request);
+  if (downloader_)
+    downloader_->EvaluateRequest(finished);
+  else
+    delete finished;
+}
+
+// Bytes of the downloader's last read cycle.
+void CLogic::OnDownloadProgress(LPARAM bytes) {
+  if (downloader_) downloader_->EvaluateProgress(static_cast<uint32_t>(bytes));
 }
 
 }  // namespace logic

@@ -237,7 +237,7 @@ TEST(LauncherProcess, DialogRunsUntilTheExitRequest) {
        {"Launcher run mode:   Portable,   rmDownload\r\n",
         "\r\nInitializing CUD... OK\r\n", "Selecting server URL: OK\r\n"},
        {"Saving CUD file... need to merge RTD\r\n", "Send finish to client\r\n",
-        "Stop checker & unpaker threads\r\n",
+        "Stop checker & unpaker threads\r\n", "Downloader uninit .. OK\r\n",
         "Net transport shutdown .. OK\r\n"},
        true},
   };
@@ -274,9 +274,11 @@ TEST(LauncherProcess, DialogRunsUntilTheExitRequest) {
                              "Launcher finished\r\n"})
       lines.push_back(line);
     ExpectInOrder(log, lines);
-    // Only a mode that downloads starts the network.
-    EXPECT_EQ(c.network, log.find("Net transport successfully initialized\r\n") != std::string::npos)
+    // Only a mode that downloads starts the network and its downloader.
+    EXPECT_EQ(c.network, log.find("Net transport successfully initialized\r\n"
+                                  "Downloader successfully initialized\r\n") != std::string::npos)
         << log;
+    EXPECT_EQ(c.network, log.find("Downloader uninit .. ") != std::string::npos) << log;
     EXPECT_EQ(c.network, log.find("Net transport shutdown .. ") != std::string::npos) << log;
     // It also keeps its client update data, enciphered, beside the checksum
     // of its configuration.
