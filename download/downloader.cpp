@@ -257,7 +257,9 @@ void CDownloader::EvaluateRequest(NetEx::IRequestHttx* finished) {
     return;
   }
   std::unique_ptr<NetEx::IRequestHttx> request(finished);
-  if (!IsJob(request->GetId())) return;
+  // A request of a job that the transport already failed is not reported
+  // a second time.
+  if (!IsJob(request->GetId()) || job_ == eJob_None) return;
   const uint32_t status = request->GetStatus();
   const bool failed = request->GetResult() != 0 || request->GetError() != 0 ||
                       (status != 0 && (status < 200 || status > 399));

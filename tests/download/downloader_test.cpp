@@ -227,6 +227,21 @@ TEST_F(DownloaderTest, BrokenRangeKeepsItsBytes) {
   }
 }
 
+// An error of the transport while a job runs (here: a command for a
+// context that does not exist) fails the job once, on the user-interface
+// thread.
+TEST_F(DownloaderTest, TransportErrorFailsTheJob) {
+  ASSERT_TRUE(downloader_->DownloadUpdate("/upd/pack.bin?stall=1000", 0, 0));
+  ASSERT_TRUE(downloader_->DestroyContext(7));
+  ASSERT_TRUE(WaitFinished());
+  EXPECT_THAT(notify_.calls, ElementsAre("OnDownloadFailed"));
+  ASSERT_EQ(1u, notify_.failures.size());
+  EXPECT_EQ(5, notify_.failures[0].job);
+  EXPECT_EQ(0u, notify_.failures[0].error);
+  EXPECT_EQ(404, notify_.failures[0].status);
+  EXPECT_EQ(0, downloader_->CurrentJob());
+}
+
 // 503 and 502 answers carry the maintenance notice to the launcher.
 TEST_F(DownloaderTest, MaintenanceAnswers) {
   const struct {
