@@ -105,7 +105,9 @@ void DownloaderFixture::SetUp() {
 }
 
 void DownloaderFixture::NewDownloader(const std::string& serverUrl) {
-  if (downloader_) EXPECT_TRUE(downloader_->Detach(5000));
+  if (downloader_) {
+    EXPECT_TRUE(downloader_->Detach(5000));
+  }
   downloader_.reset();
   // Messages of the previous downloader's requests are dropped.
   MSG message;
