@@ -38,7 +38,6 @@ such as the launcher's own, are ignored):
 """
 import argparse
 import datetime
-import gzip
 import os
 import sys
 import urllib.parse
@@ -106,12 +105,7 @@ def license_route(request):
     else:
         request.send_text(404, "no licence\n")
         return
-    accepted = request.headers.get("Accept-Encoding", "")
-    if "gzip" in [token.split(";")[0].strip().lower() for token in accepted.split(",")]:
-        request.send_body(200, gzip.compress(data, mtime=0), "text/plain; charset=utf-8",
-                          [("Content-Encoding", "gzip"), ("Vary", "Accept-Encoding")])
-    else:
-        request.send_body(200, data, "text/plain; charset=utf-8", [("Vary", "Accept-Encoding")])
+    http_server.send_gzip_if_accepted(request, data, "text/plain; charset=utf-8")
 
 
 def maintenance_notice(end, language):

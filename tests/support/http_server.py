@@ -221,15 +221,19 @@ def bytes_route(request, n):
     request.send_pattern(int(n))
 
 
-@route(r"/gzip/(\d+)")
-def gzip_route(request, n):
-    data = pattern(0, int(n))
+def send_gzip_if_accepted(request, data, content_type):
+    """Answers 200 with data, gzip-encoded when the request accepts gzip."""
     accepted = request.headers.get("Accept-Encoding", "")
     if "gzip" in [token.split(";")[0].strip().lower() for token in accepted.split(",")]:
-        request.send_body(200, gzip.compress(data, mtime=0), "application/octet-stream",
+        request.send_body(200, gzip.compress(data, mtime=0), content_type,
                           [("Content-Encoding", "gzip"), ("Vary", "Accept-Encoding")])
     else:
-        request.send_body(200, data, "application/octet-stream", [("Vary", "Accept-Encoding")])
+        request.send_body(200, data, content_type, [("Vary", "Accept-Encoding")])
+
+
+@route(r"/gzip/(\d+)")
+def gzip_route(request, n):
+    send_gzip_if_accepted(request, pattern(0, int(n)), "application/octet-stream")
 
 
 REDIRECT_CODES = (301, 302, 303, 307, 308)
