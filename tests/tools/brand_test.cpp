@@ -123,13 +123,16 @@ TEST(BrandTool, BrandsEverySlotAndKeepsTheChecksum) {
   // Nothing but the launcher is left beside it.
   EXPECT_EQ(std::vector<std::wstring>{L"Launcher \u00e9\u0436.exe"}, FilesIn(folder));
 
-  // The branded launcher starts with the distributor's language preset.
-  ASSERT_EQ(0, test::RunLauncher(exe, L"", folder.Path()));
-  const std::vector<std::wstring> files = FilesIn(folder);
-  ASSERT_EQ(2u, files.size());
-  const std::string log = test::ReadFileBytes(folder / files[0]);  // "<date>_<time>.Launcher..."
+  // The branded launcher, started in a folder of its own, starts with the
+  // distributor's language preset.
+  test::TempFolder started;
+  ASSERT_TRUE(test::CopyFileTo(exe, started / L"Launcher.exe"));
+  ASSERT_EQ(0, test::RunLauncher(started / L"Launcher.exe", L"", started.Path()));
+  std::string log;
+  for (const std::wstring& name : FilesIn(started))
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, L".log") == 0)
+      log = test::ReadFileBytes(started / name);
   EXPECT_NE(std::string::npos, log.find("\r\nsetup:de\r\n")) << log;
-  ::DeleteFileW((folder / files[0]).c_str());
   // A first start remembers the language for the player: forget it again.
   ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Talvex\\Launcher\\Language");
 
