@@ -1,0 +1,53 @@
+#include "update/manifest/compressed_manifest.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "update/archive/rar_reader.h"
+#include "update/archive/simple_read_stream.h"
+#include "update/archive/zip_file.h"
+
+namespace update {
+
+const char kManifestEntryName[] = "update.xml";
+const char kManifestFileName[] = "update.rxml";
+
+namespace {
+
+bool ExtractRar(std::unique_ptr<ISimpleReadStream> stream, const std::string& entryName,
+                std::string* text) {
+  CRarReader reader;
+  if (!reader.RarOpen(std::move(stream))) return false;
+  const core::CBuffer* data = reader.RarFind(entryName);
+  if (!data) return false;
+  text->assign(reinterpret_cast<const char*>(data->Data()), data->Size());
+  return true;
+}
+
+bool ExtractZip(std::unique_ptr<ISimpleReadStream> stream, const std::string& entryName,
+                std::string* text) {
+  CZipFile zip;
+  int32_t index = -1;
+  if (zip.Open(std::move(stream)) != ZIP_OK || zip.Find(entryName, &index) != ZIP_OK) return false;
+  const int64_t size = zip.GetEntrySize(index);
+  if (size < 0) return false;
+  std::vector<char> data(static_cast<size_t>(size) + 1);
+  if (zip.Extract(index, data.data()) != ZIP_OK) return false;
+  text->assign(data.data(), static_cast<size_t>(size));
+  return true;
+}
+
+}  // namespace
+
+bool ExtractManifest(const void* bytes, size_t length, const std::string& entryName,
+                     std::string* text) {
+  if (!bytes || length == 0 || length > 0x7FFFFFFF) return false;
+  auto stream = std::make_unique<CSimpleMemReadStream>(bytes, static_cast<int32_t>(length));
+  if (length > 3 && std::memcmp(bytes, "Rar!", 4) == 0)
+    return ExtractRar(std::move(stream), entryName, text);
+  return ExtractZip(std::move(stream), entryName, text);
+}
+
+}  // namespace update
