@@ -104,6 +104,11 @@ bool BuildNewModel(const tinyxml2::XMLDocument& doc, const ManifestOptions& opti
       case ptExt: {
         ExtAppInfo app;
         if (ParseExtApp(element, options.language, &app)) {
+          // The launcher starts installFolder\exec, elevated when it can.
+          if (IsUnsafePath(app.exec)) {
+            model->unsafePath = app.exec;
+            return false;
+          }
           app.pack = pack.file;
           proto.exec = app.exec;
           model->extApps.push_back(app);
@@ -113,6 +118,10 @@ bool BuildNewModel(const tinyxml2::XMLDocument& doc, const ManifestOptions& opti
       case ptInt: {
         IntAppInfo app;
         if (ParseIntApp(element, options.language, &app)) {
+          if (IsUnsafePath(app.exec)) {
+            model->unsafePath = app.exec;
+            return false;
+          }
           app.pack = pack.file;
           model->intApps.push_back(app);
         }

@@ -31,8 +31,8 @@ struct ManifestOptions {
 
 // Fills packs, newFiles, increments, extApps, intApps, ignorePaths and
 // ignoreMasks from the document. False for a document without a root, an
-// IGNORE entry without a file, or a FILE path that would leave the
-// installation folder (named in model->unsafePath). True, with what was
+// IGNORE entry without a file, or a FILE, IGNORE or application EXEC path
+// that would leave the installation folder (named in model->unsafePath). True, with what was
 // read so far, when options.stop is set.
 bool BuildNewModel(const tinyxml2::XMLDocument& doc, const ManifestOptions& options,
                    NewManifest* model);

@@ -236,6 +236,16 @@ TEST(ManifestModel, PathsLeavingTheInstallationAreRefused) {
       EXPECT_FALSE(b.model.unsafePath.empty()) << pack;
     }
     EXPECT_FALSE(BuildNew(Manifest("<IGNORE>" + entry + "</IGNORE>")).ok);
+    ManifestOptions english;
+    english.language = "en";
+    for (const char* pack : {"ext", "int"}) {
+      const Built app = BuildNew(Manifest(std::string("<PACK type=\"") + pack +
+                                          "\" file=\"p\"><INFO lang=\"en\"><EXEC>" + path +
+                                          "</EXEC></INFO></PACK>"),
+                                 english);
+      EXPECT_FALSE(app.ok) << pack;
+      EXPECT_FALSE(app.model.unsafePath.empty()) << pack;
+    }
 
     tinyxml2::XMLDocument doc;
     ASSERT_TRUE(update::ParseManifestText(
