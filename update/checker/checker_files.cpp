@@ -1,0 +1,130 @@
+// The checker's file check, launcher check and fast check.
+#include <windows.h>
+
+#include <vector>
+
+#include "core/config/executable_crc.h"
+#include "core/file.h"
+#include "core/text.h"
+#include "update/checker/checker_thread.h"
+#include "update/checker/file_crc.h"
+#include "update/manifest/manifest_model.h"
+#include "update/manifest/manifest_parse.h"
+
+namespace update {
+
+namespace {
+
+// "%d.%d.%d.%d" of the fixed file version of the running executable; ""
+// when it has none.
+std::string OwnFileVersion() {
+  const std::wstring path = core::ModulePath();
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  if (size == 0) return std::string();
+  std::vector<unsigned char> data(size);
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT length = 0;
+  if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data()) ||
+      !VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info)
+    return std::string();
+  char text[64];
+  wsprintfA(text, "%d.%d.%d.%d", HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
+            HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS));
+  return text;
+}
+
+}  // namespace
+
+bool CCheckerThread::CheckLauncher() {
+  LauncherInfo info;
+  if (!ReadLauncherInfo(newDocument, &info)) return false;
+  if (OwnFileVersion() != info.version) return true;
+  core::CFileT<wchar_t> file = core::OpenFile(core::ModulePath(), GENERIC_READ, 0, OPEN_ALWAYS);
+  if (!file.IsOpen()) return false;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart != info.size) return true;
+  file.Close();
+  if (!info.hasCrc) return false;
+  uint32_t crc = 0;
+  if (core::ExecutableCrc(nullptr, 0, &crc) != ERROR_SUCCESS) return true;
+  return crc != info.crc;
+}
+
+void CCheckerThread::CheckFiles() {
+  missing.clear();
+  int count = 0;
+  for (const auto& entry : model.newFiles) {
+    if (++count % 10 == 0) Sleep(0);
+    if (IsStopped()) break;
+    const FileInfo& file = entry.second;
+    if (file.type == ptExt && !selectedExtApps.count(file.exec)) continue;
+    bool isMissing;
+    if (fastMode) {
+      const auto old = previous.oldFiles.find(entry.first);
+      isMissing = old == previous.oldFiles.end() || old->second.crc != file.crc ||
+                  old->second.size != file.size;
+    } else {
+      isMissing = !FileMatches(installDir + L"\\" + entry.first, file.crc, file.size);
+    }
+    if (isMissing) missing.push_back({LowerPath(entry.first), file.pack});
+  }
+  launcherUpdate = CheckLauncher();
+  const bool matches = FastCheck();
+  if (matches) {
+    if (launcherUpdate)
+      runBlocker = L"run blocker: [new launcher]";
+    else if (fastMode)
+      runBlocker = L"run blocker: [cmd - fast check]";
+  }
+  canRun = matches && !launcherUpdate && !fastMode;
+  downloadPacks = PlanDownloads(missing, model.packs, &model.increments);
+  FillQueue();
+}
+
+void CCheckerThread::FillQueue() {
+  if (!queue) return;
+  WithQueue([this] {
+    queue->clear();
+    bytesToDownload = 0;
+  });
+  DownloadQueue items;
+  uint32_t bytes = 0;
+  AppendDownloads(downloadPacks, model.packs, &items, &bytes);
+  WithQueue([&] {
+    queue->splice(queue->end(), items);
+    bytesToDownload += bytes;
+  });
+}
+
+bool CCheckerThread::FastCheck() {
+  if (previous.oldFiles.empty()) return false;
+  modificationChanged =
+      RootAttribute(newDocument, "modification") != RootAttribute(oldDocument, "modification");
+  if (modificationChanged) return false;
+  if (!ClientVersionMatches(RootAttribute(newDocument, "clientVersion"),
+                            RootAttribute(oldDocument, "clientVersion")))
+    return false;
+  int count = 0;
+  for (const auto& entry : previous.oldFiles) {
+    if (++count % 10 == 0) Sleep(0);
+    if (IsStopped()) return true;
+    const std::wstring path = installDir + L"\\" + entry.first;
+    uint32_t crc = 0;
+    uint64_t size = 0;
+    if (!FileCrc(path, &crc, &size)) {
+      wchar_t text[64];
+      wsprintfW(text, L"%d", static_cast<int>(GetLastError()));
+      runBlocker = std::wstring(L"run blocker: [can't open file (GetLastError() = ") + text +
+                   L") ], file = " + path;
+      return false;
+    }
+    if (crc != entry.second.crc || size != entry.second.size) {
+      runBlocker = L"run blocker: [crc mismatch], file = " + path;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace update

@@ -1,0 +1,169 @@
+#include "update/checker/checker_thread.h"
+
+#include "logic/messages.h"
+#include "update/checker/clean_up.h"
+#include "update/manifest/manifest_model.h"
+#include "update/manifest/manifest_parse.h"
+
+namespace update {
+
+CCheckerThread::CCheckerThread() : core::CThread("checker"), platform(SystemPlatform()) {
+  InitializeCriticalSection(&lock_);
+}
+
+CCheckerThread::~CCheckerThread() {
+  StopCheck();
+  Stop(INFINITE);
+  DeleteCriticalSection(&lock_);
+}
+
+void CCheckerThread::InitTask(const std::wstring& folder, const std::string& manifestText,
+                              HWND targetWindow, DownloadQueue* downloadQueue,
+                              const std::set<std::wstring>& packNames) {
+  installDir = folder;
+  newManifestText = manifestText;
+  window = targetWindow;
+  queue = downloadQueue;
+  addPackages = packNames;
+  fastMode = false;
+  addOnly = true;
+  stop_ = false;
+  canRun = false;
+  launcherUpdate = false;
+  model = NewManifest();
+  missing.clear();
+  downloadPacks.clear();
+}
+
+void CCheckerThread::StopCheck() {
+  EnterCriticalSection(&lock_);
+  stop_ = true;
+  if (event_) {
+    SetEvent(event_);
+    CloseHandle(event_);
+    event_ = nullptr;
+  }
+  LeaveCriticalSection(&lock_);
+}
+
+bool CCheckerThread::Go() {
+  EnterCriticalSection(&lock_);
+  const bool ok = event_ && SetEvent(event_);
+  LeaveCriticalSection(&lock_);
+  return ok;
+}
+
+void CCheckerThread::GetExtApps(std::list<ExtAppInfo>* apps) {
+  EnterCriticalSection(&lock_);
+  apps->clear();
+  for (const ExtAppInfo& app : model.extApps)
+    if (!FindApp(appList, app.exec)) apps->push_back(app);
+  LeaveCriticalSection(&lock_);
+}
+
+bool CCheckerThread::GetIntAppChanges(std::list<IntAppChange>* changes) {
+  EnterCriticalSection(&lock_);
+  LoadAppList(installDir, &appList);
+  changes->clear();
+  for (const AppListRecord& record : appList) {
+    if (record.name[0] == 0) continue;
+    bool offered = false;
+    for (const IntAppInfo& app : model.intApps) offered = offered || app.exec == RecordExec(record);
+    if (!offered) changes->push_back({record, false});
+  }
+  for (const IntAppInfo& app : model.intApps)
+    if (!FindApp(appList, app.exec)) changes->push_back({MakeAppListRecord(app.name, app.exec), true});
+  LeaveCriticalSection(&lock_);
+  return !changes->empty();
+}
+
+void CCheckerThread::WriteAppList(bool skipExternal) {
+  update::WriteAppList(installDir, &appList, model.extApps, model.intApps, skipExternal);
+}
+
+void CCheckerThread::DeleteAppList() { update::DeleteAppList(installDir); }
+
+void CCheckerThread::Post(WPARAM wParam, LPARAM lParam) {
+  PostMessageW(window, logic::eWindowsMessage_CheckThreadResult, wParam, lParam);
+}
+
+bool CCheckerThread::ParseManifests() {
+  ManifestOptions options;
+  options.platform = platform;
+  options.addPackages = addPackages;
+  options.addOnly = addOnly;
+  options.language = language;
+  options.stop = &stop_;
+  oldDocument.Clear();
+  previous = PreviousManifest();
+  const bool oldParsed = oldManifestText.empty() || ParseManifestText(oldManifestText, &oldDocument);
+  if (!oldParsed || !BuildPreviousModel(oldDocument, options, &previous)) {
+    fastMode = false;
+    previous.oldFiles.clear();  // a refused table is never used
+  }
+  model = NewManifest();
+  newDocument.Clear();
+  return ParseManifestText(newManifestText, &newDocument) &&
+         BuildNewModel(newDocument, options, &model);
+}
+
+bool CCheckerThread::WaitForGo() {
+  EnterCriticalSection(&lock_);
+  if (event_) CloseHandle(event_);
+  event_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE wait = nullptr;
+  if (event_) DuplicateHandle(GetCurrentProcess(), event_, GetCurrentProcess(), &wait, 0, FALSE,
+                              DUPLICATE_SAME_ACCESS);
+  LeaveCriticalSection(&lock_);
+  if (!wait) {
+    Post(reinterpret_cast<WPARAM>(&newDocument), 3);
+    return false;
+  }
+  Post(reinterpret_cast<WPARAM>(&newDocument), 2);
+  const DWORD result = WaitForSingleObject(wait, INFINITE);
+  CloseHandle(wait);
+  if (result != WAIT_OBJECT_0) {
+    Post(reinterpret_cast<WPARAM>(&newDocument), 3);
+    return false;
+  }
+  return !IsStopped();
+}
+
+void CCheckerThread::Run() {
+  EnterCriticalSection(&lock_);
+  stop_ = false;
+  LeaveCriticalSection(&lock_);
+  if (updateMode && !addOnly) {
+    SetPath(installDir + L"\\addpkg.dat");
+    Load();
+    addPackages = Names();
+  }
+  if (!ParseManifests()) {
+    Post(0, 3);
+    return;
+  }
+  if (IsStopped() || !WaitForGo()) return;
+  EnterCriticalSection(&lock_);
+  LoadAppList(installDir, &appList);
+  LeaveCriticalSection(&lock_);
+  launcherUpdate = CheckLauncher();
+  if (launcherUpdate && !addOnly) {
+    runBlocker = L"run blocker: [new launcher available]";
+    Post(reinterpret_cast<WPARAM>(&newDocument), 1);
+    return;
+  }
+  model.ignorePaths.insert(LowerPath(launcherName));
+  CheckFiles();
+  if (!fastMode && cleanUp && !IsStopped()) {
+    CleanUpRules rules;
+    rules.ignorePaths = &model.ignorePaths;
+    rules.ignoreMasks = &model.ignoreMasks;
+    rules.stop = &stop_;
+    rules.table = canRun ? &previous.oldFiles : (addOnly ? nullptr : &model.newFiles);
+    if (rules.table) CleanUpFolder(installDir, rules);
+  }
+  Post(reinterpret_cast<WPARAM>(&newDocument), 0);
+  StopCheck();
+}
+
+}  // namespace update
