@@ -202,3 +202,61 @@ TEST(AppList, ListedApplicationsAreNotOfferedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Versioned(const std::string& version, const std::string& content) {
+  return "<UPDATE clientVersion=\"" + version + "\">" +
+         Pack("full", "a.pak", 5, FileEntry("a.bin", content)) + "</UPDATE>";
+}
+
+TEST(CheckerThread, InstalledClientMayRunWhenItMatchesThePreviousRelease) {
+  struct Case {
+    const char* newVersion;
+    const char* oldVersion;
+    const char* installed;  // content of a.bin, null: absent
+    bool canRun;
+    const wchar_t* blocker;  // start of runBlocker, null: unset
+  };
+  const Case cases[] = {
+      {"3.4.10.1", "3.4.9", "old", true, nullptr},
+      {"3.5.0", "3.4.0", "old", false, nullptr},
+      {"3.4.1", "3.41.0", "old", false, nullptr},
+      {"3.4.1", "3.4.0", "bad", false, L"run blocker: [crc mismatch], file = "},
+      {"3.4.1", "3.4.0", nullptr, false, L"run blocker: [can't open file (GetLastError() = 2) ], file = "},
+  };
+  for (const Case& c : cases) {
+    Check check;
+    if (c.installed) ASSERT_TRUE(test::WriteFileBytes(check.folder / L"a.bin", c.installed));
+    check.checker.oldManifestText = Versioned(c.oldVersion, "old");
+    ASSERT_EQ(0, check.Run(Versioned(c.newVersion, "new"))) << c.newVersion;
+    EXPECT_EQ(c.canRun, check.checker.canRun) << c.newVersion << " " << c.oldVersion;
+    const std::wstring blocker = check.checker.runBlocker;
+    if (c.blocker)
+      EXPECT_EQ(0u, blocker.find(c.blocker)) << c.newVersion;
+    else
+      EXPECT_TRUE(blocker.empty()) << c.newVersion;
+    EXPECT_EQ(std::set<std::string>{"a.pak"}, check.Queued());
+  }
+}
+
+TEST(CheckerThread, StopWhileWaitingEndsWithoutAResult) {
+  Check check;
+  HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                nullptr);
+  check.checker.installDir = check.folder.Path();
+  check.checker.newManifestText = "<UPDATE/>";
+  check.checker.window = window;
+  check.checker.queue = &check.queue;
+  ASSERT_TRUE(check.checker.Start());
+  MSG msg;
+  ASSERT_GT(GetMessageW(&msg, window, logic::eWindowsMessage_CheckThreadResult,
+                        logic::eWindowsMessage_CheckThreadResult), 0);
+  EXPECT_EQ(2, msg.lParam);
+  check.checker.StopCheck();
+  EXPECT_TRUE(check.checker.Stop(INFINITE));
+  EXPECT_FALSE(PeekMessageW(&msg, window, 0, 0, PM_REMOVE));
+  DestroyWindow(window);
+}
+
+}  // namespace
