@@ -1,0 +1,127 @@
+// The part records: received blocks, their part files and resume.
+#include <vector>
+
+#include "core/crc32.h"
+#include "core/file.h"
+#include "update/unpacker/unpacker_thread.h"
+
+namespace update {
+
+namespace {
+
+const DWORD kReadChunk = 1u << 20;
+
+// Size and CRC-32 of an existing part file, read in bounded chunks.
+void ResumeFromFile(const std::wstring& path, PartRecord& record) {
+  core::CFileT<wchar_t> file = core::OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+  if (!file.IsOpen()) return;
+  std::vector<uint8_t> chunk(kReadChunk);
+  uint32_t crc = 0;
+  uint32_t size = 0;
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file.Get(), chunk.data(), kReadChunk, &got, nullptr) || got == 0) break;
+    crc = Crc32Update(chunk.data(), got, crc);
+    size += got;
+  }
+  record.crc = crc;
+  record.size = size;
+}
+
+}  // namespace
+
+bool CUnpackerThread::AppendPending(const std::wstring& path, PartRecord& record) {
+  core::CFileT<wchar_t> file = core::OpenFile(path, GENERIC_WRITE, 0, OPEN_ALWAYS);
+  if (!file.IsOpen()) return false;
+  LARGE_INTEGER zero = {};
+  if (!SetFilePointerEx(file.Get(), zero, nullptr, FILE_END)) return false;
+  while (!record.pending.empty()) {
+    core::CBuffer& block = *record.pending.front();
+    if (!core::WriteAll(file.Get(), block.Data(), block.Size())) return false;
+    record.pendingBytes -= block.Size();
+    record.pending.pop_front();
+  }
+  return true;
+}
+
+void CUnpackerThread::AppendBlock(PartRecord& record, const void* block, uint32_t length) {
+  if (!block || length == 0) return;
+  auto copy = std::make_unique<core::CBuffer>(length);
+  copy->Append(block, length);
+  record.pending.push_back(std::move(copy));
+  record.pendingBytes += length;
+  record.crc = Crc32Update(block, length, record.crc);
+  record.size += length;
+  partsDirty_ = true;
+}
+
+bool CUnpackerThread::AddFilePart(const std::wstring& path, const void* block, uint32_t length) {
+  Lock();
+  bool accepted = false;
+  if (!stop_) {
+    auto found = parts_.find(path);
+    if (found == parts_.end()) {
+      PartRecord& record = parts_[path];
+      ResumeFromFile(path, record);
+      found = parts_.find(path);
+    }
+    PartRecord& record = found->second;
+    if (!record.complete) {
+      AppendBlock(record, block, length);
+      if (record.pendingBytes > kPendingLimit && !record.consumed) AppendPending(path, record);
+      accepted = true;
+    }
+  }
+  Unlock();
+  return accepted;
+}
+
+bool CUnpackerThread::GetPartInfo(const std::wstring& path, uint32_t* crc, uint32_t* size) {
+  Lock();
+  auto found = parts_.find(path);
+  bool known = found != parts_.end();
+  if (known) {
+    if (crc) *crc = found->second.crc;
+    if (size) *size = found->second.size;
+  }
+  Unlock();
+  return known;
+}
+
+void CUnpackerThread::MarkComplete(const std::wstring& path) {
+  Lock();
+  auto found = parts_.find(path);
+  if (found != parts_.end()) found->second.complete = true;
+  Unlock();
+}
+
+void CUnpackerThread::ResetPart(const std::wstring& path) {
+  Lock();
+  auto found = parts_.find(path);
+  if (found != parts_.end()) {
+    PartRecord& record = found->second;
+    record.complete = false;
+    record.pending.clear();
+    record.pendingBytes = 0;
+    record.crc = 0;
+    record.size = 0;
+  }
+  Unlock();
+}
+
+void CUnpackerThread::FlushLocked() {
+  if (!partsDirty_) return;
+  partsDirty_ = false;
+  for (auto& part : parts_) {
+    if (part.second.consumed || part.second.pending.empty()) continue;
+    AppendPending(part.first, part.second);  // errors are not reported
+  }
+}
+
+void CUnpackerThread::FlushParts() {
+  Lock();
+  FlushLocked();
+  Unlock();
+}
+
+}  // namespace update

@@ -1,0 +1,311 @@
+// The unpacker's tasks, its thread loop and the package readers.
+#include "update/unpacker/unpacker_thread.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/file.h"
+#include "core/text.h"
+#include "logic/messages.h"
+#include "update/archive/file_read_stream.h"
+#include "update/archive/rar_reader.h"
+#include "update/archive/zip_file.h"
+
+namespace update {
+
+struct CUnpackerThread::TaskData {
+  std::vector<uint8_t> memory;  // the whole data, or empty when inFile
+  bool inFile = false;          // the part file alone holds all the data
+  uint32_t size = 0;
+};
+
+CUnpackerThread::CUnpackerThread() : core::CThread("CUnpackerThread") {
+  InitializeCriticalSection(&lock_);
+  event_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+}
+
+CUnpackerThread::~CUnpackerThread() {
+  StopUnpack();
+  Stop(INFINITE);
+  DeleteCriticalSection(&lock_);
+}
+
+void CUnpackerThread::Prepare(HWND window, const std::wstring& installDir, bool taskMode,
+                              bool wakeOnAdd) {
+  Lock();
+  stop_ = false;
+  finishRequested_ = false;
+  total_ = 0;
+  taskMode_ = taskMode;
+  installDir_ = installDir;
+  window_ = window;
+  wakeOnAdd_ = wakeOnAdd;
+  Unlock();
+}
+
+void CUnpackerThread::AddTask(UnpackTask task) {
+  Lock();
+  if (!stop_) {
+    tasks_.push_back(std::move(task));
+    if (wakeOnAdd_) SetEvent(event_.Get());
+  }
+  Unlock();
+}
+
+void CUnpackerThread::AddPackageTask(const std::wstring& path) { AddTask({path, L"", true}); }
+
+void CUnpackerThread::AddFileTask(const std::wstring& path, const std::wstring& target) {
+  AddTask({path, target, false});
+}
+
+void CUnpackerThread::RequestFinish() {
+  Lock();
+  finishRequested_ = true;
+  if (!wakeOnAdd_) tasks_.clear();
+  SetEvent(event_.Get());
+  Unlock();
+}
+
+void CUnpackerThread::StopUnpack() {
+  Lock();
+  stop_ = true;
+  FlushLocked();
+  SetEvent(event_.Get());
+  Unlock();
+}
+
+std::wstring CUnpackerThread::ErrorText() {
+  Lock();
+  std::wstring text = errorText_;
+  Unlock();
+  return text;
+}
+
+int32_t CUnpackerThread::ErrorCode() {
+  Lock();
+  int32_t code = errorCode_;
+  Unlock();
+  return code;
+}
+
+std::string CUnpackerThread::CurrentEntry() {
+  Lock();
+  std::string entry = currentEntry_;
+  Unlock();
+  return entry;
+}
+
+bool CUnpackerThread::IsStopped() {
+  Lock();
+  bool stopped = stop_;
+  Unlock();
+  return stopped;
+}
+
+bool CUnpackerThread::Fail(const std::wstring& text, int32_t code, LPARAM lParam) {
+  Lock();
+  stop_ = true;
+  FlushLocked();
+  SetEvent(event_.Get());
+  Unlock();
+  Lock();
+  errorText_ = text;
+  errorCode_ = code;
+  HWND window = window_;
+  Unlock();
+  PostMessageW(window, logic::eWindowsMessage_UnpackThreadResult, 0, lParam);
+  return false;
+}
+
+void CUnpackerThread::Run() {
+  for (;;) {
+    if (WaitForSingleObject(event_.Get(), INFINITE) != WAIT_OBJECT_0) return;
+    if (IsStopped()) return;
+    for (;;) {
+      Lock();
+      bool empty = tasks_.empty();
+      UnpackTask task;
+      if (!empty) task = tasks_.front();
+      Unlock();
+      if (empty) break;
+      if (!ProcessTask(task)) return;
+      Lock();
+      if (!tasks_.empty()) tasks_.pop_front();
+      Unlock();
+      Sleep(0);
+    }
+    Lock();
+    if (!stop_) {
+      if (finishRequested_) {
+        errorText_.clear();
+        errorCode_ = 0;
+        PostMessageW(window_, logic::eWindowsMessage_UnpackThreadResult, 0, 0);
+        finishRequested_ = false;
+      } else {
+        ResetEvent(event_.Get());
+      }
+    }
+    Unlock();
+  }
+}
+
+bool CUnpackerThread::GatherData(const std::wstring& path, TaskData& data) {
+  Lock();
+  bool ok = false;
+  auto found = parts_.find(path);
+  if (found != parts_.end() && !found->second.consumed) {
+    PartRecord& record = found->second;
+    data.size = record.size;
+    if (record.size > kMemoryTaskLimit) {
+      // Too large for memory: all of it goes to the part file.
+      if (AppendPending(path, record)) {
+        LARGE_INTEGER length = {};
+        core::CFileT<wchar_t> file =
+            core::OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+        ok = file.IsOpen() && GetFileSizeEx(file.Get(), &length) &&
+             length.QuadPart == record.size;
+        data.inFile = true;
+      }
+    } else {
+      data.memory.resize(record.size);
+      uint32_t gathered = 0;
+      core::CFileT<wchar_t> file =
+          core::OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+      if (file.IsOpen()) {
+        uint32_t fileBytes = record.size - record.pendingBytes;
+        while (gathered < fileBytes) {
+          DWORD got = 0;
+          if (!ReadFile(file.Get(), data.memory.data() + gathered, fileBytes - gathered, &got,
+                        nullptr) ||
+              got == 0) {
+            break;
+          }
+          gathered += got;
+        }
+      }
+      for (const auto& block : record.pending) {
+        if (block->Size() > record.size - gathered) break;
+        memcpy(data.memory.data() + gathered, block->Data(), block->Size());
+        gathered += block->Size();
+      }
+      ok = gathered == record.size;
+    }
+  }
+  Unlock();
+  return ok;
+}
+
+bool CUnpackerThread::ProcessTask(const UnpackTask& task) {
+  TaskData data;
+  if (!GatherData(task.path, data)) return Fail(L"pkg/bin file can not be open", 0, 1);
+  if (task.isPackage) {
+    std::unique_ptr<ISimpleReadStream> stream;
+    if (data.inFile) {
+      auto file = std::make_unique<CFileReadStream>();
+      if (!file->Open(task.path)) return Fail(L"pkg/bin file can not be open", 0, 1);
+      stream = std::move(file);
+    } else {
+      stream = std::make_unique<CSimpleMemReadStream>(data.memory.data(),
+                                                      static_cast<int32_t>(data.size));
+    }
+    char magic[4] = {};
+    bool rar = data.size > 3 && stream->Read(magic, 4) && memcmp(magic, "Rar!", 4) == 0;
+    stream->Seek(0, kSeekBegin);
+    std::vector<uint8_t>().swap(data.memory);  // the stream holds its own copy
+    bool unpacked = rar ? UnpackRar(task, std::move(stream), data.size)
+                        : UnpackZip(task, std::move(stream), data.size);
+    if (!unpacked) return false;
+  } else {
+    std::string name = core::WideToUtf8(task.target);
+    bool written;
+    if (data.inFile) {
+      CFileReadStream file;
+      if (!file.Open(task.path)) return Fail(L"pkg/bin file can not be open", 0, 1);
+      written = WriteFromStream(name, file, data.size);
+    } else {
+      written = WriteMemory(name, data.memory.data(), data.size);
+    }
+    if (!written) return false;
+  }
+  Lock();
+  auto found = parts_.find(task.path);
+  if (found != parts_.end()) {
+    found->second.consumed = true;
+    found->second.pending.clear();
+    found->second.pendingBytes = 0;
+  }
+  total_ += static_cast<int32_t>(data.size);
+  HWND window = window_;
+  Unlock();
+  PostMessageW(window, logic::eWindowsMessage_UnpackProgress, 0, total_);
+  return true;
+}
+
+void CUnpackerThread::PostProgress(uint32_t length, int32_t done, int32_t count,
+                                   DWORD* lastTick) {
+  DWORD now = GetTickCount();
+  if (now - *lastTick <= 55) return;
+  *lastTick = now;
+  float fraction = count > 0 ? static_cast<float>(done) / static_cast<float>(count) : 0.0f;
+  LPARAM progress = total_ + static_cast<int32_t>(static_cast<float>(length) * fraction);
+  PostMessageW(window_, logic::eWindowsMessage_UnpackProgress, 0, progress);
+}
+
+bool CUnpackerThread::UnpackRar(const UnpackTask& task, std::unique_ptr<ISimpleReadStream> stream,
+                                uint32_t length) {
+  CRarReader reader;
+  if (!reader.RarOpen(std::move(stream))) {
+    return Fail(L"pkg(rar) file error or empty : " + task.path, 0, 1);
+  }
+  DWORD lastTick = GetTickCount();
+  int32_t written = 0;
+  for (;;) {
+    if (IsStopped()) return false;
+    PostProgress(length, written + 1, reader.entryCount, &lastTick);
+    if (!reader.RarNext()) return Fail(L"pkg(rar) unpack error : " + task.path, 0, 1);
+    Lock();
+    currentEntry_ = core::WideToUtf8(core::AnsiToWide(reader.currentName));
+    Unlock();
+    if (reader.currentName.empty()) return true;
+    std::string name = core::WideToUtf8(reader.currentWideName);
+    if (reader.currentName.back() == '\\') {
+      std::wstring folder;
+      if (!EntryPath(name, folder, true)) return false;
+      continue;
+    }
+    if (!WriteMemory(name, reader.currentData.Data(), reader.currentData.Size())) return false;
+    ++written;
+  }
+}
+
+bool CUnpackerThread::UnpackZip(const UnpackTask& task, std::unique_ptr<ISimpleReadStream> stream,
+                                uint32_t length) {
+  CZipFile zip;
+  if (zip.Open(std::move(stream)) != ZIP_OK || zip.Count() == 0) {
+    return Fail(L"pkg file error or empty : " + task.path, 0, 1);
+  }
+  DWORD lastTick = GetTickCount();
+  for (int32_t index = 0; index < zip.Count(); ++index) {
+    if (IsStopped()) return false;
+    PostProgress(length, index + 1, zip.Count(), &lastTick);
+    std::string name = zip.GetEntryName(index);
+    Lock();
+    currentEntry_ = name;
+    Unlock();
+    if (!name.empty() && (name.back() == '\\' || name.back() == '/')) {
+      std::wstring folder;
+      if (!EntryPath(name, folder, true)) return false;
+      continue;
+    }
+    int64_t size = zip.GetEntrySize(index);
+    std::vector<uint8_t> bytes;
+    if (size >= 0) bytes.resize(static_cast<size_t>(size) + 1);
+    if (size < 0 || zip.Extract(index, bytes.data()) < 0) {
+      return Fail(L"pkg unpack error : " + task.path, 0, 1);
+    }
+    if (!WriteMemory(name, bytes.data(), static_cast<uint32_t>(size))) return false;
+  }
+  return true;
+}
+
+}  // namespace update

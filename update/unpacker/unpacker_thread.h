@@ -1,0 +1,120 @@
+// The unpacker: keeps the blocks of every download as pending parts of its
+// part file (running size and CRC-32), and on its own thread turns finished
+// downloads into installed files: packages (RAR or ZIP) are unpacked into
+// the installation folder, plain files written to their place. It reports
+// to the launcher dialog with eWindowsMessage_UnpackProgress and
+// eWindowsMessage_UnpackThreadResult (lParam 0 done, 1 failure, 2 a file
+// could not be created or written).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/buffer.h"
+#include "core/handle.h"
+#include "core/thread.h"
+
+namespace update {
+
+class ISimpleReadStream;
+
+struct UnpackTask {
+  std::wstring path;    // the part file holding the download
+  std::wstring target;  // plain files: the path relative to installDir
+  bool isPackage = false;
+};
+
+struct PartRecord {
+  uint32_t crc = 0;
+  uint32_t size = 0;
+  std::list<std::unique_ptr<core::CBuffer>> pending;
+  uint32_t pendingBytes = 0;
+  bool consumed = false;
+  bool complete = false;
+};
+
+class CUnpackerThread : public core::CThread {
+ public:
+  // Pending blocks of one part beyond this many bytes are appended to its
+  // part file at once, so a download never has to fit in memory.
+  static const uint32_t kPendingLimit = 8u << 20;
+  // Tasks up to this size are gathered in memory; larger ones are read from
+  // their part file.
+  static const uint32_t kMemoryTaskLimit = 64u << 20;
+
+  CUnpackerThread();
+  ~CUnpackerThread() override;
+
+  // Before each Start.
+  void Prepare(HWND window, const std::wstring& installDir, bool taskMode, bool wakeOnAdd);
+
+  void AddPackageTask(const std::wstring& path);
+  void AddFileTask(const std::wstring& path, const std::wstring& target);
+  void RequestFinish();
+  bool AddFilePart(const std::wstring& path, const void* block, uint32_t length);
+  bool GetPartInfo(const std::wstring& path, uint32_t* crc, uint32_t* size);
+  void MarkComplete(const std::wstring& path);
+  void ResetPart(const std::wstring& path);
+  void FlushParts();
+  void StopUnpack();
+
+  // Read after a result message.
+  std::wstring ErrorText();
+  int32_t ErrorCode();
+  std::string CurrentEntry();
+  int32_t Total() const { return total_; }
+
+  void Run() override;
+
+ private:
+  struct TaskData;
+
+  void Lock() { EnterCriticalSection(&lock_); }
+  void Unlock() { LeaveCriticalSection(&lock_); }
+  void AddTask(UnpackTask task);
+  void AppendBlock(PartRecord& record, const void* block, uint32_t length);
+  static bool AppendPending(const std::wstring& path, PartRecord& record);
+  void FlushLocked();
+
+  bool ProcessTask(const UnpackTask& task);
+  bool GatherData(const std::wstring& path, TaskData& data);
+  bool UnpackRar(const UnpackTask& task, std::unique_ptr<ISimpleReadStream> stream,
+                 uint32_t length);
+  bool UnpackZip(const UnpackTask& task, std::unique_ptr<ISimpleReadStream> stream,
+                 uint32_t length);
+  void PostProgress(uint32_t length, int32_t done, int32_t count, DWORD* lastTick);
+  bool IsStopped();
+
+  // Entry names and files.
+  bool EntryPath(const std::string& name, std::wstring& path, bool isFolder);
+  // chunk(offset, length) gives the bytes at offset, or null on a read error.
+  using ChunkFn = std::function<const uint8_t*(uint32_t offset, uint32_t length)>;
+  bool WriteEntry(const std::string& name, uint32_t length, const ChunkFn& chunk);
+  bool WriteMemory(const std::string& name, const uint8_t* data, uint32_t length);
+  bool WriteFromStream(const std::string& name, ISimpleReadStream& stream, uint32_t length);
+  bool Fail(const std::wstring& text, int32_t code, LPARAM lParam);
+
+  HWND window_ = nullptr;
+  CRITICAL_SECTION lock_;
+  core::CScopedHandle event_;
+  std::wstring installDir_;
+  bool stop_ = false;
+  bool finishRequested_ = false;
+  std::list<UnpackTask> tasks_;
+  std::wstring errorText_;
+  int32_t errorCode_ = 0;
+  std::string currentEntry_;
+  bool partsDirty_ = false;
+  std::map<std::wstring, PartRecord> parts_;
+  volatile int32_t total_ = 0;
+  bool taskMode_ = false;
+  bool wakeOnAdd_ = true;
+};
+
+}  // namespace update
