@@ -36,6 +36,8 @@ CFileT<wchar_t> OpenFile(const std::wstring& path, DWORD access, DWORD share,
                          DWORD disposition, DWORD flags = FILE_ATTRIBUTE_NORMAL);
 
 bool FileExists(const std::wstring& path);
+// True when anything, a file or a folder, stands under path.
+bool PathExists(const std::wstring& path);
 
 // Reads a whole file into bytes. False (detail in GetLastError) when the file
 // cannot be opened or read, or is larger than maxBytes.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/file.h"
+#include "core/handle.h"
 #include "core/text.h"
 
 namespace core {
@@ -40,15 +42,10 @@ bool DatedFolderTime(const wchar_t* name, ULONGLONG* when) {
 template <typename Visit>
 void ForEachEntry(const std::wstring& pattern, Visit visit) {
   WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  CScopedFindHandle search(::FindFirstFileW(pattern.c_str(), &found));
+  if (!search.IsValid()) return;
   do visit(found);
-  while (::FindNextFileW(search, &found));
-  ::FindClose(search);
-}
-
-bool Exists(const std::wstring& path) {
-  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  while (::FindNextFileW(search.Get(), &found));
 }
 
 }  // namespace
@@ -78,7 +75,7 @@ void MoveOlderLogs(const std::wstring& folder) {
       wchar_t suffix[16] = L"";
       if (n) std::swprintf(suffix, 16, L"(%d)", n);
       const std::wstring destination = target + base + suffix + L".log";
-      if (Exists(destination)) continue;
+      if (PathExists(destination)) continue;
       ::MoveFileW((folder + name).c_str(), destination.c_str());
       return;
     }
@@ -108,7 +105,7 @@ std::wstring ChooseLauncherLogName(const std::wstring& exePath, const SYSTEMTIME
     std::swprintf(stamp, 64, L"%04d%02d%02d_%02d%02d%02d", now.wYear, now.wMonth, now.wDay,
                   now.wHour, now.wMinute, now.wSecond);
     candidate = folder + stamp + suffix + L"." + name + L".log";
-    if (!Exists(candidate)) break;
+    if (!PathExists(candidate)) break;
   }
   return candidate;
 }

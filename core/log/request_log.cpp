@@ -157,7 +157,7 @@ bool CLog::Rotate() {
     wchar_t suffix[8];
     std::swprintf(suffix, 8, L".%03d", n);
     const std::wstring aside = widePath_ + suffix;
-    if (::GetFileAttributesW(aside.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+    if (PathExists(aside)) continue;
     handle_.Reset();
     if (!::MoveFileW(widePath_.c_str(), aside.c_str())) {
       // Keep writing where we were rather than lose the log.

@@ -32,7 +32,7 @@ std::wstring NewTempFolderPath() {
 
 CPrivateFonts::~CPrivateFonts() {
   if (added_) UninitFonts(nullptr);
-  if (!folder_.empty() && ::GetFileAttributesW(folder_.c_str()) != INVALID_FILE_ATTRIBUTES)
+  if (!folder_.empty() && core::PathExists(folder_))
     DeleteFontFolder(nullptr);
 }
 
@@ -94,7 +94,7 @@ bool CPrivateFonts::DeleteFontFolder(core::CLogImplW* log) {
     } while (::FindNextFileW(search.Get(), &entry));
   }
   return ::RemoveDirectoryW(folder_.c_str()) != 0 ||
-         ::GetFileAttributesW(folder_.c_str()) == INVALID_FILE_ATTRIBUTES;
+         !core::PathExists(folder_);
 }
 
 }  // namespace skin
