@@ -227,7 +227,9 @@ TEST(CheckerThread, InstalledClientMayRunWhenItMatchesThePreviousRelease) {
   };
   for (const Case& c : cases) {
     Check check;
-    if (c.installed) ASSERT_TRUE(test::WriteFileBytes(check.folder / L"a.bin", c.installed));
+    if (c.installed) {
+      ASSERT_TRUE(test::WriteFileBytes(check.folder / L"a.bin", c.installed));
+    }
     check.checker.oldManifestText = Versioned(c.oldVersion, "old");
     ASSERT_EQ(0, check.Run(Versioned(c.newVersion, "new"))) << c.newVersion;
     EXPECT_EQ(c.canRun, check.checker.canRun) << c.newVersion << " " << c.oldVersion;
