@@ -5,26 +5,23 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/crc32.h"
 #include "core/text.h"
 #include "logic/messages.h"
-#include "support/native_process.h"
+#include "support/release_builder.h"
 #include "support/temp_folder.h"
-#include "test_paths.h"
 #include "update/checker/checker_thread.h"
 #include "update/unpacker/unpacker_thread.h"
 
 namespace {
 
-const DWORD kBuildMs = 60000;   // only guards against a hang
-const DWORD kResultMs = 60000;
+const DWORD kResultMs = 60000;  // only guards against a hang
 
 // The client folder: relative path (lower case, as the checker keys it)
 // and content.
-const std::vector<std::pair<std::wstring, std::string>> kClient = {
+const std::vector<test::TreeFile> kClient = {
     {L"bin\\game.exe", std::string(70000, 'g')},
     {L"bin\\core.dll", "core library"},
     {L"donn\u00e9es\\carte.dat", std::string(5000, 'm') + "map"},
@@ -39,43 +36,6 @@ const char kDescription[] =
     "{\"file\": \"bin.pkg\", \"type\": \"full\", \"files\": [\"bin\"]},"
     "{\"file\": \"data.pkg\", \"type\": \"full\", \"files\": [\"donn\xC3\xA9" "es\"]},"
     "{\"file\": \"rest.pkg\", \"type\": \"full\", \"files\": [\"*\"]}]}";
-
-bool WriteTree(const std::wstring& root) {
-  for (const auto& file : kClient) {
-    for (size_t slash = file.first.find(L'\\'); slash != std::wstring::npos;
-         slash = file.first.find(L'\\', slash + 1))
-      test::MakeFolder(root + L"\\" + file.first.substr(0, slash));
-    if (!test::WriteFileBytes(root + L"\\" + file.first, file.second)) return false;
-  }
-  return true;
-}
-
-// Runs the release builder natively; true when it exited with 0.
-bool BuildRelease(const test::TempFolder& root) {
-  const std::string python = test::UnixPath(NATIVE_PYTHON_PATH);
-  const std::string unixRoot = test::UnixPath(root.Path());
-  if (python.empty() || unixRoot.empty()) return false;
-  // Wine gives no handle of a native process: a small wrapper leaves the
-  // builder's exit code in a file for the test to wait for.
-  return test::StartNativeProgram(
-             NATIVE_PYTHON_PATH,
-             {"-B", "-c",
-              "import subprocess, sys\n"
-              "code = 1\n"
-              "try:\n"
-              "    code = subprocess.call(sys.argv[1:-1])\n"
-              "finally:\n"
-              "    open(sys.argv[-1], 'w').write('%d\\n' % code)\n",
-              python, "-B", RELEASE_BUILDER_SCRIPT, "--client", unixRoot + "/client", "--description",
-              unixRoot + "/release.json", "--out", unixRoot + "/release",
-              unixRoot + "/release.done"},
-             root / L"release.log") &&
-         [&] {
-           std::string code;
-           return test::WaitForFile(root / L"release.done", kBuildMs, &code) &&
-                  code.compare(0, 1, "0") == 0 && code.size() <= 2;
-         }();
-}
 
 // Waits for the next message of kind on window; its lParam, -1 on time-out.
 LPARAM WaitForMessage(HWND window, UINT kind) {
@@ -92,16 +52,19 @@ LPARAM WaitForMessage(HWND window, UINT kind) {
 TEST(ReleaseRoundTrip, CheckerQueuesTheDamagedPacksAndTheUnpackerRestoresThem) {
   test::TempFolder root;
   ASSERT_TRUE(test::MakeFolder(root / L"client"));
-  ASSERT_TRUE(WriteTree(root / L"client"));
-  ASSERT_TRUE(test::WriteFileBytes(root / L"release.json", kDescription));
-  ASSERT_TRUE(BuildRelease(root)) << test::ReadFileBytes(root / L"release.log");
+  ASSERT_TRUE(test::WriteTree(root / L"client", kClient));
+  test::ReleaseInputs inputs;
+  inputs.client = root / L"client";
+  inputs.description = kDescription;
+  std::string log;
+  ASSERT_TRUE(test::BuildRelease(inputs, root / L"release", &log)) << log;
   const std::string manifest = test::ReadFileBytes(root / L"release\\update.xml");
   ASSERT_FALSE(manifest.empty());
 
   // An installation with one file missing and one damaged (same size).
   const std::wstring install = root / L"install";
   ASSERT_TRUE(test::MakeFolder(install));
-  ASSERT_TRUE(WriteTree(install));
+  ASSERT_TRUE(test::WriteTree(install, kClient));
   ASSERT_TRUE(DeleteFileW((install + L"\\" + kMissing).c_str()));
   std::string damaged = test::ReadFileBytes(install + L"\\" + kDamaged);
   damaged[damaged.size() / 2] ^= 0x20;
