@@ -24,12 +24,14 @@
 //  - RarOpen: IsArchive (finds the marker block, also behind an SFX stub, and
 //    reads the main header), then one pass of SearchBlock(HEAD_FILE) to count
 //    the entries, then back to the first header;
-//  - RarNext: SearchBlock(HEAD_FILE), checks of the header, seek to the
-//    packed data, ComprDataIO set up as ExtractCurrentFile does it (SetFiles,
-//    SetPackedSizeToRead, hash init, test mode: nothing is written to a
-//    file), then a stored copy loop or Unpack::Init/DoUnpack; the library
-//    hands every unpacked block to the UCM_PROCESSDATA callback, which
-//    appends it to currentData; finally the CRC check with UnpHash.Cmp.
+//  - RarNextEntry: SearchBlock(HEAD_FILE) and the checks of the header;
+//  - RarExtract: seek to the packed data, ComprDataIO set up as
+//    ExtractCurrentFile does it (SetFiles, SetPackedSizeToRead, hash init,
+//    test mode: nothing is written to a file), then a stored copy loop or
+//    Unpack::Init/DoUnpack; the library hands every unpacked block (at most
+//    one window) to the UCM_PROCESSDATA callback, which passes it on to the
+//    caller's sink; finally the CRC check with UnpHash.Cmp;
+//  - RarNext: both, with a sink that appends to currentData.
 // The library reports failures by throwing RAR_EXIT codes (and
 // std::bad_alloc); they are caught in RarOpen and RarNext.
 
@@ -40,10 +42,12 @@ namespace {
 // RAR 2.9 dictionaries are at most 4 MiB; one window of that size serves
 // every entry, also across a solid stream.
 const size_t kWindowSize = 0x400000;
-// The output buffer starts with at most this much and doubles as data
+// RarNext's buffer starts with at most this much and doubles as data
 // arrives, so a header declaring a huge size costs nothing up front.
 const uint32_t kInitialReserve = 0x100000;
 const size_t kCopyBlock = 0x10000;
+// Entries are written with 32-bit sizes: larger ones are refused.
+const int64 kMaxStreamedSize = UINT32_MAX;
 
 // The archive's file access, served by the stream. Positions past the end
 // behave as with a file: seeking there works, reading gives nothing.
@@ -170,7 +174,11 @@ class CRarReader::Impl {
     return true;
   }
 
-  Step Next(std::wstring& name, core::CBuffer& data) {
+  // Reads the next file header; the data of an entry not yet extracted is
+  // unpacked and dropped first.
+  Step Header(std::wstring& name, int64_t& size) {
+    if (state_ == kFileData && !Extract(nullptr)) return kFailed;
+    state_ = kNothing;
     if (atEnd_) return kEnd;
     if (arc_->SearchBlock(HEAD_FILE) == 0) {
       if (arc_->BrokenHeader || arc_->StreamFailed()) return kFailed;
@@ -188,20 +196,28 @@ class CRarReader::Impl {
     if (header.Dir) {
       if (name.empty() || name.back() != L'\\') name += L'\\';
       arc_->SeekToNext();
+      size = 0;
+      state_ = kFolder;
       return kEntry;
     }
     if (header.PackSize < 0 || header.UnpSize < 0 || !KnownMethod(header) ||
         header.FileHash.Type != HASH_CRC32)
       return kFailed;
-    if (!header.UnknownUnpSize && header.UnpSize > kMaxEntrySize) return kFailed;
-    int64 dataStart = arc_->NextBlockPos - header.PackSize;
-    if (dataStart < arc_->CurBlockPos || arc_->NextBlockPos > arc_->Size()) return kFailed;
+    if (!header.UnknownUnpSize && header.UnpSize > kMaxStreamedSize) return kFailed;
+    dataStart_ = arc_->NextBlockPos - header.PackSize;
+    if (dataStart_ < arc_->CurBlockPos || arc_->NextBlockPos > arc_->Size()) return kFailed;
+    size = header.UnknownUnpSize ? -1 : header.UnpSize;
+    state_ = kFileData;
+    return kEntry;
+  }
 
-    uint32_t limit = header.UnknownUnpSize ? kMaxEntrySize : static_cast<uint32_t>(header.UnpSize);
-    uint32_t reserve = limit < kInitialReserve ? limit : kInitialReserve;
-    if (data.Capacity() < reserve && !data.Reserve(reserve)) return kFailed;
-
-    arc_->Seek(dataStart, SEEK_SET);
+  // Unpacks the data of the entry Header found into sink (null: dropped).
+  bool Extract(const RarSink* sink) {
+    if (state_ == kFolder) return true;
+    if (state_ != kFileData) return false;
+    state_ = kNothing;
+    FileHeader& header = arc_->FileHead;
+    arc_->Seek(dataStart_, SEEK_SET);
     io_->UnpVolume = false;
     io_->NextVolumeMissing = false;
     io_->CurUnpRead = 0;
@@ -214,13 +230,24 @@ class CRarReader::Impl {
     io_->SetSkipUnpCRC(false);
     io_->SetEncryption(false, CRYPT_NONE, nullptr, nullptr, nullptr, 0, nullptr, nullptr);
 
-    sink_ = &data;
-    limit_ = limit;
+    sink_ = sink;
+    extracting_ = true;
+    limit_ = header.UnknownUnpSize ? kMaxStreamedSize : header.UnpSize;
+    delivered_ = 0;
     overflow_ = false;
     bool firstOfSolid = filesUnpacked_ == 0;
     ++filesUnpacked_;
+    // The sink's refusal and the library's errors leave by exceptions:
+    // extracting_ and sink_ are reset on every path.
+    struct Reset {
+      Impl* self;
+      ~Reset() {
+        self->sink_ = nullptr;
+        self->extracting_ = false;
+      }
+    } reset{this};
     if (header.Method == 0) {
-      Unstore(header.UnknownUnpSize ? static_cast<int64>(limit) : header.UnpSize);
+      Unstore(header.UnknownUnpSize ? limit_ : header.UnpSize);
     } else {
       if (!unpack_) unpack_.reset(new Unpack(io_.get()));
       unpack_->Init(kWindowSize, header.Solid);
@@ -230,15 +257,12 @@ class CRarReader::Impl {
       else
         unpack_->DoUnpack(header.UnpVer, header.Solid);
     }
-    sink_ = nullptr;
     arc_->SeekToNext();
 
-    if (overflow_ || arc_->StreamFailed()) return kFailed;
-    if (static_cast<uint64_t>(io_->CurUnpWrite) != data.Size()) return kFailed;
-    if (!header.UnknownUnpSize && io_->CurUnpWrite != header.UnpSize) return kFailed;
-    if (!io_->UnpHash.Cmp(&header.FileHash, header.UseHashKey ? header.HashKey : nullptr))
-      return kFailed;
-    return kEntry;
+    if (overflow_ || arc_->StreamFailed()) return false;
+    if (io_->CurUnpWrite != delivered_) return false;
+    if (!header.UnknownUnpSize && io_->CurUnpWrite != header.UnpSize) return false;
+    return io_->UnpHash.Cmp(&header.FileHash, header.UseHashKey ? header.HashKey : nullptr);
   }
 
  private:
@@ -251,25 +275,14 @@ class CRarReader::Impl {
   }
 
   bool Take(const uint8_t* bytes, size_t length) {
-    if (!sink_) return false;
+    if (!extracting_) return false;
     if (length == 0) return true;
-    uint32_t have = sink_->Size();
-    if (!bytes || length > limit_ - have) {
+    if (!bytes || static_cast<uint64_t>(length) > static_cast<uint64_t>(limit_ - delivered_)) {
       overflow_ = true;
       return false;
     }
-    uint32_t n = static_cast<uint32_t>(length);
-    if (sink_->FreeSpace() < n) {
-      uint64_t grown = static_cast<uint64_t>(sink_->Capacity()) * 2;
-      if (grown < kInitialReserve) grown = kInitialReserve;
-      if (grown > limit_) grown = limit_;
-      if (grown < static_cast<uint64_t>(have) + n) grown = static_cast<uint64_t>(have) + n;
-      if (!sink_->Reserve(static_cast<uint32_t>(grown))) {
-        overflow_ = true;
-        return false;
-      }
-    }
-    return sink_->Append(bytes, n) == n;
+    delivered_ += static_cast<int64>(length);
+    return !sink_ || (*sink_)(bytes, static_cast<uint32_t>(length));
   }
 
   // A stored entry: the packed bytes are the data (as CmdExtract::UnstoreFile).
@@ -291,8 +304,13 @@ class CRarReader::Impl {
   std::unique_ptr<ComprDataIO> io_;
   std::unique_ptr<Unpack> unpack_;  // made at the first compressed entry
 
-  core::CBuffer* sink_ = nullptr;
-  uint32_t limit_ = 0;
+  // kFileData: Header found a file whose data Extract has not unpacked.
+  enum State { kNothing, kFolder, kFileData } state_ = kNothing;
+  int64 dataStart_ = 0;
+  const RarSink* sink_ = nullptr;
+  bool extracting_ = false;
+  int64 limit_ = 0;
+  int64 delivered_ = 0;
   bool overflow_ = false;
   bool atEnd_ = false;
   uint32_t filesUnpacked_ = 0;
@@ -319,21 +337,54 @@ bool CRarReader::RarOpen(std::unique_ptr<ISimpleReadStream> stream) {
 }
 
 bool CRarReader::RarNext() {
-  currentName.clear();
-  currentWideName.clear();
-  currentData.Clear();
+  if (!RarNextEntry()) return false;
+  if (currentName.empty()) return true;
+  if (currentSize > kMaxEntrySize) return Fail();
+  const uint32_t limit = currentSize < 0 ? kMaxEntrySize : static_cast<uint32_t>(currentSize);
+  const uint32_t reserve = limit < kInitialReserve ? limit : kInitialReserve;
+  if (currentData.Capacity() < reserve && !currentData.Reserve(reserve)) return Fail();
+  return RarExtract([this, limit](const uint8_t* bytes, uint32_t n) {
+    const uint32_t have = currentData.Size();
+    if (n > limit - have) return false;
+    if (currentData.FreeSpace() < n) {
+      uint64_t grown = static_cast<uint64_t>(currentData.Capacity()) * 2;
+      if (grown < kInitialReserve) grown = kInitialReserve;
+      if (grown > limit) grown = limit;
+      if (grown < static_cast<uint64_t>(have) + n) grown = static_cast<uint64_t>(have) + n;
+      if (!currentData.Reserve(static_cast<uint32_t>(grown))) return false;
+    }
+    return currentData.Append(bytes, n) == n;
+  });
+}
+
+bool CRarReader::RarNextEntry() {
+  ClearCurrent();
   if (!impl_ || failed_) return false;
   Impl::Step step = Impl::kFailed;
   try {
-    step = impl_->Next(currentWideName, currentData);
+    step = impl_->Header(currentWideName, currentSize);
   } catch (...) {
     // RAR_EXIT codes and std::bad_alloc from the library.
   }
   if (step == Impl::kFailed) return Fail();
-  if (step == Impl::kEnd) return true;
+  if (step == Impl::kEnd) {
+    ClearCurrent();
+    return true;
+  }
   currentName = NarrowName(currentWideName);
   if (currentName.empty()) return Fail();
   return true;
+}
+
+bool CRarReader::RarExtract(const RarSink& sink) {
+  if (!impl_ || failed_ || !sink) return false;
+  bool ok = false;
+  try {
+    ok = impl_->Extract(&sink);
+  } catch (...) {
+    // RAR_EXIT codes (also the refusal of the sink) and std::bad_alloc.
+  }
+  return ok || Fail();
 }
 
 const core::CBuffer* CRarReader::RarFind(const std::string& name) {
@@ -348,17 +399,21 @@ void CRarReader::RarClose() {
   impl_.reset();
   failed_ = false;
   entryCount = 0;
-  currentName.clear();
-  currentWideName.clear();
+  ClearCurrent();
   currentData.Free();
 }
 
 bool CRarReader::Fail() {
   failed_ = true;
+  ClearCurrent();
+  return false;
+}
+
+void CRarReader::ClearCurrent() {
   currentName.clear();
   currentWideName.clear();
+  currentSize = 0;
   currentData.Clear();
-  return false;
 }
 
 }  // namespace update

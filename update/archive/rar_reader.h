@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,10 @@
 #include "update/archive/simple_read_stream.h"
 
 namespace update {
+
+// Receives an entry's unpacked bytes in order, in blocks of at most the
+// unpack window (4 MiB); false stops the extraction.
+using RarSink = std::function<bool(const uint8_t* bytes, uint32_t length)>;
 
 class CRarReader {
  public:
@@ -38,8 +43,20 @@ class CRarReader {
   // Folders get a trailing backslash and no data. At the end of the archive:
   // true with currentName empty. False on a damaged header, a read or
   // unpacking error, a CRC mismatch or an entry the reader does not take
-  // (encrypted, split, too large); after a failure every further call fails.
+  // (encrypted, split, larger than kMaxEntrySize); after a failure every
+  // further call fails.
   bool RarNext();
+
+  // The same in two steps, for entries of any size: RarNextEntry reads the
+  // next header (currentName, currentSize; currentData stays empty) and
+  // RarExtract unpacks that entry's data into sink block by block. The CRC
+  // is checked after the last block, so the sink has seen every byte before
+  // a false result says they were wrong. An entry whose data was not
+  // extracted is unpacked (and dropped) by the next RarNextEntry, as solid
+  // archives can only be read in order. Folders extract to nothing.
+  bool RarNextEntry();
+  bool RarExtract(const RarSink& sink);
+
   // Calls RarNext until currentName equals name (case-sensitive); then
   // &currentData. Null at the end or on a failure. Only entries after the
   // current one are found, as solid archives are read in order.
@@ -55,11 +72,14 @@ class CRarReader {
   std::string currentName;
   // The same name as the archive holds it, before the code page conversion.
   std::wstring currentWideName;
+  // The unpacked size the header declares; -1 when it states none.
+  int64_t currentSize = 0;
   core::CBuffer currentData;
 
  private:
   class Impl;
   bool Fail();
+  void ClearCurrent();
 
   std::unique_ptr<Impl> impl_;
   bool failed_ = false;

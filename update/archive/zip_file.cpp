@@ -132,6 +132,19 @@ int32_t CZipFile::Extract(int32_t index, void* output) {
   if (entries_.empty() || !stream_) return ZIP_E_NOT_OPEN;
   if (index < 0 || index >= Count()) return ZIP_E_INVALIDARG;
   if (!output) return ZIP_E_POINTER;
+  uint8_t* out = static_cast<uint8_t*>(output);
+  // ExtractTo never delivers more than the declared size: output holds it.
+  return ExtractTo(index, [&out](const uint8_t* bytes, uint32_t length) {
+    memcpy(out, bytes, length);
+    out += length;
+    return true;
+  });
+}
+
+int32_t CZipFile::ExtractTo(int32_t index, const ZipSink& sink) {
+  if (entries_.empty() || !stream_) return ZIP_E_NOT_OPEN;
+  if (index < 0 || index >= Count()) return ZIP_E_INVALIDARG;
+  if (!sink) return ZIP_E_POINTER;
   const Entry& e = entries_[index];
 
   uint8_t local[kLocalSize];
@@ -143,34 +156,78 @@ int32_t CZipFile::Extract(int32_t index, void* output) {
                                                                   : Le32(local + 18);
   const uint64_t dataOffset =
       static_cast<uint64_t>(e.localOffset) + kLocalSize + Le16(local + 26) + Le16(local + 28);
-  if (dataOffset > streamSize_) return ZIP_E_CORRUPT;
+  if (dataOffset > streamSize_ || packed > streamSize_ - dataOffset) return ZIP_E_CORRUPT;
   const uint32_t data = static_cast<uint32_t>(dataOffset);
 
+  uint32_t crc = 0;  // the standard CRC-32, 0 for an empty entry
+  int32_t result;
   if (method == 0) {
-    // The output holds exactly the directory's size: never more.
-    if (packed != e.size || !ReadAt(data, output, packed)) return ZIP_E_CORRUPT;
+    // Never more than the directory's size.
+    if (packed != e.size) return ZIP_E_CORRUPT;
+    result = Unstore(data, packed, sink, &crc);
   } else if (method == 8) {
-    if (packed > streamSize_ - data) return ZIP_E_CORRUPT;
-    std::vector<uint8_t> input(packed ? packed : 1);
-    if (!ReadAt(data, input.data(), packed)) return ZIP_E_CORRUPT;
-    z_stream z = {};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return ZIP_E_CORRUPT;
-    z.next_in = input.data();
-    z.avail_in = packed;
-    z.next_out = static_cast<Bytef*>(output);
-    z.avail_out = e.size;
-    const int result = inflate(&z, Z_FINISH);
-    const uLong produced = z.total_out;
-    inflateEnd(&z);
-    // A stream that stops short or wants more room than the entry declares
-    // is damaged, not a success.
-    if (result != Z_STREAM_END || produced != e.size) return ZIP_E_CORRUPT;
+    result = Inflate(data, packed, e.size, sink, &crc);
   } else {
     return ZIP_E_METHOD;
   }
-  // The standard CRC-32, 0 for an empty entry.
-  if (Crc32Update(output, e.size, 0) != e.crc) return ZIP_E_CORRUPT;
+  if (result != ZIP_OK) return result;
+  return crc == e.crc ? ZIP_OK : ZIP_E_CORRUPT;
+}
+
+int32_t CZipFile::Unstore(uint32_t data, uint32_t size, const ZipSink& sink, uint32_t* crc) {
+  std::vector<uint8_t> block(size < kChunkSize ? size : kChunkSize);
+  for (uint32_t done = 0; done < size;) {
+    const uint32_t n = size - done < kChunkSize ? size - done : kChunkSize;
+    if (!ReadAt(data + done, block.data(), n)) return ZIP_E_CORRUPT;
+    *crc = Crc32Update(block.data(), n, *crc);
+    if (!sink(block.data(), n)) return ZIP_E_ABORTED;
+    done += n;
+  }
   return ZIP_OK;
+}
+
+// Raw inflate (window bits -15) from bounded input blocks into a bounded
+// output block. A stream that stops short, goes on past its end or gives
+// more than the entry declares is damaged.
+int32_t CZipFile::Inflate(uint32_t data, uint32_t packed, uint32_t size, const ZipSink& sink,
+                          uint32_t* crc) {
+  const uint32_t kInputBlock = 64u << 10;
+  std::vector<uint8_t> input(packed < kInputBlock ? (packed ? packed : 1) : kInputBlock);
+  std::vector<uint8_t> output(size < kChunkSize ? (size ? size : 1) : kChunkSize);
+  z_stream z = {};
+  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return ZIP_E_CORRUPT;
+  uint32_t read = 0;
+  uint32_t produced = 0;
+  int32_t result = ZIP_E_CORRUPT;
+  for (;;) {
+    if (z.avail_in == 0 && read < packed) {
+      const uint32_t n = packed - read < kInputBlock ? packed - read : kInputBlock;
+      if (!ReadAt(data + read, input.data(), n)) break;
+      read += n;
+      z.next_in = input.data();
+      z.avail_in = n;
+    }
+    z.next_out = output.data();
+    z.avail_out = static_cast<uInt>(output.size());
+    const int status = inflate(&z, Z_NO_FLUSH);
+    if (status != Z_OK && status != Z_STREAM_END) break;
+    const uint32_t n = static_cast<uint32_t>(output.size()) - z.avail_out;
+    if (n > size - produced) break;
+    if (n) {
+      *crc = Crc32Update(output.data(), n, *crc);
+      if (!sink(output.data(), n)) {
+        result = ZIP_E_ABORTED;
+        break;
+      }
+      produced += n;
+    }
+    if (status == Z_STREAM_END) {
+      if (produced == size) result = ZIP_OK;
+      break;
+    }
+  }
+  inflateEnd(&z);
+  return result;
 }
 
 }  // namespace update

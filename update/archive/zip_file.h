@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,12 +21,21 @@ enum ZipResult : int32_t {
   ZIP_E_CORRUPT = static_cast<int32_t>(0x800400CA),
   ZIP_E_METHOD = static_cast<int32_t>(0x800400CC),
   ZIP_E_NOT_OPEN = static_cast<int32_t>(0x800400CD),
+  // ExtractTo: the sink asked to stop.
+  ZIP_E_ABORTED = static_cast<int32_t>(0x80004004),
   ZIP_E_INVALIDARG = static_cast<int32_t>(0x80070057),
   ZIP_E_POINTER = static_cast<int32_t>(0x80004003),
 };
 
+// Receives an entry's bytes in order, in blocks of at most
+// CZipFile::kChunkSize; false stops the extraction.
+using ZipSink = std::function<bool(const uint8_t* bytes, uint32_t length)>;
+
 class CZipFile {
  public:
+  // Largest block ExtractTo hands to its sink.
+  static constexpr uint32_t kChunkSize = 256u << 10;
+
   CZipFile() = default;
   virtual ~CZipFile();
   CZipFile(const CZipFile&) = delete;
@@ -43,6 +53,12 @@ class CZipFile {
   int64_t GetEntrySize(int32_t index) const;
   // Unpacks the entry into output, which holds GetEntrySize(index) bytes.
   int32_t Extract(int32_t index, void* output);
+  // Unpacks the entry block by block into sink, never more than its
+  // declared size, whatever the size of the entry. The CRC-32 and the size
+  // are checked after the last block: the sink has seen every byte before
+  // the result says whether they were right (ZIP_E_CORRUPT when not).
+  // ZIP_E_ABORTED when the sink refused a block.
+  int32_t ExtractTo(int32_t index, const ZipSink& sink);
 
  private:
   struct Entry {
@@ -56,6 +72,9 @@ class CZipFile {
   };
 
   bool ReadAt(uint32_t offset, void* buffer, uint32_t length);
+  int32_t Unstore(uint32_t data, uint32_t size, const ZipSink& sink, uint32_t* crc);
+  int32_t Inflate(uint32_t data, uint32_t packed, uint32_t size, const ZipSink& sink,
+                  uint32_t* crc);
   int32_t Fail(int32_t result);
 
   std::unique_ptr<ISimpleReadStream> stream_;

@@ -10,6 +10,7 @@
 #include "update/archive/file_read_stream.h"
 #include "update/archive/rar_reader.h"
 #include "update/archive/zip_file.h"
+#include "update/unpacker/entry_writer.h"
 
 namespace update {
 
@@ -262,18 +263,21 @@ bool CUnpackerThread::UnpackRar(const UnpackTask& task, std::unique_ptr<ISimpleR
   for (;;) {
     if (IsStopped()) return false;
     PostProgress(length, written + 1, reader.entryCount, &lastTick);
-    if (!reader.RarNext()) return Fail(L"pkg(rar) unpack error : " + task.path, 0, 1);
+    if (!reader.RarNextEntry()) return Fail(L"pkg(rar) unpack error : " + task.path, 0, 1);
     Lock();
     currentEntry_ = core::WideToUtf8(core::AnsiToWide(reader.currentName));
     Unlock();
     if (reader.currentName.empty()) return true;
     std::string name = core::WideToUtf8(reader.currentWideName);
+    std::wstring path;
     if (reader.currentName.back() == '\\') {
-      std::wstring folder;
-      if (!EntryPath(name, folder, true)) return false;
+      if (!EntryPath(name, path, true)) return false;
       continue;
     }
-    if (!WriteMemory(name, reader.currentData.Data(), reader.currentData.Size())) return false;
+    if (!EntryPath(name, path, false)) return false;
+    CEntryWriter writer(path, reader.currentSize, taskMode_);
+    bool extracted = reader.RarExtract(SinkTo(writer));
+    if (!EndEntry(name, writer, extracted, L"pkg(rar) unpack error : " + task.path)) return false;
     ++written;
   }
 }
@@ -298,12 +302,12 @@ bool CUnpackerThread::UnpackZip(const UnpackTask& task, std::unique_ptr<ISimpleR
       continue;
     }
     int64_t size = zip.GetEntrySize(index);
-    std::vector<uint8_t> bytes;
-    if (size >= 0) bytes.resize(static_cast<size_t>(size) + 1);
-    if (size < 0 || zip.Extract(index, bytes.data()) < 0) {
-      return Fail(L"pkg unpack error : " + task.path, 0, 1);
-    }
-    if (!WriteMemory(name, bytes.data(), static_cast<uint32_t>(size))) return false;
+    if (size < 0) return Fail(L"pkg unpack error : " + task.path, 0, 1);
+    std::wstring path;
+    if (!EntryPath(name, path, false)) return false;
+    CEntryWriter writer(path, size, taskMode_);
+    bool extracted = zip.ExtractTo(index, SinkTo(writer)) == ZIP_OK;
+    if (!EndEntry(name, writer, extracted, L"pkg unpack error : " + task.path)) return false;
   }
   return true;
 }

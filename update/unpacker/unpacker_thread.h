@@ -22,7 +22,12 @@
 
 namespace update {
 
+class CEntryWriter;
 class ISimpleReadStream;
+
+// Takes an entry's bytes block by block as a reader unpacks them; false
+// stops the reader (the CRarReader and CZipFile sinks have this type).
+using ArchiveSink = std::function<bool(const uint8_t* bytes, uint32_t length)>;
 
 struct UnpackTask {
   std::wstring path;    // the part file holding the download
@@ -45,8 +50,9 @@ class CUnpackerThread : public core::CThread {
   // part file at once, so a download never has to fit in memory.
   static const uint32_t kPendingLimit = 8u << 20;
   // Tasks up to this size are gathered in memory; larger ones are read from
-  // their part file.
-  static const uint32_t kMemoryTaskLimit = 64u << 20;
+  // their part file. Gathering copies the data once more for the stream, so
+  // this bounds the memory of an unpack together with kPendingLimit.
+  static const uint32_t kMemoryTaskLimit = 16u << 20;
 
   CUnpackerThread();
   ~CUnpackerThread() override;
@@ -93,9 +99,12 @@ class CUnpackerThread : public core::CThread {
 
   // Entry names and files.
   bool EntryPath(const std::string& name, std::wstring& path, bool isFolder);
-  // chunk(offset, length) gives the bytes at offset, or null on a read error.
-  using ChunkFn = std::function<const uint8_t*(uint32_t offset, uint32_t length)>;
-  bool WriteEntry(const std::string& name, uint32_t length, const ChunkFn& chunk);
+  // Entries are written as they are unpacked: SinkTo feeds the writer until
+  // it fails or the work stops; EndEntry reports the outcome (a failed
+  // writer, then the stop, then bad data with dataError).
+  ArchiveSink SinkTo(CEntryWriter& writer);
+  bool EndEntry(const std::string& name, CEntryWriter& writer, bool dataOk,
+                const std::wstring& dataError);
   bool WriteMemory(const std::string& name, const uint8_t* data, uint32_t length);
   bool WriteFromStream(const std::string& name, ISimpleReadStream& stream, uint32_t length);
   bool Fail(const std::wstring& text, int32_t code, LPARAM lParam);

@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "update/archive/entry_name.h"
 #include "update/archive/simple_read_stream.h"
+#include "update/unpacker/entry_writer.h"
 #include "update/unpacker/unpacker_thread.h"
 
 namespace update {
@@ -53,61 +54,55 @@ bool CUnpackerThread::EntryPath(const std::string& name, std::wstring& path, boo
   return true;
 }
 
-bool CUnpackerThread::WriteEntry(const std::string& name, uint32_t length, const ChunkFn& chunk) {
-  std::wstring path;
-  if (!EntryPath(name, path, false)) return false;
-  bool created = false;
-  bool written = false;
-  {
-    core::CFileT<wchar_t> file = core::OpenFile(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
-    created = file.IsOpen();
-    written = created;
-    for (uint32_t at = 0; written && at < length;) {
-      uint32_t n = std::min(kWriteChunk, length - at);
-      const uint8_t* bytes = chunk(at, n);
-      written = bytes && core::WriteAll(file.Get(), bytes, n);
-      at += n;
+bool CUnpackerThread::EndEntry(const std::string& name, CEntryWriter& writer, bool dataOk,
+                               const std::wstring& dataError) {
+  if (!writer.Failed()) {
+    if (IsStopped()) {
+      writer.Discard();
+      return false;
     }
+    if (!dataOk) {
+      writer.Discard();
+      return Fail(dataError, 0, 1);
+    }
+    if (writer.Finish()) return true;
   }
-  if (written) return true;
-  DWORD error = GetLastError();
-  if (taskMode_) return true;
-  // A file held open by a running program may already hold these bytes.
-  core::CFileT<wchar_t> existing =
-      core::OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-  LARGE_INTEGER size = {};
-  bool equal = existing.IsOpen() && GetFileSizeEx(existing.Get(), &size) &&
-               size.QuadPart == length;
-  std::vector<uint8_t> disk(equal ? std::min(kWriteChunk, std::max(length, 1u)) : 0);
-  for (uint32_t at = 0; equal && at < length;) {
-    uint32_t n = std::min(kWriteChunk, length - at);
-    DWORD got = 0;
-    const uint8_t* bytes = chunk(at, n);
-    equal = bytes && ReadFile(existing.Get(), disk.data(), n, &got, nullptr) && got == n &&
-            memcmp(disk.data(), bytes, n) == 0;
-    at += n;
-  }
-  if (equal) return true;
   Lock();
   currentEntry_ = name;
   Unlock();
-  std::wstring text = created ? L"unpacker: file can't be write : "
-                              : L"unpacker: file can't be create : ";
-  return Fail(text + core::Utf8ToWide(name), static_cast<int32_t>(error), 2);
+  std::wstring text = writer.Created() ? L"unpacker: file can't be write : "
+                                       : L"unpacker: file can't be create : ";
+  return Fail(text + core::Utf8ToWide(name), static_cast<int32_t>(writer.Error()), 2);
+}
+
+ArchiveSink CUnpackerThread::SinkTo(CEntryWriter& writer) {
+  return [this, &writer](const uint8_t* bytes, uint32_t length) {
+    return !IsStopped() && writer.Put(bytes, length);
+  };
 }
 
 bool CUnpackerThread::WriteMemory(const std::string& name, const uint8_t* data, uint32_t length) {
-  return WriteEntry(name, length, [data](uint32_t offset, uint32_t) { return data + offset; });
+  std::wstring path;
+  if (!EntryPath(name, path, false)) return false;
+  CEntryWriter writer(path, length, taskMode_);
+  writer.Put(data, length);
+  return EndEntry(name, writer, true, std::wstring());
 }
 
 bool CUnpackerThread::WriteFromStream(const std::string& name, ISimpleReadStream& stream,
                                       uint32_t length) {
+  std::wstring path;
+  if (!EntryPath(name, path, false)) return false;
+  CEntryWriter writer(path, length, taskMode_);
   std::vector<uint8_t> buffer(std::min(kWriteChunk, std::max(length, 1u)));
-  return WriteEntry(name, length, [&](uint32_t offset, uint32_t n) -> const uint8_t* {
-    if (!stream.Seek(static_cast<int32_t>(offset), kSeekBegin)) return nullptr;
-    if (!stream.Read(buffer.data(), static_cast<int32_t>(n))) return nullptr;
-    return buffer.data();
-  });
+  bool read = stream.Seek(0, kSeekBegin);
+  for (uint32_t at = 0; read && at < length;) {
+    uint32_t n = std::min(kWriteChunk, length - at);
+    read = stream.Read(buffer.data(), static_cast<int32_t>(n));
+    if (read && !writer.Put(buffer.data(), n)) break;
+    at += n;
+  }
+  return EndEntry(name, writer, read, L"pkg/bin file can not be open");
 }
 
 }  // namespace update

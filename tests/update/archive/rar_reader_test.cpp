@@ -395,3 +395,59 @@ TEST(RarReader, SurvivesDamagedCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+// The unpacked data in blocks: each one at most the 4 MiB window, the CRC
+// checked after the last; whole-entry reading of the same archive agrees.
+TEST(RarReader, ExtractsLargeEntriesInBlocks) {
+  const std::string large = Fixture(L"large.rar");
+  const std::string content = test::LargeRarContent();
+  CRarReader reader;
+  ASSERT_TRUE(reader.RarOpen(StreamOf(large)));
+  ASSERT_TRUE(reader.RarNextEntry());
+  EXPECT_EQ("big\\large.bin", reader.currentName);
+  EXPECT_EQ(static_cast<int64_t>(content.size()), reader.currentSize);
+  EXPECT_EQ(0u, reader.currentData.Size());
+  std::string joined;
+  size_t blocks = 0;
+  ASSERT_TRUE(reader.RarExtract([&](const uint8_t* bytes, uint32_t length) {
+    EXPECT_LE(length, 0x400000u);
+    joined.append(reinterpret_cast<const char*>(bytes), length);
+    ++blocks;
+    return true;
+  }));
+  EXPECT_GT(blocks, 2u);
+  EXPECT_TRUE(joined == content);
+  ASSERT_TRUE(reader.RarNext());
+  EXPECT_EQ("after.txt", reader.currentName);
+  EXPECT_EQ(test::kLargeRarAfter, DataOf(reader.currentData));
+  ASSERT_TRUE(reader.RarNextEntry());
+  EXPECT_EQ("", reader.currentName);
+
+  ASSERT_TRUE(reader.RarOpen(StreamOf(large)));
+  ASSERT_TRUE(reader.RarNext());
+  EXPECT_TRUE(DataOf(reader.currentData) == content);
+
+  // A sink that refuses stops the entry and the archive.
+  ASSERT_TRUE(reader.RarOpen(StreamOf(large)));
+  ASSERT_TRUE(reader.RarNextEntry());
+  EXPECT_FALSE(reader.RarExtract([](const uint8_t*, uint32_t) { return false; }));
+  EXPECT_FALSE(reader.RarNextEntry());
+}
+
+// Entries whose data is not asked for are still unpacked, as a solid
+// archive's later entries build on them.
+TEST(RarReader, SkippedEntriesOfASolidArchiveAreUnpackedOnTheWay) {
+  CRarReader reader;
+  ASSERT_TRUE(reader.RarOpen(StreamOf(Fixture(L"solid.rar"))));
+  ASSERT_TRUE(reader.RarNextEntry());
+  EXPECT_EQ("first.txt", reader.currentName);
+  ASSERT_TRUE(reader.RarNextEntry());
+  EXPECT_EQ("second.txt", reader.currentName);
+  ASSERT_TRUE(reader.RarNext());
+  EXPECT_EQ("third.txt", reader.currentName);
+  EXPECT_EQ(Lines("third %d of three\n", 100), DataOf(reader.currentData));
+}
+
+}  // namespace

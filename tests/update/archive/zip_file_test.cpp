@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "support/guarded_block.h"
 #include "support/mutate.h"
 #include "update/archive/fixture.h"
@@ -217,6 +218,42 @@ TEST(ZipFile, DamagedCopiesNeverCrashOrOverrun) {
       }
     }
     EXPECT_GE(opened, fixture.leastOpened) << "too few copies reach the entries";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Entries far larger than a block, stored and deflated, made by Python's
+// zipfile: every block at most kChunkSize, together the entry; a sink that
+// refuses stops the extraction.
+TEST(ZipFile, ExtractsLargeEntriesInBlocks) {
+  test::TempFolder folder;
+  ASSERT_TRUE(test::MakeLargeZips(folder.Path()))
+      << test::ReadFileBytes(folder / L"zips.log");
+  const std::string big = test::ReadFileBytes(folder / L"big.bin");
+  for (const wchar_t* name : {L"stored.zip", L"deflated.zip"}) {
+    SCOPED_TRACE(core::WideToUtf8(name));
+    CZipFile zip;
+    ASSERT_EQ(update::ZIP_OK, zip.Open(StreamOf(test::ReadFileBytes(folder / name))));
+    int32_t index = -1;
+    ASSERT_EQ(update::ZIP_OK, zip.Find("big\\big.bin", &index));
+    std::string joined;
+    size_t blocks = 0;
+    EXPECT_EQ(update::ZIP_OK, zip.ExtractTo(index, [&](const uint8_t* bytes, uint32_t length) {
+      EXPECT_LE(length, CZipFile::kChunkSize);
+      joined.append(reinterpret_cast<const char*>(bytes), length);
+      ++blocks;
+      return true;
+    }));
+    EXPECT_GT(blocks, 2u);
+    EXPECT_TRUE(joined == big);
+    std::string whole;
+    EXPECT_EQ(update::ZIP_OK, ExtractTo(zip, index, whole));
+    EXPECT_TRUE(whole == big);
+    EXPECT_EQ(update::ZIP_E_ABORTED,
+              zip.ExtractTo(index, [](const uint8_t*, uint32_t) { return false; }));
   }
 }
 

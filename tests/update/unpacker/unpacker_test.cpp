@@ -8,6 +8,7 @@
 
 #include "core/crc32.h"
 #include "core/file.h"
+#include "core/text.h"
 #include "logic/messages.h"
 #include "support/temp_folder.h"
 #include "update/archive/fixture.h"
@@ -73,8 +74,8 @@ class Unpacker : public ::testing::Test {
   }
 
   // Runs the queued tasks; the lParam of the result message (-1: none came).
-  LPARAM Finish() {
-    unpacker->Prepare(window, install, false, true);
+  LPARAM Finish(bool taskMode = false) {
+    unpacker->Prepare(window, install, taskMode, true);
     return Wait();
   }
   LPARAM Wait() {
@@ -86,7 +87,10 @@ class Unpacker : public ::testing::Test {
     while (GetTickCount() - start < 30000) {
       MSG msg;
       while (PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) {
-        if (msg.message == logic::eWindowsMessage_UnpackProgress) lastProgress = msg.lParam;
+        if (msg.message == logic::eWindowsMessage_UnpackProgress) {
+          lastProgress = msg.lParam;
+          progress.push_back({msg.time, msg.lParam});
+        }
         if (msg.message == logic::eWindowsMessage_UnpackThreadResult) return msg.lParam;
       }
       Sleep(5);
@@ -98,6 +102,8 @@ class Unpacker : public ::testing::Test {
   std::wstring install;
   HWND window = nullptr;
   LPARAM lastProgress = -1;
+  // Every progress message: the time it was posted and its value.
+  std::vector<std::pair<DWORD, LPARAM>> progress;
   std::unique_ptr<CUnpackerThread> unpacker = std::make_unique<CUnpackerThread>();
 };
 
@@ -185,6 +191,195 @@ TEST_F(Unpacker, LockedFileWithSameBytesCountsAsWritten) {
   EXPECT_EQ(unpacker->ErrorText(), L"unpacker: file can't be create : game.exe");
   EXPECT_NE(unpacker->ErrorCode(), 0);
   EXPECT_EQ(test::ReadFileBytes(target), "release 2");
+}
+
+TEST_F(Unpacker, ProgressIsPostedAtMostEvery55Ms) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (int i = 0; i < 1000; ++i) {
+    files.push_back({"many\\f" + std::to_string(i) + ".txt", std::string(100 + i, static_cast<char>('a' + i % 26))});
+  }
+  std::string zip = StoredZip(files);
+  unpacker->AddPackageTask(Download(L"many.part", zip));
+  DWORD start = GetTickCount();
+  EXPECT_EQ(Finish(), 0);
+  DWORD elapsed = GetTickCount() - start;
+  EXPECT_EQ(test::ReadFileBytes(install + L"\\many\\f999.txt"), files.back().second);
+  ASSERT_FALSE(progress.empty());
+  // The last message comes after the task, all others while it ran.
+  EXPECT_EQ(progress.back().second, static_cast<LPARAM>(zip.size()));
+  EXPECT_LE(progress.size() - 1, elapsed / 55 + 1) << "in " << elapsed << " ms";
+  for (size_t i = 1; i < progress.size(); ++i) {
+    EXPECT_GE(progress[i].second, progress[i - 1].second);
+    if (i + 1 < progress.size()) {
+      EXPECT_GE(progress[i].first - progress[i - 1].first, 45u) << "message " << i;
+    }
+  }
+}
+
+TEST_F(Unpacker, RequestFinishWithoutWakeOnAddDropsQueuedTasks) {
+  unpacker->Prepare(window, install, false, false);
+  ASSERT_TRUE(unpacker->Start());
+  unpacker->AddPackageTask(Download(L"q.part", StoredZip({{"queued.txt", "queued"}})));
+  EXPECT_EQ(Wait(), 0);
+  EXPECT_FALSE(core::FileExists(install + L"\\queued.txt"));
+  EXPECT_EQ(unpacker->Total(), 0);
+  EXPECT_EQ(unpacker->ErrorText(), L"");
+}
+
+// Packages whose entries are far larger than the blocks the readers hand
+// out: "big\big.bin" of stored.zip and deflated.zip (made by Python at the
+// start of the suite) and "big\large.bin" of the large.rar fixture.
+class LargeUnpacker : public Unpacker {
+ protected:
+  static void SetUpTestSuite() {
+    zips = new test::TempFolder;
+    zipsMade = test::MakeLargeZips(zips->Path());
+  }
+  static void TearDownTestSuite() {
+    delete zips;
+    zips = nullptr;
+  }
+  void SetUp() override {
+    Unpacker::SetUp();
+    ASSERT_TRUE(zipsMade) << test::ReadFileBytes(zips->Path() + L"\\zips.log");
+    big = test::ReadFileBytes(zips->Path() + L"\\big.bin");
+    ASSERT_GT(big.size(), 3u << 20);
+  }
+
+  static std::string Zip(const wchar_t* name) {
+    return test::ReadFileBytes(zips->Path() + L"\\" + name);
+  }
+
+  // A fresh unpacker and installation folder for the next case of a table.
+  void NextCase() {
+    unpacker = std::make_unique<CUnpackerThread>();
+    install = root / (L"install" + std::to_wstring(++caseNumber));
+    ASSERT_TRUE(test::MakeFolder(install));
+  }
+
+  static test::TempFolder* zips;
+  static bool zipsMade;
+  std::string big;
+  int caseNumber = 0;
+};
+
+test::TempFolder* LargeUnpacker::zips = nullptr;
+bool LargeUnpacker::zipsMade = false;
+
+// large.rar with a wrong data CRC for big\large.bin: the entry unpacks in
+// full and only the check after its last block fails. The header's own CRC
+// (the low half of the CRC-32 of the header from its type byte on) is made
+// right again.
+std::string LargeRarWithWrongCrc() {
+  std::string rar = test::Fixture(L"large.rar");
+  const size_t name = rar.find("big\\large.bin");
+  const size_t kFixedPart = 32;  // the file header up to the name
+  if (name == std::string::npos || name < kFixedPart) return "";
+  const size_t head = name - kFixedPart;
+  if (rar[head + 2] != 0x74) return "";
+  const uint32_t headSize =
+      static_cast<uint8_t>(rar[head + 5]) | static_cast<uint8_t>(rar[head + 6]) << 8;
+  rar[head + 16] ^= 0x5A;  // the file's data CRC
+  const uint32_t crc = Crc32(rar.data() + head + 2, headSize - 2);
+  rar[head] = static_cast<char>(crc & 0xFF);
+  rar[head + 1] = static_cast<char>((crc >> 8) & 0xFF);
+  return rar;
+}
+
+TEST_F(LargeUnpacker, EntriesLargerThanTheBlocksRoundTrip) {
+  const struct {
+    const wchar_t* package;
+    std::string bytes;
+    const wchar_t* entry;
+    std::string content;
+  } cases[] = {
+      {L"stored.zip", Zip(L"stored.zip"), L"big\\big.bin", big},
+      {L"deflated.zip", Zip(L"deflated.zip"), L"big\\big.bin", big},
+      {L"large.rar", test::Fixture(L"large.rar"), L"big\\large.bin", test::LargeRarContent()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::WideToUtf8(c.package));
+    NextCase();
+    ASSERT_FALSE(c.bytes.empty());
+    unpacker->AddPackageTask(Download(c.package, c.bytes));
+    EXPECT_EQ(Finish(), 0) << core::WideToUtf8(unpacker->ErrorText());
+    EXPECT_TRUE(test::ReadFileBytes(install + L"\\" + c.entry) == c.content);
+    EXPECT_EQ(test::ReadFileBytes(install + L"\\after.txt"), test::kLargeRarAfter);
+    EXPECT_EQ(unpacker->Total(), static_cast<int32_t>(c.bytes.size()));
+  }
+}
+
+// A damaged large entry fails its task after its blocks were written: the
+// file is removed, never left looking complete.
+TEST_F(LargeUnpacker, DamagedLargeEntryFailsAndLeavesNoFile) {
+  std::string stored = Zip(L"stored.zip");
+  const size_t middle = stored.find(big.substr(big.size() / 2, 64));
+  ASSERT_NE(middle, std::string::npos);
+  stored[middle] ^= 0x01;
+  std::string deflated = Zip(L"deflated.zip");
+  const size_t central = deflated.rfind("big/big.bin");  // the directory's record
+  ASSERT_NE(central, std::string::npos);
+  deflated[central - 46 + 16] ^= 0x01;  // its CRC
+  const struct {
+    const wchar_t* package;
+    std::string bytes;
+    const wchar_t* entry;
+    const wchar_t* text;
+  } cases[] = {
+      {L"stored.zip", stored, L"big\\big.bin", L"pkg unpack error : "},
+      {L"deflated.zip", deflated, L"big\\big.bin", L"pkg unpack error : "},
+      {L"large.rar", LargeRarWithWrongCrc(), L"big\\large.bin", L"pkg(rar) unpack error : "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::WideToUtf8(c.package));
+    NextCase();
+    ASSERT_FALSE(c.bytes.empty());
+    std::wstring part = Download(c.package, c.bytes);
+    unpacker->AddPackageTask(part);
+    EXPECT_EQ(Finish(), 1);
+    EXPECT_EQ(unpacker->ErrorText(), c.text + part);
+    EXPECT_FALSE(core::FileExists(install + L"\\" + c.entry));
+    EXPECT_FALSE(core::FileExists(install + L"\\after.txt"));
+  }
+}
+
+// The locked-file rule for an entry that arrives in many blocks.
+TEST_F(LargeUnpacker, LockedLargeFileIsComparedBlockByBlock) {
+  std::string differs = big;
+  differs.back() ^= 0x01;
+  const struct {
+    const char* what;
+    const std::string& onDisk;
+    bool taskMode;
+    LPARAM result;
+  } cases[] = {
+      {"same bytes", big, false, 0},
+      {"last byte differs", differs, false, 2},
+      {"background task skips it", differs, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NextCase();
+    std::wstring target = install + L"\\big\\big.bin";
+    ASSERT_TRUE(test::MakeFolder(install + L"\\big"));
+    ASSERT_TRUE(test::WriteFileBytes(target, c.onDisk));
+    core::CFileT<wchar_t> held =
+        core::OpenFile(target, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ASSERT_TRUE(held.IsOpen());
+    // A failed task leaves its blocks in its part file: a new one per case.
+    unpacker->AddPackageTask(
+        Download(L"locked" + std::to_wstring(caseNumber) + L".part", Zip(L"deflated.zip")));
+    EXPECT_EQ(Finish(c.taskMode), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(test::ReadFileBytes(install + L"\\after.txt"), test::kLargeRarAfter);
+    } else {
+      EXPECT_EQ(unpacker->CurrentEntry(), "big\\big.bin");
+      EXPECT_EQ(unpacker->ErrorText(), L"unpacker: file can't be create : big\\big.bin");
+      EXPECT_NE(unpacker->ErrorCode(), 0);
+    }
+    held.Close();
+    EXPECT_TRUE(test::ReadFileBytes(target) == c.onDisk);
+  }
 }
 
 }  // namespace
