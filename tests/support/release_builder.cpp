@@ -46,11 +46,13 @@ bool BuildRelease(const ReleaseInputs& inputs, const std::wstring& out, std::str
   ::DeleteFileW(done.c_str());
   if (!WriteFileBytes(description, inputs.description)) return false;
   const std::string python = UnixPath(NATIVE_PYTHON_PATH);
-  std::vector<std::string> arguments = {"-B", "-c", kExitCodeWrapper, python, "-B",
-                                        RELEASE_BUILDER_SCRIPT};
-  const std::pair<const char*, std::wstring> paths[] = {
-      {"--client", inputs.client}, {"--description", description}, {"--out", out},
-      {"--previous", inputs.previous}, {"--launcher", inputs.launcher}};
+  std::vector<std::string> arguments = {"-B",   "-c", kExitCodeWrapper,
+                                        python, "-B", RELEASE_BUILDER_SCRIPT};
+  const std::pair<const char*, std::wstring> paths[] = {{"--client", inputs.client},
+                                                        {"--description", description},
+                                                        {"--out", out},
+                                                        {"--previous", inputs.previous},
+                                                        {"--launcher", inputs.launcher}};
   for (const auto& path : paths) {
     if (path.second.empty()) continue;
     const std::string unixPath = UnixPath(path.second);

@@ -20,10 +20,10 @@ struct TreeFile {
 bool WriteTree(const std::wstring& folder, const std::vector<TreeFile>& files);
 
 struct ReleaseInputs {
-  std::wstring client;       // the client folder
-  std::string description;   // the JSON pack description (UTF-8)
-  std::wstring previous;     // update.xml of the previous release, or empty
-  std::wstring launcher;     // a launcher executable for the release, or empty
+  std::wstring client;      // the client folder
+  std::string description;  // the JSON pack description (UTF-8)
+  std::wstring previous;    // update.xml of the previous release, or empty
+  std::wstring launcher;    // a launcher executable for the release, or empty
 };
 
 // Runs the builder into the folder out (made by the builder). The

@@ -1,48 +1,86 @@
+// The checker thread on real installation folders, against releases made by
+// the distributors' release builder (tools/release/make_release.py).
 #include "update/checker/checker_thread.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
-#include "core/crc32.h"
+#include "core/config/executable_crc.h"
 #include "core/file.h"
+#include "core/text.h"
 #include "logic/messages.h"
+#include "support/native_process.h"
+#include "support/release_builder.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using update::CCheckerThread;
 
-std::string Attr(const std::string& text) {
-  return "crc=\"" + std::to_string(Crc32(text.data(), text.size())) + "\" size=\"" +
-         std::to_string(text.size()) + "\"";
+// Bytes that do not compress, so that the pack holding them is large.
+std::string Noise(size_t size) {
+  std::string bytes(size, 0);
+  uint32_t state = 12345;
+  for (char& c : bytes) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  return bytes;
 }
 
-std::string FileEntry(const std::string& path, const std::string& content) {
-  return "<FILE file=\"" + path + "\" " + Attr(content) + "/>";
+// The client of release 1 or 2: release 2 changes core.dll and map.dat
+// (the same size).
+std::vector<test::TreeFile> Client(int release) {
+  const std::string n = std::to_string(release);
+  return {{L"bin\\game.exe", Noise(60000)},
+          {L"bin\\core.dll", "core library " + n},
+          {L"data\\map.dat", "map of release " + n},
+          {L"data\\sounds\\wind.ogg", "wind"},
+          {L"readme.txt", "read me"},
+          {L"tool\\tool.exe", "external tool"},
+          {L"editor\\edit.exe", "external editor"},
+          {L"extra\\in.exe", "internal application"}};
 }
 
-std::string Pack(const std::string& type, const std::string& file, int size,
-                 const std::string& body) {
-  return "<PACK type=\"" + type + "\" file=\"" + file + "\" crc=\"7\" size=\"" +
-         std::to_string(size) + "\">" + body + "</PACK>";
+// The packs of every release here; attributes are further root attributes
+// of the description ("\"clientVersion\": \"1.2.3\", ").
+std::string Description(const std::string& attributes = "") {
+  return "{" + attributes + R"("packs": [
+    {"file": "bin.pkg", "type": "full", "files": ["bin"]},
+    {"file": "data.pkg", "type": "full", "files": ["data"]},
+    {"file": "tool.pkg", "type": "ext", "files": ["tool"],
+     "info": [{"lang": "en", "name": "Tool", "exec": "tool\\tool.exe"}]},
+    {"file": "editor.pkg", "type": "ext", "files": ["editor"],
+     "info": [{"lang": "en", "sel": false, "name": "Editor", "exec": "editor\\edit.exe"}]},
+    {"file": "in.pkg", "type": "int", "files": ["extra"],
+     "info": [{"lang": "en", "name": "In", "exec": "extra\\in.exe"}]},
+    {"file": "rest.pkg", "type": "full", "files": ["*"]}],
+   "ignore": ["shots\\", "*\\*.ini"]})";
 }
 
-// Runs one check to its result, selecting the external applications named
-// in selected when asked; returns the final lParam.
+// One check run to its result in a fresh installation folder.
 struct Check {
   test::TempFolder folder;
   CCheckerThread checker;
   update::DownloadQueue queue;
 
-  LPARAM Run(const std::string& manifest, std::set<std::wstring> selected = {}) {
-    HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  nullptr, nullptr);
+  Check() {
     checker.installDir = folder.Path();
-    checker.newManifestText = manifest;
-    checker.window = window;
     checker.queue = &queue;
     checker.language = "en";
+  }
+  // Writes the client of release into the installation folder.
+  bool Install(int release) { return test::WriteTree(folder.Path(), Client(release)); }
+  // The final lParam; at lParam 2 the external applications whose exec is
+  // in selected are kept selected.
+  LPARAM Run(const std::string& manifest, const std::set<std::wstring>& selected = {}) {
+    HWND window =
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    checker.newManifestText = manifest;
+    checker.window = window;
     checker.StopCheck();
     checker.Stop(INFINITE);
     EXPECT_TRUE(checker.Start());
@@ -50,13 +88,12 @@ struct Check {
     MSG msg;
     while (GetMessageW(&msg, window, 0, 0) > 0) {
       if (msg.message != logic::eWindowsMessage_CheckThreadResult) continue;
-      if (msg.lParam == 2) {
-        checker.selectedExtApps = selected;
-        EXPECT_TRUE(checker.Go());
-        continue;
+      if (msg.lParam != 2) {
+        result = msg.lParam;
+        break;
       }
-      result = msg.lParam;
-      break;
+      checker.selectedExtApps = selected;
+      EXPECT_TRUE(checker.Go());
     }
     checker.Stop(INFINITE);
     DestroyWindow(window);
@@ -69,130 +106,321 @@ struct Check {
   }
 };
 
-TEST(CheckerThread, MissingAndDamagedFilesQueueTheirPacksOrAnIncrement) {
-  const std::string packs =
-      Pack("full", "a.pak", 100, FileEntry("A1.bin", "one") + FileEntry("a2.bin", "two")) +
-      Pack("full", "b.pak", 100, FileEntry("b.bin", "bee")) +
-      Pack("full", "c.pak", 100, FileEntry("c.bin", "sea"));
+// Releases 1 and 2 of the client, release 2 with its increment over 1,
+// built once for the suite; further releases are built by the tests.
+class CheckerRelease : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = new test::TempFolder;
+    release1_ = Build(L"r1", 1, Description());
+    release2_ = Build(L"r2", 2, Description(), *root_ / L"r1\\update.xml");
+  }
+  static void TearDownTestSuite() {
+    delete root_;
+    root_ = nullptr;
+  }
+  // The update.xml of a release of client, built under name; "" on failure.
+  static std::string Build(const std::wstring& name, int client, const std::string& description,
+                           const std::wstring& previous = L"", const std::wstring& launcher = L"") {
+    test::ReleaseInputs inputs;
+    inputs.client = *root_ / (name + L"-client");
+    inputs.description = description;
+    inputs.previous = previous;
+    inputs.launcher = launcher;
+    std::string log;
+    if (!test::MakeFolder(inputs.client) || !test::WriteTree(inputs.client, Client(client)) ||
+        !test::BuildRelease(inputs, *root_ / name, &log)) {
+      ADD_FAILURE() << "release " << core::WideToUtf8(name) << ": " << log;
+      return std::string();
+    }
+    return test::ReadFileBytes(*root_ / (name + L"\\update.xml"));
+  }
+
+  static test::TempFolder* root_;
+  static std::string release1_, release2_;
+};
+
+test::TempFolder* CheckerRelease::root_ = nullptr;
+std::string CheckerRelease::release1_, CheckerRelease::release2_;
+
+TEST_F(CheckerRelease, MissingAndDamagedFilesAreQueuedUnderTheirPacks) {
+  Check check;
+  ASSERT_TRUE(check.Install(2));
+  ASSERT_TRUE(DeleteFileW((check.folder / L"bin\\game.exe").c_str()));
+  ASSERT_TRUE(DeleteFileW((check.folder / L"bin\\core.dll").c_str()));
+  ASSERT_TRUE(test::WriteFileBytes(check.folder / L"data\\map.dat", "map of release 3"));
+  ASSERT_EQ(0, check.Run(release2_));
+
+  std::vector<std::pair<std::wstring, std::wstring>> missing;
+  for (const auto& file : check.checker.missing) missing.push_back({file.path, file.pack});
+  const std::vector<std::pair<std::wstring, std::wstring>> expected = {
+      {L"bin\\core.dll", L"bin.pkg"},
+      {L"bin\\game.exe", L"bin.pkg"},
+      {L"data\\map.dat", L"data.pkg"}};
+  EXPECT_EQ(expected, missing);
+  // Two missing files of one pack make one item; the increment lacks game.exe.
+  EXPECT_EQ((std::set<std::string>{"bin.pkg", "data.pkg"}), check.Queued());
+  uint32_t bytes = 0;
+  for (const auto& item : check.queue) {
+    const update::PackInfo& pack = check.checker.model.packs.at(core::Utf8ToWide(item.name));
+    EXPECT_EQ(pack.crc, item.crc) << item.name;
+    EXPECT_EQ(pack.size, item.size) << item.name;
+    EXPECT_EQ(item.size, item.remaining) << item.name;
+    EXPECT_EQ(0u, item.downloaded + item.blocks) << item.name;
+    bytes += item.size;
+  }
+  EXPECT_EQ(bytes, update::bytesToDownload.load());
+}
+
+TEST_F(CheckerRelease, IncrementIsTakenWhenItHoldsEveryMissingFile) {
   struct Case {
-    std::string increments;
+    const char* what;
+    int installed;
+    const wchar_t* removed;  // or null
     std::set<std::string> expected;
   };
-  const std::string incAB = FileEntry("a1.bin", "x") + FileEntry("a2.bin", "x") + FileEntry("b.bin", "x");
   const Case cases[] = {
-      {"", {"a.pak", "b.pak"}},
-      {Pack("increment", "inc.pak", 150, incAB), {"inc.pak"}},
-      {Pack("increment", "inc.pak", 200, incAB), {"inc.pak"}},  // equal to the sum still wins
-      {Pack("increment", "inc.pak", 201, incAB), {"a.pak", "b.pak"}},
-      {Pack("increment", "inc.pak", 10, FileEntry("a1.bin", "x")), {"a.pak", "b.pak"}},
+      {"release 1", 1, nullptr, {"increment.pkg"}},
+      {"release 1 without readme.txt", 1, L"readme.txt", {"bin.pkg", "data.pkg", "rest.pkg"}},
+      {"release 2 without core.dll", 2, L"bin\\core.dll", {"increment.pkg"}},
+      {"nothing", 0, nullptr, {"bin.pkg", "data.pkg", "in.pkg", "rest.pkg"}},
   };
   for (const Case& c : cases) {
     Check check;
-    ASSERT_TRUE(test::WriteFileBytes(check.folder / L"a2.bin", "tw0"));  // damaged
-    ASSERT_TRUE(test::WriteFileBytes(check.folder / L"c.bin", "sea"));   // intact
-    ASSERT_EQ(0, check.Run("<UPDATE>" + packs + c.increments + "</UPDATE>")) << c.increments;
-    EXPECT_EQ(c.expected, check.Queued()) << c.increments;
-    EXPECT_EQ(3u, check.checker.missing.size());  // a1, a2 and b
-    for (const auto& item : check.queue) EXPECT_EQ(item.size, item.remaining);
+    if (c.installed) {
+      ASSERT_TRUE(check.Install(c.installed)) << c.what;
+    }
+    if (c.removed) {
+      ASSERT_TRUE(DeleteFileW((check.folder / c.removed).c_str())) << c.what;
+    }
+    ASSERT_EQ(0, check.Run(release2_)) << c.what;
+    EXPECT_EQ(c.expected, check.Queued()) << c.what;
   }
 }
 
-TEST(CheckerThread, FastModeComparesTheTablesWithoutReadingFiles) {
-  const std::string manifest =
-      "<UPDATE>" + Pack("full", "a.pak", 5, FileEntry("a.bin", "one")) + "</UPDATE>";
-  Check check;  // a.bin is not on disk: only the previous table counts
-  check.checker.fastMode = true;
-  check.checker.oldManifestText = manifest;
-  EXPECT_EQ(0, check.Run(manifest));
-  EXPECT_TRUE(check.queue.empty());
-  check.checker.fastMode = true;
-  check.checker.oldManifestText =
-      "<UPDATE>" + Pack("full", "a.pak", 5, FileEntry("a.bin", "old")) + "</UPDATE>";
-  EXPECT_EQ(0, check.Run(manifest));
-  EXPECT_EQ(std::set<std::string>{"a.pak"}, check.Queued());
+// The size rule, for sizes a release cannot be made with.
+TEST(DownloadPlan, SmallestCoveringIncrementUpToTheSumOfThePacks) {
+  struct Case {
+    uint32_t sizeA, sizeB;
+    std::vector<std::pair<uint32_t, std::vector<std::wstring>>> increments;  // size, files
+    std::set<std::wstring> expected;
+  };
+  const std::vector<std::wstring> both = {L"a1", L"b"};
+  const Case cases[] = {
+      {100, 100, {}, {L"a", L"b"}},
+      {100, 100, {{200, both}}, {L"inc0"}},  // equal to the sum still wins
+      {100, 100, {{201, both}}, {L"a", L"b"}},
+      {100, 100, {{10, {L"a1"}}}, {L"a", L"b"}},
+      {100, 100, {{150, both}, {120, both}, {120, both}}, {L"inc1"}},
+      {2000000000u, 1000000000u, {{1000000000u, both}}, {L"a", L"b"}},
+      {2000000000u, 1000000000u, {{999999999u, both}}, {L"inc0"}},
+  };
+  for (const Case& c : cases) {
+    std::map<std::wstring, update::PackInfo> packs;
+    packs[L"a"].size = c.sizeA;
+    packs[L"b"].size = c.sizeB;
+    std::list<update::IncrementInfo> increments;
+    for (const auto& entry : c.increments) {
+      update::IncrementInfo increment;
+      increment.pack = L"inc" + std::to_wstring(increments.size());
+      increment.size = entry.first;
+      for (const std::wstring& file : entry.second) increment.files[file];
+      increments.push_back(increment);
+    }
+    const std::set<std::wstring> planned =
+        update::PlanDownloads({{L"a1", L"a"}, {L"b", L"b"}}, packs, &increments);
+    EXPECT_EQ(c.expected, planned) << c.sizeA << " " << c.increments.size() << " increments";
+  }
 }
 
-TEST(CheckerThread, DeselectedExternalApplicationIsNotDownloaded) {
-  const std::string manifest =
-      "<UPDATE>" +
-      Pack("ext", "tool.pak", 5,
-           "<INFO lang=\"en\"><NAME>Tool</NAME><EXEC>tool.exe</EXEC></INFO>" +
-               FileEntry("tool.exe", "tool")) +
-      "</UPDATE>";
-  Check check;
-  EXPECT_EQ(0, check.Run(manifest));
-  EXPECT_TRUE(check.queue.empty());
-  EXPECT_EQ(0, check.Run(manifest, {L"tool.exe"}));
-  EXPECT_EQ(std::set<std::string>{"tool.pak"}, check.Queued());
+TEST_F(CheckerRelease, NewerLauncherComesFirstUnlessOnlyAddPacksCount) {
+  // The test program stands in for the launcher; it has no version
+  // resource, so the release names its version.
+  const std::string manifest = Build(
+      L"launcher", 2, Description("\"launcherVersion\": \"9.9.9.9\", "), L"", core::ModulePath());
+  ASSERT_FALSE(manifest.empty());
+  for (const bool task : {false, true}) {
+    Check check;
+    if (task) check.checker.InitTask(check.folder.Path(), manifest, nullptr, &check.queue, {});
+    EXPECT_EQ(task ? 0 : 1, check.Run(manifest)) << task;
+    EXPECT_TRUE(check.checker.launcherUpdate) << task;
+    if (!task) {
+      EXPECT_EQ(L"run blocker: [new launcher available]", check.checker.runBlocker);
+      EXPECT_TRUE(check.checker.missing.empty());  // no file was checked
+    }
+  }
 }
 
-TEST(CheckerThread, CleanUpKeepsIgnoredFoldersLogsAndTheLauncher) {
-  Check check;
-  for (const wchar_t* folder : {L"Shots", L"empty", L"old"}) test::MakeFolder(check.folder / folder);
-  for (const wchar_t* file : {L"Shots\\1.png", L"old\\x.dat", L"stray.txt", L"run.LOG",
-                              L"Launcher.exe", L"user.ini", L"keep.bin"})
-    ASSERT_TRUE(test::WriteFileBytes(check.folder / file, "k"));
-  check.checker.cleanUp = true;
-  EXPECT_EQ(0, check.Run("<UPDATE>" + Pack("full", "a.pak", 5, FileEntry("keep.bin", "k")) +
-                         "<IGNORE><FILE file=\"Shots\\\"/><FILE file=\"*\\*.ini\"/></IGNORE>"
-                         "</UPDATE>"));
-  EXPECT_TRUE(check.queue.empty());
-  for (const wchar_t* kept : {L"Shots\\1.png", L"run.LOG", L"Launcher.exe", L"user.ini", L"keep.bin"})
-    EXPECT_TRUE(core::FileExists(check.folder / kept)) << kept;
-  for (const wchar_t* gone : {L"empty", L"old", L"stray.txt"})
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((check.folder / gone).c_str())) << gone;
+TEST_F(CheckerRelease, FastModeComparesTheTablesAndReadsNoInstalledFile) {
+  struct Case {
+    bool fastMode;
+    const std::string* previous;
+    int installed;  // 0: nothing
+    std::set<std::string> expected;
+  };
+  const Case cases[] = {
+      {true, &release2_, 2, {}},
+      {false, &release2_, 2, {"bin.pkg"}},
+      {true, &release1_, 0, {"increment.pkg"}},
+  };
+  for (const Case& c : cases) {
+    Check check;
+    if (c.installed) {
+      ASSERT_TRUE(check.Install(c.installed));
+    }
+    // Held without sharing: a check that reads it finds it unreadable.
+    core::CFileT<wchar_t> locked =
+        core::OpenFile(check.folder / L"bin\\game.exe", GENERIC_READ, 0, OPEN_EXISTING);
+    ASSERT_EQ(c.installed != 0, locked.IsOpen());
+    check.checker.fastMode = c.fastMode;
+    check.checker.oldManifestText = *c.previous;
+    ASSERT_EQ(0, check.Run(release2_)) << c.fastMode;
+    EXPECT_EQ(c.expected, check.Queued()) << c.fastMode;
+    EXPECT_FALSE(check.checker.canRun);
+  }
 }
 
-TEST(CheckerThread, RefusedManifestsAndTheLauncherStage) {
+TEST_F(CheckerRelease, ClientVersionDecidesWhetherTheInstalledClientMayRun) {
+  struct Case {
+    const char* newAttributes;
+    const char* oldAttributes;
+    const char* installedReadme;  // null: removed
+    bool canRun;
+    const wchar_t* blocker;  // start of runBlocker, null: unset
+  };
+  const Case cases[] = {
+      {"\"clientVersion\": \"3.4.10.1\", ", "\"clientVersion\": \"3.4.9\", ", "read me", true,
+       nullptr},
+      {"\"clientVersion\": \"3.5.0\", ", "\"clientVersion\": \"3.4.0\", ", "read me", false,
+       nullptr},
+      {"\"clientVersion\": \"3.4.1\", ", "\"clientVersion\": \"3.41.0\", ", "read me", false,
+       nullptr},
+      {"\"clientVersion\": \"3.4.1\", \"modification\": \"r2\", ",
+       "\"clientVersion\": \"3.4.1\", \"modification\": \"r1\", ", "read me", false, nullptr},
+      {"\"clientVersion\": \"3.4.1\", ", "\"clientVersion\": \"3.4.0\", ", "read mE", false,
+       L"run blocker: [crc mismatch], file = "},
+      {"\"clientVersion\": \"3.4.1\", ", "\"clientVersion\": \"3.4.0\", ", nullptr, false,
+       L"run blocker: [can't open file (GetLastError() = 2) ], file = "},
+  };
+  std::map<std::string, std::string> built;  // by client and attributes
+  const auto release = [&](int client, const std::string& attributes) {
+    const std::string key = std::to_string(client) + attributes;
+    if (!built.count(key))
+      built[key] = Build(L"v" + std::to_wstring(built.size()), client, Description(attributes));
+    return built[key];
+  };
+  for (const Case& c : cases) {
+    Check check;
+    ASSERT_TRUE(check.Install(1));
+    const std::wstring readme = check.folder / L"readme.txt";
+    if (c.installedReadme) {
+      ASSERT_TRUE(test::WriteFileBytes(readme, c.installedReadme));
+    } else {
+      ASSERT_TRUE(DeleteFileW(readme.c_str()));
+    }
+    check.checker.oldManifestText = release(1, c.oldAttributes);
+    ASSERT_EQ(0, check.Run(release(2, c.newAttributes))) << c.newAttributes;
+    EXPECT_EQ(c.canRun, check.checker.canRun) << c.newAttributes << c.oldAttributes;
+    const std::wstring& blocker = check.checker.runBlocker;
+    if (c.blocker) {
+      EXPECT_EQ(std::wstring(c.blocker) + readme, blocker) << c.newAttributes;
+    } else {
+      EXPECT_TRUE(blocker.empty()) << core::WideToUtf8(blocker);
+    }
+  }
+}
+
+TEST_F(CheckerRelease, DeselectedExternalApplicationIsNotDownloaded) {
+  struct Case {
+    std::set<std::wstring> selected;
+    std::set<std::string> expected;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{L"tool\\tool.exe"}, {"tool.pkg"}},
+      {{L"tool\\tool.exe", L"editor\\edit.exe"}, {"tool.pkg", "editor.pkg"}},
+  };
+  for (const Case& c : cases) {
+    Check check;
+    ASSERT_TRUE(check.Install(2));
+    test::RemoveTree(check.folder / L"tool");
+    test::RemoveTree(check.folder / L"editor");
+    ASSERT_EQ(0, check.Run(release2_, c.selected));
+    EXPECT_EQ(c.expected, check.Queued()) << c.selected.size();
+  }
+}
+
+// Waits for something to appear under path (a native program makes it).
+bool WaitForPath(const std::wstring& path) {
+  for (int i = 0; i < 1000 && !core::PathExists(path); ++i) Sleep(10);
+  return core::PathExists(path);
+}
+
+TEST_F(CheckerRelease, CleanUpKeepsIgnoredFilesAndNeverLeavesTheInstallation) {
   Check check;
   test::TempFolder outside;
   ASSERT_TRUE(test::WriteFileBytes(outside / L"victim.txt", "v"));
+  ASSERT_TRUE(check.Install(2));
+  ASSERT_TRUE(test::WriteTree(check.folder.Path(), {{L"shots\\1.png", "s"},
+                                                    {L"shots\\sub\\2.png", "s"},
+                                                    {L"old\\x.dat", "x"},
+                                                    {L"stray.txt", "x"},
+                                                    {L"run.LOG", "k"},
+                                                    {L"Launcher.exe", "k"},
+                                                    {L"user.ini", "k"},
+                                                    {L"data\\more.ini", "k"},
+                                                    {L"tool\\tool.exe", "stale tool"}}));
+  ASSERT_TRUE(test::MakeFolder(check.folder / L"empty"));
+  // A link to a folder outside, as a player's tools may leave (made natively:
+  // Wine makes no links itself).
+  ASSERT_TRUE(test::StartNativeProgram(
+      L"Z:\\usr\\bin\\ln",
+      {"-s", test::UnixPath(outside.Path()), test::UnixPath(check.folder / L"link")},
+      outside / L"ln.log"));
+  ASSERT_TRUE(WaitForPath(check.folder / L"link\\victim.txt"));
   check.checker.cleanUp = true;
-  const std::string unsafe = "<UPDATE>" + Pack("full", "a.pak", 5, FileEntry("..\\victim.txt", "v")) + "</UPDATE>";
-  EXPECT_EQ(3, check.Run(unsafe));
-  EXPECT_EQ(3, check.Run("not a manifest"));
+  ASSERT_EQ(0, check.Run(release2_));
+  EXPECT_TRUE(check.queue.empty());
+  for (const wchar_t* kept :
+       {L"shots\\1.png", L"shots\\sub\\2.png", L"run.LOG", L"Launcher.exe", L"user.ini",
+        L"data\\more.ini", L"bin\\game.exe", L"readme.txt", L"editor\\edit.exe"})
+    EXPECT_TRUE(core::FileExists(check.folder / kept)) << core::WideToUtf8(kept);
+  // Files of no pack, a changed file of a deselected application, an empty
+  // folder and one emptied.
+  for (const wchar_t* gone : {L"old", L"stray.txt", L"tool\\tool.exe", L"tool", L"empty"})
+    EXPECT_FALSE(core::PathExists(check.folder / gone)) << core::WideToUtf8(gone);
   EXPECT_TRUE(core::FileExists(outside / L"victim.txt"));
-  // The test program has no version resource, so any launcherVersion is new.
-  EXPECT_EQ(1, check.Run("<UPDATE launcherVersion=\"9.9.9.9\" launcherSize=\"1\"/>"));
-  EXPECT_EQ(L"run blocker: [new launcher available]", check.checker.runBlocker);
 }
 
-}  // namespace
-
-namespace {
-
-TEST(AppList, ListedApplicationsAreNotOfferedAgain) {
-  const std::string manifest =
-      "<UPDATE>" +
-      Pack("ext", "one.pak", 5, "<INFO lang=\"en\"><NAME>One</NAME><EXEC>one.exe</EXEC></INFO>") +
-      Pack("ext", "two.pak", 5, "<INFO lang=\"en\"><NAME>Two</NAME><EXEC>two.exe</EXEC></INFO>") +
-      Pack("int", "in.pak", 5, "<INFO lang=\"en\"><NAME>In</NAME><EXEC>in.exe</EXEC></INFO>") +
-      "</UPDATE>";
+TEST_F(CheckerRelease, ListedApplicationsAreNotOfferedAgain) {
   Check check;
-  const update::AppListRecord listed[] = {update::MakeAppListRecord(L"", L"one.exe"),
+  const update::AppListRecord listed[] = {update::MakeAppListRecord(L"", L"tool\\tool.exe"),
                                           update::MakeAppListRecord(L"Gone", L"gone.exe")};
-  ASSERT_TRUE(test::WriteFileBytes(check.folder / L"applist.dat",
-                                   std::string(reinterpret_cast<const char*>(listed), sizeof(listed))));
-  ASSERT_EQ(0, check.Run(manifest));
+  ASSERT_TRUE(
+      test::WriteFileBytes(check.folder / L"applist.dat",
+                           std::string(reinterpret_cast<const char*>(listed), sizeof(listed))));
+  ASSERT_EQ(0, check.Run(release2_));
   std::list<update::ExtAppInfo> offered;
   check.checker.GetExtApps(&offered);
   ASSERT_EQ(1u, offered.size());
-  EXPECT_EQ(L"two.exe", offered.front().exec);
+  EXPECT_EQ(L"editor\\edit.exe", offered.front().exec);
+  EXPECT_EQ(L"Editor", offered.front().name);
+  EXPECT_FALSE(offered.front().sel);
 
   std::list<CCheckerThread::IntAppChange> changes;
   ASSERT_TRUE(check.checker.GetIntAppChanges(&changes));
   ASSERT_EQ(2u, changes.size());
   EXPECT_EQ(L"gone.exe", update::RecordExec(changes.front().record));
   EXPECT_FALSE(changes.front().added);
-  EXPECT_EQ(L"in.exe", update::RecordExec(changes.back().record));
+  EXPECT_EQ(L"extra\\in.exe", update::RecordExec(changes.back().record));
   EXPECT_TRUE(changes.back().added);
 
   check.checker.WriteAppList(false);  // external first, the gone internal one dropped
   std::vector<update::AppListRecord> records;
   update::LoadAppList(check.folder.Path(), &records);
   ASSERT_EQ(3u, records.size());
-  EXPECT_EQ(L"one.exe", update::RecordExec(records[0]));
-  EXPECT_EQ(L"two.exe", update::RecordExec(records[1]));
+  EXPECT_EQ(L"tool\\tool.exe", update::RecordExec(records[0]));
+  EXPECT_EQ(L"editor\\edit.exe", update::RecordExec(records[1]));
   EXPECT_EQ(L"In", update::RecordName(records[2]));
 
   ASSERT_TRUE(test::WriteFileBytes(check.folder / L"applist.dat", "odd size"));
@@ -201,64 +429,43 @@ TEST(AppList, ListedApplicationsAreNotOfferedAgain) {
   EXPECT_FALSE(core::FileExists(check.folder / L"applist.dat"));
 }
 
-}  // namespace
-
-namespace {
-
-std::string Versioned(const std::string& version, const std::string& content) {
-  return "<UPDATE clientVersion=\"" + version + "\">" +
-         Pack("full", "a.pak", 5, FileEntry("a.bin", content)) + "</UPDATE>";
-}
-
-TEST(CheckerThread, InstalledClientMayRunWhenItMatchesThePreviousRelease) {
-  struct Case {
-    const char* newVersion;
-    const char* oldVersion;
-    const char* installed;  // content of a.bin, null: absent
-    bool canRun;
-    const wchar_t* blocker;  // start of runBlocker, null: unset
-  };
-  const Case cases[] = {
-      {"3.4.10.1", "3.4.9", "old", true, nullptr},
-      {"3.5.0", "3.4.0", "old", false, nullptr},
-      {"3.4.1", "3.41.0", "old", false, nullptr},
-      {"3.4.1", "3.4.0", "bad", false, L"run blocker: [crc mismatch], file = "},
-      {"3.4.1", "3.4.0", nullptr, false, L"run blocker: [can't open file (GetLastError() = 2) ], file = "},
-  };
-  for (const Case& c : cases) {
-    Check check;
-    if (c.installed) {
-      ASSERT_TRUE(test::WriteFileBytes(check.folder / L"a.bin", c.installed));
-    }
-    check.checker.oldManifestText = Versioned(c.oldVersion, "old");
-    ASSERT_EQ(0, check.Run(Versioned(c.newVersion, "new"))) << c.newVersion;
-    EXPECT_EQ(c.canRun, check.checker.canRun) << c.newVersion << " " << c.oldVersion;
-    const std::wstring blocker = check.checker.runBlocker;
-    if (c.blocker)
-      EXPECT_EQ(0u, blocker.find(c.blocker)) << c.newVersion;
-    else
-      EXPECT_TRUE(blocker.empty()) << c.newVersion;
-    EXPECT_EQ(std::set<std::string>{"a.pak"}, check.Queued());
-  }
-}
-
-TEST(CheckerThread, StopWhileWaitingEndsWithoutAResult) {
+TEST_F(CheckerRelease, StopWhileWaitingEndsWithoutAResult) {
   Check check;
-  HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
-                                nullptr);
-  check.checker.installDir = check.folder.Path();
-  check.checker.newManifestText = "<UPDATE/>";
+  HWND window =
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  check.checker.newManifestText = release2_;
   check.checker.window = window;
-  check.checker.queue = &check.queue;
   ASSERT_TRUE(check.checker.Start());
   MSG msg;
   ASSERT_GT(GetMessageW(&msg, window, logic::eWindowsMessage_CheckThreadResult,
-                        logic::eWindowsMessage_CheckThreadResult), 0);
+                        logic::eWindowsMessage_CheckThreadResult),
+            0);
   EXPECT_EQ(2, msg.lParam);
   check.checker.StopCheck();
   EXPECT_TRUE(check.checker.Stop(INFINITE));
   EXPECT_FALSE(PeekMessageW(&msg, window, 0, 0, PM_REMOVE));
   DestroyWindow(window);
+}
+
+// Manifests the release builder refuses to write, so written by hand: paths
+// that leave the installation folder, and text that is not XML.
+TEST(CheckerThread, RefusedManifestsTouchNothing) {
+  Check check;
+  test::TempFolder outside;
+  ASSERT_TRUE(test::WriteFileBytes(outside / L"victim.txt", "v"));
+  const std::string victim = core::WideToUtf8(outside / L"victim.txt");
+  check.checker.cleanUp = true;
+  for (const std::string& manifest :
+       std::vector<std::string>{"<update><PACK type=\"full\" file=\"a.pkg\"><FILE "
+                                "file=\"..\\victim.txt\"/></PACK></update>",
+                                "<update><PACK type=\"full\" file=\"a.pkg\"><FILE file=\"" +
+                                    victim + "\"/></PACK></update>",
+                                "<update><IGNORE><FILE file=\"..\\..\\\"/></IGNORE></update>",
+                                std::string("not a manifest")}) {
+    EXPECT_EQ(3, check.Run(manifest)) << manifest;
+    EXPECT_TRUE(check.queue.empty());
+  }
+  EXPECT_TRUE(core::FileExists(outside / L"victim.txt"));
 }
 
 }  // namespace
