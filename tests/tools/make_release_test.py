@@ -3,11 +3,13 @@
 every file with its CRC, size and pack, the packs hold exactly those files,
 the increment holds exactly the changed ones, unsafe descriptions are
 refused."""
+import importlib.util
 import json
 import os
 import subprocess
 import sys
 import tempfile
+import tracemalloc
 import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
@@ -159,6 +161,34 @@ class MakeReleaseTest(unittest.TestCase):
         done, _ = self.release(CLIENT, twice, "twice")
         self.assertEqual(done.returncode, 2)
         self.assertIn("named by", done.stderr)
+
+    def test_large_files_are_streamed(self):
+        # A release may hold files larger than memory: the builder reads and
+        # packs them in blocks, in its own process as a distributor runs it.
+        client = os.path.join(self.root, "large-client")
+        os.makedirs(client)
+        block = bytes(range(256)) * 4096
+        with open(os.path.join(client, "big.dat"), "wb") as f:
+            for _ in range(32):
+                f.write(block)  # 32 MiB
+        description = os.path.join(self.root, "large.json")
+        with open(description, "w", encoding="utf-8") as f:
+            json.dump({"packs": [{"file": "big.pkg", "type": "full", "files": ["*"]}]}, f)
+        spec = importlib.util.spec_from_file_location("make_release", TOOL)
+        tool = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(tool)
+        out = os.path.join(self.root, "large")
+        tracemalloc.start()
+        try:
+            code = tool.main(["--client", client, "--description", description, "--out", out])
+            peak = tracemalloc.get_traced_memory()[1]
+        finally:
+            tracemalloc.stop()
+        self.assertEqual(code, 0)
+        self.assertLess(peak, 8 << 20)
+        entry = self.manifest(out).find("PACK/FILE")
+        self.assertEqual((int(entry.get("crc")), int(entry.get("size"))),
+                         (zlib.crc32(block * 32), 32 << 20))
 
 
 if __name__ == "__main__":

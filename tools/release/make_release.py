@@ -11,7 +11,8 @@ naming a rar that writes that format, e.g. tools/rar4.sh's rar4_tool),
 archive of the same kind holding "update.xml"), with --previous an increment
 pack of the files changed since that release, and with --launcher a copy of
 the launcher and the launcher attributes of the manifest. The output is
-deterministic: entries sorted, fixed timestamps.
+deterministic: entries sorted, fixed timestamps. Files are read and packed in
+blocks, so a release may hold files larger than memory.
 
 The description is a UTF-8 JSON file:
 
@@ -55,6 +56,7 @@ The description is a UTF-8 JSON file:
 import argparse
 import json
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -70,6 +72,7 @@ FILE_TIME = 315532800  # 1980-01-01 00:00:00 UTC
 SLOTS = (("SERVER_URL", 132), ("UPDATE_PATH", 133), ("LANGUAGE", 134),
          ("AFFILIATE_ID", 135), ("REFERRER_ID", 136), ("PROMOCODE", 137))
 RT_VERSION = 16
+CHUNK = 1 << 20  # files are read and packed in blocks of this size
 
 
 class ReleaseError(Exception):
@@ -78,9 +81,16 @@ class ReleaseError(Exception):
 
 # ---------------------------------------------------------------- checksums
 
-def file_crc(data):
-    """The launcher's CRC-32 of a whole file: 0xFFFFFFFF for an empty one."""
-    return zlib.crc32(data) if data else 0xFFFFFFFF
+def file_crc_size(path):
+    """The launcher's CRC-32 of a whole file (0xFFFFFFFF for an empty one)
+    and its size, read in blocks: a release may hold files larger than
+    memory."""
+    value, size = 0, 0
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(CHUNK), b""):
+            value = zlib.crc32(block, value)
+            size += len(block)
+    return (value if size else 0xFFFFFFFF), size
 
 
 def _u16(data, at):
@@ -306,24 +316,27 @@ def assign_files(description, files):
 # ----------------------------------------------------------------- writing
 
 def write_zip(target, entries):
-    """entries: [(name, bytes)], written sorted with fixed times."""
+    """entries: [(name, source file)], written sorted with fixed times and
+    streamed from the sources."""
     with zipfile.ZipFile(target, "w") as archive:
-        for name, data in sorted(entries):
+        for name, source in sorted(entries):
             info = zipfile.ZipInfo(name, ZIP_TIME)
             info.compress_type = zipfile.ZIP_DEFLATED
+            info._compresslevel = 9  # what writestr(compresslevel=9) sets
             info.external_attr = 0o644 << 16
-            archive.writestr(info, data, compresslevel=9)
+            large = os.path.getsize(source) >= zipfile.ZIP64_LIMIT
+            with open(source, "rb") as f, archive.open(info, "w", force_zip64=large) as out:
+                shutil.copyfileobj(f, out, CHUNK)
 
 
 def write_rar(rar, target, entries):
     with tempfile.TemporaryDirectory() as stage:
         names = []
-        for name, data in sorted(entries):
+        for name, source in sorted(entries):
             relative = name.replace("\\", "/")
             full = os.path.join(stage, relative)
             os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "wb") as f:
-                f.write(data)
+            shutil.copyfile(source, full)
             os.utime(full, (FILE_TIME, FILE_TIME))
             names.append(relative)
         if os.path.exists(target):
@@ -354,10 +367,11 @@ def info_xml(pack):
 
 
 def pack_xml(pack, platform, name, packed, listed, infos=()):
+    """packed: (crc, size) of the pack file."""
     head = '  <PACK type="%s"' % pack
     if platform:
         head += ' platform="%s"' % platform
-    head += ' file="%s" crc="%u" size="%u">' % (attribute(name), zlib.crc32(packed), len(packed))
+    head += ' file="%s" crc="%u" size="%u">' % ((attribute(name),) + packed)
     lines = [head] + list(infos)
     for path, crc, size in listed:
         lines.append('    <FILE file="%s" crc="%u" size="%u"/>' % (attribute(path), crc, size))
@@ -385,37 +399,28 @@ def build(args):
     files = client_files(args.client)
     assigned = assign_files(description, files)
     os.makedirs(args.out, exist_ok=True)
-    extension = ".rar" if args.rar else ".zip"
 
-    def pack_bytes(entries):
-        with tempfile.TemporaryDirectory() as scratch:
-            target = os.path.join(scratch, "pack" + extension)
-            if args.rar:
-                write_rar(args.rar, target, entries)
-            else:
-                write_zip(target, entries)
-            with open(target, "rb") as f:
-                return f.read()
+    def write_pack(name, entries):
+        """Writes the pack name from [(entry name, source file)]; its CRC and
+        size."""
+        target = os.path.join(args.out, name)
+        if args.rar:
+            write_rar(args.rar, target, entries)
+        else:
+            write_zip(target, entries)
+        return file_crc_size(target)
 
-    def write_out(name, data):
-        with open(os.path.join(args.out, name), "wb") as f:
-            f.write(data)
-
-    contents, body, candidates = {}, [], []
+    sums, body, candidates = {}, [], []
     for pack, chosen in assigned:
-        entries, listed = [], []
+        if not chosen:
+            raise ReleaseError("%s holds no file" % pack["file"])
+        listed = []
         for path in chosen:
-            with open(files[path], "rb") as f:
-                data = f.read()
-            contents[path] = data
-            entries.append((path, data))
-            listed.append((path, file_crc(data), len(data)))
+            sums[path] = file_crc_size(files[path])
+            listed.append((path,) + sums[path])
             if pack["type"] in ("full", "int"):
                 candidates.append((pack.get("platform", ""), path))
-        if not entries:
-            raise ReleaseError("%s holds no file" % pack["file"])
-        packed = pack_bytes(entries)
-        write_out(pack["file"], packed)
+        packed = write_pack(pack["file"], [(path, files[path]) for path in chosen])
         infos = info_xml(pack) if pack["type"] in ("ext", "int") else ()
         body += pack_xml(pack["type"], pack.get("platform", ""), pack["file"], packed, listed, infos)
 
@@ -424,15 +429,13 @@ def build(args):
         stem = description.get("increment", "increment.pkg")[:-4]
         for platform in ("", "32", "64"):
             changed = sorted(p for plat, p in candidates if plat == platform and
-                             old.get(p.lower()) != ("%u" % file_crc(contents[p]),
-                                                    "%u" % len(contents[p])))
+                             old.get(p.lower()) != tuple("%u" % v for v in sums[p]))
             if not changed:
                 continue
             name = stem + ("_" + platform if platform else "") + ".pkg"
-            packed = pack_bytes([(p, contents[p]) for p in changed])
-            write_out(name, packed)
+            packed = write_pack(name, [(p, files[p]) for p in changed])
             body += pack_xml("increment", platform, name, packed,
-                             [(p, file_crc(contents[p]), len(contents[p])) for p in changed])
+                             [(p,) + sums[p] for p in changed])
 
     if description["ignore"]:
         body.append("  <IGNORE>")
@@ -445,7 +448,7 @@ def build(args):
             root += ' %s="%s"' % (key, attribute(description[key]))
     if args.launcher:
         with open(args.launcher, "rb") as f:
-            image = f.read()
+            image = f.read()  # a launcher is small: checked whole
         resources = pe_resources(image)
         version = description.get("launcherVersion") or file_version(resources)
         if not version:
@@ -454,11 +457,13 @@ def build(args):
             attribute(version), len(image), executable_crc(image, resources))
         if description.get("launcherUrl"):
             root += ' launcherUrl="%s"' % attribute(description["launcherUrl"])
-        write_out(os.path.basename(args.launcher), image)
-    manifest = "\r\n".join(['<?xml version="1.0" encoding="UTF-8"?>', root + ">"] + body +
-                           ["</update>", ""]).encode("utf-8")
-    write_out("update.xml", manifest)
-    write_out("update.rxml", pack_bytes([("update.xml", manifest)]))
+        with open(os.path.join(args.out, os.path.basename(args.launcher)), "wb") as f:
+            f.write(image)
+    manifest = os.path.join(args.out, "update.xml")
+    with open(manifest, "wb") as f:
+        f.write("\r\n".join(['<?xml version="1.0" encoding="UTF-8"?>', root + ">"] + body +
+                            ["</update>", ""]).encode("utf-8"))
+    write_pack("update.rxml", [("update.xml", manifest)])
 
 
 def main(argv=None):
