@@ -208,12 +208,14 @@ TEST_F(Unpacker, ProgressIsPostedAtMostEvery55Ms) {
   // The last message comes after the task, all others while it ran.
   EXPECT_EQ(progress.back().second, static_cast<LPARAM>(zip.size()));
   EXPECT_LE(progress.size() - 1, elapsed / 55 + 1) << "in " << elapsed << " ms";
+  // Posting times (the messages' time stamps), with a little tolerance.
+  int backwards = 0, early = 0;
   for (size_t i = 1; i < progress.size(); ++i) {
-    EXPECT_GE(progress[i].second, progress[i - 1].second);
-    if (i + 1 < progress.size()) {
-      EXPECT_GE(progress[i].first - progress[i - 1].first, 45u) << "message " << i;
-    }
+    if (progress[i].second < progress[i - 1].second) ++backwards;
+    if (i + 1 < progress.size() && progress[i].first - progress[i - 1].first < 45) ++early;
   }
+  EXPECT_EQ(backwards, 0);
+  EXPECT_EQ(early, 0);
 }
 
 TEST_F(Unpacker, RequestFinishWithoutWakeOnAddDropsQueuedTasks) {
