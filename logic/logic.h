@@ -4,10 +4,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/add_pkg.h"
 #include "core/config/launcher_config.h"
 #include "core/handle.h"
 #include "core/log/launcher_log.h"
@@ -26,6 +29,14 @@ namespace logic {
 
 // Silent-download modes.
 enum SilentDownloadMode { sdmRun = 0, sdmFull = 1, sdmExit = 2 };
+
+// A download task of the game client (run mode rmDownload): its request id,
+// the text it sent and the pack names still to load.
+struct DownloadTask {
+  uint32_t id = 0;
+  std::wstring text;
+  std::set<std::wstring> names;
+};
 
 class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify {
  public:
@@ -173,6 +184,57 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   void StopUninstallerThread();
   void StopUpdateThreads();
   void Placeholder(const std::wstring& what) const;
+
+  // Client launch, silent download and tray
+  // The client's command line: installation folder, command, server, the
+  // taskbar identity, the distributor's slots.
+  std::wstring ClientCommandLine() const;
+  // Starts the client on the start thread (which watches for its event), or
+  // brings a running client of this brand to the front.
+  bool RunClient();
+  static BOOL CALLBACK OnEnumClientWindow(HWND window, LPARAM context);
+  bool KillProcessesByPath(const std::wstring& path);
+  // Starts installFolder\fileName with " /restart" and quits; false (with
+  // the message box) when it cannot start.
+  bool RestartLauncher(const std::wstring& fileName);
+  void QueryOtherLauncher(HWND window);
+  void AnswerSilentDownload();
+  // false: silent launchers of this executable come back to the front;
+  // true: the launchers of the installation are shown, then ended.
+  void NotifyOtherLaunchers(bool show);
+  void OnClientStartTimeout();
+  void SetTrayIconTooltip();
+  void OnTrayCallback(LPARAM notification);
+  void ShowTrayMenu();
+  // The download service: opens the client's task pipe, shows the waiting
+  // page (waitingForTask_) and tells the client; false when the pipe cannot
+  // be opened (the launcher quits).
+  bool OpenClientPipe();
+  void ShowTaskWaitingPage();
+  void OnSilentTask(WPARAM requestId, LPARAM length);
+  // The front task is done: its names go into addpkg.dat, the client is
+  // told, the next task is asked for.
+  void FinishDownloadTask();
+  void PostToClient(UINT message, WPARAM wParam, LPARAM lParam) const;
+  // Hooks into the update run and the message box. StartCheck checks the
+  // front task (the update run's).
+  void StartCheck();
+  void RequestUnpackFinish();
+  void ShowMessageBoxText(const std::wstring& text, int kind, int buttons, bool errorStyle);
+
+  bool clientStarting_ = false;     // the start thread watches the client's start
+  bool clientStartFailed_ = false;  // the last start was too slow or failed
+  DWORD otherLauncherPid_ = 0;
+  bool otherNotSilent_ = false;
+  bool unpackFinishRequested_ = false;
+  std::wstring appIdArgument_;  // " -appID \"<identity>\"", empty until set
+  std::wstring statusText_;     // the current status, for the tray's tooltip
+  // The client's download tasks, the front one being worked on; the update
+  // run reads the front task's names.
+  std::list<DownloadTask> tasks_;
+  bool waitingForTask_ = false;  // the download service waits for a task
+  core::CScopedFileHandle clientPipe_;
+  core::CAddPkg addPkg_;
 
   core::CLogImplW* log_ = nullptr;
 

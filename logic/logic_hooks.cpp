@@ -17,26 +17,6 @@ bool CLogic::TryMigration() {
   return false;
 }
 
-bool CLogic::IsClientRunning() {
-  Placeholder(L"IsClientRunning");
-  return false;
-}
-
-SilentDownloadMode CLogic::DecideSilentDownloadMode() {
-  Placeholder(L"Silent download mode");
-  return sdmFull;
-}
-
-HWND CLogic::FindClientWindow() {
-  Placeholder(L"Searching for client windows");
-  return nullptr;
-}
-
-void CLogic::BringToFront(HWND window) {
-  (void)window;
-  Placeholder(L"BringToFront");
-}
-
 bool CLogic::CheckSkinControls() {
   Placeholder(L"Skin controls check");
   return true;
@@ -53,15 +33,6 @@ void CLogic::ShowWaitingPage(int kind) {
 }
 
 void CLogic::ShowStep(int step) { Placeholder(L"Step " + std::to_wstring(step)); }
-
-void CLogic::SetTaskbarIdentity() { Placeholder(L"Taskbar identity"); }
-
-// Without the silent download the launcher stays visible, so that the
-// player can still close it.
-void CLogic::SetSilentDownload(bool silent) {
-  Placeholder(silent ? L"SetSilentDownload(true)" : L"SetSilentDownload(false)");
-  ShowLauncherWindow(true);
-}
 
 void CLogic::ShowRuntimeMissingBox() {
   Placeholder(kbUrl_.empty() ? L"Runtime update box (no address)" : L"Runtime update box");
@@ -88,6 +59,9 @@ void CLogic::DownloadRuntimeUpdate() { Placeholder(L"Runtime update download"); 
 
 void CLogic::StartUpdate() { Placeholder(L"Update run"); }
 
+// The update run checks the client's front task.
+void CLogic::StartCheck() { Placeholder(L"Update check"); }
+
 void CLogic::DownloadLicense() { Placeholder(L"Licence download"); }
 
 void CLogic::ShowMessageBoxById(int stringId, int kind, int buttons, bool errorStyle) {
@@ -97,26 +71,17 @@ void CLogic::ShowMessageBoxById(int stringId, int kind, int buttons, bool errorS
   Placeholder(L"Message box \"" + skin::GetString(stringId) + L"\"");
 }
 
+// The unpacker is asked to finish its pending work by the update run.
+void CLogic::RequestUnpackFinish() { Placeholder(L"Unpacker finish request"); }
+
+void CLogic::ShowMessageBoxText(const std::wstring& text, int kind, int buttons, bool errorStyle) {
+  (void)kind;
+  (void)buttons;
+  (void)errorStyle;
+  Placeholder(L"Message box \"" + text + L"\"");
+}
+
 void CLogic::ResumeDownload() { Placeholder(L"Resume download"); }
-
-void CLogic::ShowLauncherWindow(bool show) {
-  HWND dialog = dialog_.Window();
-  if (dialog) {
-    ::ShowWindow(dialog, show ? SW_SHOW : SW_HIDE);
-    if (show) ::SetForegroundWindow(dialog);
-  }
-  windowShown_ = show;
-}
-
-void CLogic::ShowTrayIcon(bool show) {
-  if (trayShown_ == show) return;
-  // No icon is added, so trayShown_ stays as it is.
-  Placeholder(show ? L"ShowTrayIcon(true)" : L"ShowTrayIcon(false)");
-}
-
-void CLogic::ShowTrayBalloon(bool show) {
-  Placeholder(show ? L"ShowTrayBalloon(true)" : L"ShowTrayBalloon(false)");
-}
 
 void CLogic::SaveInstallerState() { Placeholder(L"Installer state"); }
 

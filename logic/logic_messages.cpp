@@ -35,6 +35,31 @@ LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
 
+    case eWindowsMessage_ClientStartTimeout:
+      OnClientStartTimeout();
+      return 0;
+
+    case eWindowsMessage_SilentTask:
+      OnSilentTask(wParam, lParam);
+      return 0;
+
+    case eWindowsMessage_IconTrayCallbackMessage:
+      OnTrayCallback(lParam);
+      return 0;
+
+    case eWindowsMessage_SilentDownloadOff:
+      SetSilentDownload(false);
+      return 0;
+
+    case eWindowsMessage_QuerySilentDownload:
+      AnswerSilentDownload();
+      return 0;
+
+    case eWindowsMessage_ShowLauncher:
+      ShowTrayIcon(false);
+      ShowLauncherWindow(true);
+      return 0;
+
     case eWindowsMessage_DownloadComplete:
       OnDownloadComplete(lParam);
       return 0;
@@ -46,15 +71,9 @@ LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case eWindowsMessage_LauncherAssistantInitResult:
     case eWindowsMessage_LauncherAssistantWorkResult:
     case eWindowsMessage_LauncherAssistantNotElevated:
-    case eWindowsMessage_ClientStartTimeout:
-    case eWindowsMessage_SilentTask:
     case eWindowsMessage_UninstallThreadResult:
     case eWindowsMessage_UnpackProgress:
     case eWindowsMessage_UninstallProgress:
-    case eWindowsMessage_IconTrayCallbackMessage:
-    case eWindowsMessage_SilentDownloadOff:
-    case eWindowsMessage_QuerySilentDownload:
-    case eWindowsMessage_ShowLauncher:
       // Their flows are not part of this build yet.
       LogLine(std::wstring(L"OnUserMessage: ") + name);
       return 0;
@@ -70,6 +89,7 @@ void CLogic::OnExitRequest(WPARAM reason) {
     case eExit_RunThread:
       LogLine(L"Exit .. runThread");
       clientRunDone_ = true;
+      clientStarting_ = false;
       break;
     case eExit_SilentDownload:
       LogLine(L"Exit .. silentDownload");

@@ -1,0 +1,41 @@
+// Starting the game client: its command line, and the processes and
+// windows the launcher looks for (the client's, other launchers').
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace logic {
+
+// The parts of the client's command line, in the order they are joined.
+struct ClientCommandParts {
+  std::wstring installFolder;
+  std::wstring clientCommand;  // "Process" and, when given, a blank and "ProcessArgs"
+  std::wstring server;         // the selected server address
+  std::wstring appIdArgument;  // " -appID \"...\"", empty until the identity is set
+  std::wstring affiliateId, referrerId, promoCode;  // the slots' values
+  std::wstring updatePath;
+};
+
+// installFolder\clientCommand -server <server><appIdArgument>
+// [-affiliateid A][ -referrerid R][ -promocode P][ -localRun]
+std::wstring BuildClientCommandLine(const ClientCommandParts& parts);
+
+// The main module path of a process, empty when it cannot be read.
+std::wstring ProcessImagePath(DWORD processId);
+
+// The processes whose main module path equals path (case-insensitively);
+// this process only when includeSelf.
+std::vector<DWORD> ProcessesRunning(const std::wstring& path, bool includeSelf);
+
+// Terminates every process whose main module path equals path
+// (case-insensitively), except this one, and waits a moment for each to go.
+// False when one could not be terminated.
+bool KillProcesses(const std::wstring& path);
+
+// The top-level windows whose thread belongs to the process.
+std::vector<HWND> TopLevelWindowsOf(DWORD processId);
+
+}  // namespace logic
