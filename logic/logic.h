@@ -24,6 +24,10 @@
 #include "skin/localisation/languages.h"
 #include "skin/localisation/private_fonts.h"
 #include "skin/skin_form_notify.h"
+#include "update/checker/checker_thread.h"
+#include "update/checker/download_item.h"
+#include "update/manifest/manifest_types.h"
+#include "update/unpacker/unpacker_thread.h"
 
 namespace logic {
 
@@ -235,6 +239,69 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   bool waitingForTask_ = false;  // the download service waits for a task
   core::CScopedFileHandle clientPipe_;
   core::CAddPkg addPkg_;
+
+  // Pages, message boxes and post-update actions of the update run.
+  void ShowDownloadPage();
+  void ShowFileError(const std::string& entry, int32_t errorCode);
+  // True when the actions need the launcher to exit.
+  bool ApplyActions(bool install);
+
+  // The update run: manifest, check, ranged downloads into the unpacker,
+  // verification, end of the run, self-replacement.
+  void OnCheckResult(WPARAM wParam, LPARAM lParam);
+  void OnManifestReady();
+  void OnCheckDone();
+  void processStartDownload();
+  bool DecideSilentStart();
+  void StartUnpacker();
+  void PrepareQueue();
+  void QueueLauncher();
+  bool CheckDiskSpace();
+  void DownloadNext();
+  bool RetryFile();
+  bool RetryManifest();
+  void CountFailure(uint32_t errorCode, int32_t status);
+  void ReportUnexpectedAnswer();
+  void ShowAttempt();
+  void GiveUp(int kind);
+  void OnRetryTimer(UINT_PTR id);
+  std::wstring PartFileName(const update::DownloadItem& item) const;
+  uint32_t PartBytes(const std::wstring& part, uint32_t* crc);
+  void LogTask(update::DownloadItem& item, const std::wstring& part, bool fromTmp, bool warning);
+  void DiscardPart(update::DownloadItem& item, const std::wstring& part);
+  bool PackItemDone(update::DownloadItem& item, const std::wstring& part);
+  bool LauncherItemDone(update::DownloadItem& item, const std::wstring& part);
+  void UpdateProgress(uint32_t unpackedBytes);
+  void OnUnpackResult(LPARAM result);
+  void processAfterDownload();
+  void RunExternalApplications();
+  void PressLaunchButton();
+  bool replaceLoader();
+  void StopChecker();
+
+  // The update run's state.
+  update::CCheckerThread checker_;
+  update::CUnpackerThread unpacker_;
+  update::DownloadQueue queue_;
+  std::string manifestText_;
+  std::string previousManifestText_;
+  std::string updateBase_;  // the update path on the server
+  const tinyxml2::XMLDocument* manifestDocument_ = nullptr;
+  update::LauncherInfo launcher_;
+  bool launcherUpdateAvailable_ = false;
+  bool launcherReplaced_ = false;
+  bool intAppChanges_ = false;
+  bool clientPipeOpened_ = false;
+  bool replaceChecked_ = false;
+  bool somePartComplete_ = false;  // a part file in "tmp" was complete
+  std::list<update::ExtAppInfo> extApps_;  // offered, with the choices in sel
+  uint32_t bytesPresent_ = 0;
+  uint32_t bytesPresentAtStart_ = 0;
+  uint32_t bytesToUnpack_ = 0;
+  uint32_t unpackedKB_ = 0;
+  int32_t attempts_ = 0;
+  int boxKind_ = 0;  // the kind of the request that gave up (5, 6 or 7)
+  std::wstring lastErrorText_;
 
   core::CLogImplW* log_ = nullptr;
 

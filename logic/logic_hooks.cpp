@@ -3,6 +3,8 @@
 // message box, update run, assistant). Until then each writes one line and
 // gives the result that lets the caller go on.
 #include "core/config/config_query.h"
+#include "core/config/executable_crc.h"
+#include "core/text.h"
 #include "logic/logic.h"
 #include "skin/localisation/current_language.h"
 
@@ -24,12 +26,35 @@ bool CLogic::CheckSkinControls() {
 
 void CLogic::PrepareDialogControls() { Placeholder(L"Dialog controls and page texts"); }
 
+// Only the folder itself until the installer's pages exist: a given one,
+// one already chosen, or the executable's folder outside a first
+// installation.
 void CLogic::ChooseInstallFolder(const std::wstring& folder) {
   Placeholder(L"Installation folder choice (" + folder + L")");
+  if (!folder.empty()) {
+    installFolder_ = folder;
+  } else if (installFolder_.empty() && runMode_.mode != rmInstall) {
+    const std::wstring exe = core::ModulePath();
+    installFolder_ = exe.substr(0, exe.find_last_of(L"\\/"));
+  }
 }
 
 void CLogic::ShowWaitingPage(int kind) {
   Placeholder(L"Waiting page " + std::to_wstring(kind));
+  // The download service's page: the launcher waits for the client's task.
+  if (kind == 6) waitingForTask_ = true;
+}
+
+void CLogic::ShowDownloadPage() { Placeholder(L"Download page"); }
+
+void CLogic::ShowFileError(const std::string& entry, int32_t errorCode) {
+  Placeholder(L"File error box (" + core::Utf8ToWide(entry) + L", error " +
+              std::to_wstring(errorCode) + L")");
+}
+
+bool CLogic::ApplyActions(bool install) {
+  Placeholder(install ? L"ApplyActions(true)" : L"ApplyActions(false)");
+  return false;
 }
 
 void CLogic::ShowStep(int step) { Placeholder(L"Step " + std::to_wstring(step)); }
@@ -43,9 +68,11 @@ bool CLogic::CheckRights() {
   return true;
 }
 
+// Once per process, before the first work starts.
 bool CLogic::ReplaceLauncherIfNeeded() {
-  Placeholder(L"Launcher replacement check");
-  return false;
+  if (replaceChecked_) return false;
+  replaceChecked_ = true;
+  return replaceLoader();
 }
 
 bool CLogic::StartTemporaryUninstaller() {
@@ -57,11 +84,6 @@ void CLogic::StartRenaming() { Placeholder(L"Renaming by the assistant"); }
 
 void CLogic::DownloadRuntimeUpdate() { Placeholder(L"Runtime update download"); }
 
-void CLogic::StartUpdate() { Placeholder(L"Update run"); }
-
-// The update run checks the client's front task.
-void CLogic::StartCheck() { Placeholder(L"Update check"); }
-
 void CLogic::DownloadLicense() { Placeholder(L"Licence download"); }
 
 void CLogic::ShowMessageBoxById(int stringId, int kind, int buttons, bool errorStyle) {
@@ -70,9 +92,6 @@ void CLogic::ShowMessageBoxById(int stringId, int kind, int buttons, bool errorS
   (void)errorStyle;
   Placeholder(L"Message box \"" + skin::GetString(stringId) + L"\"");
 }
-
-// The unpacker is asked to finish its pending work by the update run.
-void CLogic::RequestUnpackFinish() { Placeholder(L"Unpacker finish request"); }
 
 void CLogic::ShowMessageBoxText(const std::wstring& text, int kind, int buttons, bool errorStyle) {
   (void)kind;
@@ -85,8 +104,16 @@ void CLogic::ResumeDownload() { Placeholder(L"Resume download"); }
 
 void CLogic::SaveInstallerState() { Placeholder(L"Installer state"); }
 
-// No uninstaller, checker or unpacker thread runs in this build.
+// No uninstaller thread runs in this build.
 void CLogic::StopUninstallerThread() {}
-void CLogic::StopUpdateThreads() {}
+
+// The checker ends at its next test; the unpacker writes its pending blocks
+// to their part files first, so a later run resumes there.
+void CLogic::StopUpdateThreads() {
+  checker_.StopCheck();
+  checker_.Stop(1000);
+  unpacker_.StopUnpack();
+  unpacker_.Stop(1000);
+}
 
 }  // namespace logic

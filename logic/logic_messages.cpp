@@ -1,6 +1,4 @@
 // CLogic::OnUserMessage and CLogic::OnTimer: what the dialog hands over.
-#include <tinyxml2.h>
-
 #include "logic/logic.h"
 #include "logic/messages.h"
 
@@ -22,18 +20,17 @@ LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
 
     case eWindowsMessage_UnpackThreadResult:
-      LogLine(lParam == 0 ? L"Finish unpack thread .. OK" : L"Finish unpack thread .. Fail");
+      OnUnpackResult(lParam);
       return 0;
 
-    case eWindowsMessage_CheckThreadResult: {
-      static const wchar_t* const kResults[] = {
-          L"Finish check thread .. OK", L"Finish check thread .. OK, only launcher update",
-          L"Server info ready", L"Finish check thread .. Fail"};
-      LogLine(lParam >= 0 && lParam <= 3 ? kResults[lParam] : kResults[3]);
-      // The checker hands over its new manifest; nothing takes it yet.
-      delete reinterpret_cast<tinyxml2::XMLDocument*>(wParam);
+    case eWindowsMessage_CheckThreadResult:
+      // wParam is the checker's own document, valid while it is idle.
+      OnCheckResult(wParam, lParam);
       return 0;
-    }
+
+    case eWindowsMessage_UnpackProgress:
+      UpdateProgress(static_cast<uint32_t>(lParam));
+      return 0;
 
     case eWindowsMessage_ClientStartTimeout:
       OnClientStartTimeout();
@@ -72,7 +69,6 @@ LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case eWindowsMessage_LauncherAssistantWorkResult:
     case eWindowsMessage_LauncherAssistantNotElevated:
     case eWindowsMessage_UninstallThreadResult:
-    case eWindowsMessage_UnpackProgress:
     case eWindowsMessage_UninstallProgress:
       // Their flows are not part of this build yet.
       LogLine(std::wstring(L"OnUserMessage: ") + name);
@@ -126,10 +122,8 @@ bool CLogic::OnTimer(UINT_PTR id) {
       Placeholder(L"OnTimer: retry of the licence text");
       break;
     case kTimerManifest:
-      Placeholder(L"OnTimer: retry of the update manifest");
-      break;
-    default:
-      Placeholder(L"OnTimer: retry of the update file");
+    case kTimerFile:
+      OnRetryTimer(id);
       break;
   }
   return true;

@@ -29,29 +29,7 @@ void CLogic::OnLicenseData(const core::CBuffer& response) {
   Placeholder(L"OnLicenseData (" + Bytes(response) + L")");
 }
 
-void CLogic::OnUpdateXmlData(const core::CBuffer& response) {
-  Placeholder(L"OnUpdateXmlData (" + Bytes(response) + L")");
-}
-
-void CLogic::OnUpdatePart(const core::CBuffer& response, bool failed) {
-  Placeholder(L"OnUpdatePart (" + Bytes(response) + (failed ? L", failed)" : L")"));
-}
-
-void CLogic::ItemDone() { Placeholder(L"ItemDone"); }
-
-void CLogic::OnUpdateProgress(uint32_t bytes, int flag) {
-  (void)flag;
-  Placeholder(L"OnUpdateProgress (" + std::to_wstring(bytes) + L")");
-}
-
 void CLogic::OnJob6Done() { Placeholder(L"OnJob6Done"); }
-
-void CLogic::OnDownloadFailed(int32_t job, uint32_t errorCode, int32_t status,
-                              const std::string& answer) {
-  (void)answer;
-  Placeholder(L"OnDownloadFailed (job " + std::to_wstring(job) + L", error " +
-              std::to_wstring(errorCode) + L", status " + std::to_wstring(status) + L")");
-}
 
 void CLogic::OnBtnClicked(int controlId) {
   LogLine(L"CLogic::OnBtnClicked: ", false);

@@ -35,6 +35,9 @@ such as the launcher's own, are ignored):
   drop=<n>                   the right Content-Length, n bytes, then a reset.
   stall=<n>                  the right Content-Length, n bytes, then silence
                              until the client closes or the server quits.
+A file FOLDER/<path>.drop holding a number n acts as drop=n for every
+request of <path>, so a test can break the downloads of a client whose
+query it does not choose (and mend them by deleting the file).
 """
 import argparse
 import datetime
@@ -130,6 +133,14 @@ def maintenance_route(request):
     request.send_body(code, body, "text/html; charset=utf-8", [("Retry-After", "3600")])
 
 
+def read_drop_file(full):
+    try:
+        with open(full + ".drop", "r") as f:
+            return f.read().strip()
+    except OSError:
+        return ""
+
+
 @route(r"/.+")
 def file_route(request):
     query = request.query
@@ -178,7 +189,7 @@ def file_route(request):
         request.close_now(reset=False)
         return
     lie = query.get("lie", "")
-    drop = query.get("drop", "")
+    drop = query.get("drop", "") or read_drop_file(full)
     stall = query.get("stall", "")
     claimed = int(lie) if lie.isdigit() else count
     request.begin(status, claimed, headers=headers)

@@ -1,0 +1,229 @@
+// The update run of the built launcher on a portable installation, against
+// a release from the release builder on the stand-in distributor server:
+// which ranges are asked for, what the installation holds afterwards, and
+// the client the launcher starts at the end.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "core/text.h"
+#include "e2e/update_run_fixture.h"
+#include "logic/messages.h"
+#include "support/child_process.h"
+#include "support/launcher_run.h"
+#include "support/process.h"
+
+namespace e2e {
+namespace {
+
+// What lies in "tmp" before the run.
+enum PartKind { kNoPart, kCompletePart, kWrongCrcPart, kPrefixPart };
+const uint32_t kPrefix = 100000;
+
+struct PartCase {
+  const char* name;
+  PartKind part;  // of bin.pkg
+  std::vector<FileRequest> expected;
+  const wchar_t* brand;       // further Brand.exe values
+  const char* clientArgs;     // what the client's command line must hold
+};
+
+// One file missing (bin.pkg), one damaged (data.pkg), the rest intact.
+const PartCase kPartCases[] = {
+    {"MissingAndDamagedFiles", kNoPart, {{"bin.pkg", 0}, {"data.pkg", 0}},
+     L"AFFILIATE_ID=aff7 REFERRER_ID=ref8 PROMOCODE=promo9",
+     " -affiliateid aff7 -referrerid ref8 -promocode promo9"},
+    {"CompletePartFileIsUnpackedWithoutRequest", kCompletePart, {{"data.pkg", 0}}, L"", ""},
+    {"WrongCrcPartFileIsDownloadedAgain", kWrongCrcPart, {{"bin.pkg", 0}, {"data.pkg", 0}}, L"",
+     ""},
+    {"PartialPartFileIsResumed", kPrefixPart, {{"bin.pkg", kPrefix}, {"data.pkg", 0}}, L"", ""},
+};
+
+class PartFiles : public UpdateRunTest, public ::testing::WithParamInterface<PartCase> {};
+
+TEST_P(PartFiles, OnlyTheAffectedPacksAreFetchedAndTheClientStarts) {
+  const PartCase& c = GetParam();
+  const std::vector<test::TreeFile> client = ClientFiles();
+  BuildRelease(client, "r1");
+  std::vector<test::TreeFile> installed = client;
+  installed.erase(installed.begin() + 1);                         // bin\core.dll missing
+  installed[1].bytes[installed[1].bytes.size() / 2] ^= 0x20;  // données\carte.dat damaged
+  MakeInstallation(BrandLauncher(root_ / L"Branded.exe", c.brand), installed);
+
+  const std::string pack = PackBytes("bin.pkg");
+  ASSERT_TRUE(test::MakeFolder(install_ + L"\\tmp"));
+  std::string part = pack;
+  if (c.part == kWrongCrcPart) part[part.size() / 3] ^= 1;
+  if (c.part == kPrefixPart) part.resize(kPrefix);
+  if (c.part != kNoPart) ASSERT_TRUE(test::WriteFileBytes(PartFile("bin.pkg"), part));
+
+  ASSERT_EQ(0, RunLauncher());
+  EXPECT_EQ(c.expected, NewFileRequests());
+  ExpectInstalled(client);
+  EXPECT_EQ(test::ReadFileBytes(release_ + L"\\update.xml"),
+            test::ReadFileBytes(install_ + L"\\update.xml"));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((install_ + L"\\tmp").c_str()));
+  const std::string logs = Logs();
+  EXPECT_NE(std::string::npos, logs.find("Finish unpack thread .. OK")) << logs;
+
+  const std::string commandLine = ClientCommandLine();
+  EXPECT_NE(std::string::npos, commandLine.find("GameClient.exe -server " + server_.Url("")))
+      << commandLine;
+  EXPECT_NE(std::string::npos, commandLine.find(" -appID \"AppID_")) << commandLine;
+  EXPECT_NE(std::string::npos, commandLine.find(c.clientArgs)) << commandLine;
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateRun, PartFiles, ::testing::ValuesIn(kPartCases),
+                         [](const ::testing::TestParamInfo<PartCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The launcher's dialog, shown or hidden.
+HWND LauncherDialog(DWORD processId) {
+  struct Search {
+    DWORD id;
+    HWND found;
+  } search = {processId, nullptr};
+  ::EnumWindows(
+      [](HWND window, LPARAM context) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(context);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        wchar_t name[16] = L"";
+        ::GetClassNameW(window, name, 16);
+        if (owner != s->id || std::wstring(name) != L"#32770") return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+size_t CountRequests(const std::vector<std::string>& log, const std::string& file) {
+  size_t count = 0;
+  for (const std::string& line : log) count += line.find("/game/" + file) != std::string::npos;
+  return count;
+}
+
+// The server breaks every answer for bin.pkg after some bytes; the launcher
+// keeps what arrived, is closed while it retries, and the next start asks
+// only for the bytes after its part file.
+TEST_F(UpdateRunTest, InterruptedDownloadResumesAfterThePartFile) {
+  const std::vector<test::TreeFile> client = ClientFiles();
+  BuildRelease(client, "r1");
+  std::vector<test::TreeFile> installed(client.begin() + 1, client.end());  // no bin\game.exe
+  MakeInstallation(BrandLauncher(root_ / L"Branded.exe"), installed);
+  const std::wstring drop = release_ + L"\\bin.pkg.drop";
+  ASSERT_TRUE(test::WriteFileBytes(drop, "60000"));
+
+  {
+    test::ChildProcess launcher;
+    ASSERT_TRUE(launcher.Start(install_ + L"\\Launcher.exe", L"", install_));
+    ASSERT_TRUE(WaitFor([&] { return CountRequests(server_.RequestLog(), "bin.pkg") >= 2; }));
+    HWND dialog = launcher.FindDialog();
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(test::PostLauncherExit(dialog));
+    ASSERT_EQ(0, launcher.Wait(test::kLauncherHangGuardMs));
+  }
+  const uint32_t kept = static_cast<uint32_t>(test::ReadFileBytes(PartFile("bin.pkg")).size());
+  const std::string pack = PackBytes("bin.pkg");
+  ASSERT_GT(kept, 0u);
+  ASSERT_LT(kept, pack.size());
+  EXPECT_EQ(pack.substr(0, kept), test::ReadFileBytes(PartFile("bin.pkg")));
+
+  ASSERT_TRUE(::DeleteFileW(drop.c_str()));
+  NewFileRequests();
+  ASSERT_EQ(0, RunLauncher());
+  const std::vector<FileRequest> requests = NewFileRequests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ((FileRequest{"bin.pkg", kept}), requests.front());
+  ExpectInstalled(client);
+  EXPECT_FALSE(ClientCommandLine().empty());
+}
+
+// A release names a launcher other than the installed one: it is
+// downloaded, verified, written as "Launcher.tmp.exe" and started with
+// "/restart"; that copy replaces "Launcher.exe", which updates the client.
+TEST_F(UpdateRunTest, NewLauncherReplacesTheInstalledOne) {
+  const std::wstring branded = BrandLauncher(root_ / L"Branded.exe");
+  const std::vector<test::TreeFile> client = ClientFiles();
+  BuildRelease(client, "r1", branded);
+  // The installed launcher differs in size (bytes after its image).
+  const std::wstring old = root_ / L"Old.exe";
+  ASSERT_TRUE(test::WriteFileBytes(old, test::ReadFileBytes(branded) + std::string(16, 'x')));
+  std::vector<test::TreeFile> installed(client.begin() + 1, client.end());
+  MakeInstallation(old, installed);
+
+  ASSERT_EQ(0, RunLauncher());
+  // The copy and the new launcher run on by themselves.
+  ASSERT_TRUE(WaitFor([&] {
+    const std::string logs = Logs();
+    size_t finished = 0;
+    for (size_t at = logs.find("Launcher finished"); at != std::string::npos;
+         at = logs.find("Launcher finished", at + 1))
+      ++finished;
+    return finished >= 3;
+  })) << Logs();
+  const std::vector<FileRequest> requests = NewFileRequests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ((FileRequest{"Launcher.exe", 0}), requests.front());
+  EXPECT_EQ((FileRequest{"bin.pkg", 0}), requests.back());
+  const std::string logs = Logs();
+  for (const char* line : {"Create process Launcher.tmp.exe from Launcher.exe",
+                           "Launcher.tmp.exe /restart", "Runned temp copy of launcher",
+                           "Copy Launcher.tmp.exe to Launcher.exe",
+                           "Create process Launcher.exe from Launcher.tmp.exe",
+                           "delete Launcher.tmp.exe"})
+    EXPECT_NE(std::string::npos, logs.find(line)) << line << "\n" << logs;
+  EXPECT_EQ(test::ReadFileBytes(branded), test::ReadFileBytes(install_ + L"\\Launcher.exe"));
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES,
+            ::GetFileAttributesW((install_ + L"\\Launcher.tmp.exe").c_str()));
+  ExpectInstalled(client);
+  EXPECT_FALSE(ClientCommandLine().empty());
+}
+
+// The installed client still matches its manifest, so the launcher starts it
+// and downloads the new release hidden: the packs stay in "tmp" with
+// "silent.dat". The next start unpacks them without a request.
+TEST_F(UpdateRunTest, SilentDownloadIsUnpackedByTheNextStart) {
+  const std::vector<test::TreeFile> before = ClientFiles();
+  BuildRelease(before, "r1");
+  MakeInstallation(BrandLauncher(root_ / L"Branded.exe"), before);
+  const std::string oldManifest = test::ReadFileBytes(release_ + L"\\update.xml");
+  ASSERT_TRUE(test::WriteFileBytes(install_ + L"\\update.xml", oldManifest));
+  std::vector<test::TreeFile> after = before;
+  after.back().bytes = "read me again";  // readme.txt, in rest.pkg
+  BuildRelease(after, "r1");
+  const std::wstring silentMark = install_ + L"\\silent.dat";
+
+  {
+    test::ChildProcess launcher;
+    ASSERT_TRUE(launcher.Start(install_ + L"\\Launcher.exe", L"", install_));
+    ASSERT_TRUE(WaitFor([&] {
+      return ::GetFileAttributesW(silentMark.c_str()) != INVALID_FILE_ATTRIBUTES &&
+             Logs().find("Exit .. silentDownload_finish") != std::string::npos;
+    })) << Logs();
+    // The finishing balloon times out.
+    HWND dialog = LauncherDialog(launcher.Id());
+    ASSERT_NE(nullptr, dialog);
+    ::PostMessageW(dialog, logic::eWindowsMessage_IconTrayCallbackMessage, 1, NIN_BALLOONTIMEOUT);
+    ASSERT_EQ(0, launcher.Wait(test::kLauncherHangGuardMs)) << Logs();
+  }
+  EXPECT_EQ((std::vector<FileRequest>{{"rest.pkg", 0}}), NewFileRequests());
+  EXPECT_EQ(PackBytes("rest.pkg"), test::ReadFileBytes(PartFile("rest.pkg")));
+  ExpectInstalled(before);
+  EXPECT_EQ(oldManifest, test::ReadFileBytes(install_ + L"\\update.xml"));
+  CloseClient();
+
+  ASSERT_EQ(0, RunLauncher());
+  EXPECT_TRUE(NewFileRequests().empty());
+  EXPECT_NE(std::string::npos, Logs().find("bCanRun = false")) << Logs();
+  ExpectInstalled(after);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(silentMark.c_str()));
+  EXPECT_EQ(test::ReadFileBytes(release_ + L"\\update.xml"),
+            test::ReadFileBytes(install_ + L"\\update.xml"));
+  EXPECT_FALSE(ClientCommandLine().empty());
+}
+
+}  // namespace
+}  // namespace e2e
