@@ -74,13 +74,14 @@ void UpdateRunTest::SetUp() {
   ASSERT_TRUE(test::MakeFolder(root_ / L"serve"));
   ASSERT_TRUE(test::MakeFolder(install_));
   ASSERT_TRUE(server_.Start(root_ / L"serve")) << server_.Diagnostics();
+  CloseClient();  // one a failed test left behind would be found by brand
 }
 
 void UpdateRunTest::TearDown() { CloseClient(); }
 
 void UpdateRunTest::BuildRelease(const std::vector<test::TreeFile>& client,
                                  const std::string& modification, const std::wstring& launcher) {
-  const std::wstring folder = root_ / (L"client_" + core::Utf8ToWide(modification));
+  const std::wstring folder = root_ / (L"client" + std::to_wstring(++releases_));
   ASSERT_TRUE(test::MakeFolder(folder));
   ASSERT_TRUE(test::WriteTree(folder, client));
   test::RemoveTree(release_);

@@ -78,6 +78,7 @@ class UpdateRunTest : public ::testing::Test {
   std::wstring install_;
   test::DistributorServer server_;
   size_t requestsSeen_ = 0;
+  int releases_ = 0;
 };
 
 }  // namespace e2e

@@ -39,6 +39,8 @@ const PartCase kPartCases[] = {
     {"PartialPartFileIsResumed", kPrefixPart, {{"bin.pkg", kPrefix}, {"data.pkg", 0}}, L"", ""},
 };
 
+void PrintTo(const PartCase& c, std::ostream* out) { *out << c.name; }
+
 class PartFiles : public UpdateRunTest, public ::testing::WithParamInterface<PartCase> {};
 
 TEST_P(PartFiles, OnlyTheAffectedPacksAreFetchedAndTheClientStarts) {
@@ -78,12 +80,12 @@ INSTANTIATE_TEST_SUITE_P(UpdateRun, PartFiles, ::testing::ValuesIn(kPartCases),
                            return std::string(info.param.name);
                          });
 
-// The launcher's dialog, shown or hidden.
-HWND LauncherDialog(DWORD processId) {
+// The dialogs of a process, shown or hidden.
+std::vector<HWND> ProcessDialogs(DWORD processId) {
   struct Search {
     DWORD id;
-    HWND found;
-  } search = {processId, nullptr};
+    std::vector<HWND> found;
+  } search = {processId, {}};
   ::EnumWindows(
       [](HWND window, LPARAM context) -> BOOL {
         auto* s = reinterpret_cast<Search*>(context);
@@ -91,9 +93,8 @@ HWND LauncherDialog(DWORD processId) {
         ::GetWindowThreadProcessId(window, &owner);
         wchar_t name[16] = L"";
         ::GetClassNameW(window, name, 16);
-        if (owner != s->id || std::wstring(name) != L"#32770") return TRUE;
-        s->found = window;
-        return FALSE;
+        if (owner == s->id && std::wstring(name) == L"#32770") s->found.push_back(window);
+        return TRUE;
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
@@ -145,7 +146,9 @@ TEST_F(UpdateRunTest, InterruptedDownloadResumesAfterThePartFile) {
 // downloaded, verified, written as "Launcher.tmp.exe" and started with
 // "/restart"; that copy replaces "Launcher.exe", which updates the client.
 TEST_F(UpdateRunTest, NewLauncherReplacesTheInstalledOne) {
-  const std::wstring branded = BrandLauncher(root_ / L"Branded.exe");
+  // The release builder serves the launcher under its own file name.
+  ASSERT_TRUE(test::MakeFolder(root_ / L"new"));
+  const std::wstring branded = BrandLauncher(root_ / L"new\\Launcher.exe");
   const std::vector<test::TreeFile> client = ClientFiles();
   BuildRelease(client, "r1", branded);
   // The installed launcher differs in size (bytes after its image).
@@ -199,16 +202,17 @@ TEST_F(UpdateRunTest, SilentDownloadIsUnpackedByTheNextStart) {
   {
     test::ChildProcess launcher;
     ASSERT_TRUE(launcher.Start(install_ + L"\\Launcher.exe", L"", install_));
-    ASSERT_TRUE(WaitFor([&] {
-      return ::GetFileAttributesW(silentMark.c_str()) != INVALID_FILE_ATTRIBUTES &&
-             Logs().find("Exit .. silentDownload_finish") != std::string::npos;
-    })) << Logs();
+    // silent.dat comes just before the silent download reports its end.
+    ASSERT_TRUE(WaitFor(
+        [&] { return ::GetFileAttributesW(silentMark.c_str()) != INVALID_FILE_ATTRIBUTES; }));
     // The finishing balloon times out.
-    HWND dialog = LauncherDialog(launcher.Id());
-    ASSERT_NE(nullptr, dialog);
-    ::PostMessageW(dialog, logic::eWindowsMessage_IconTrayCallbackMessage, 1, NIN_BALLOONTIMEOUT);
-    ASSERT_EQ(0, launcher.Wait(test::kLauncherHangGuardMs)) << Logs();
+    const std::vector<HWND> dialogs = ProcessDialogs(launcher.Id());
+    ASSERT_FALSE(dialogs.empty());
+    for (HWND dialog : dialogs)
+      ::PostMessageW(dialog, logic::eWindowsMessage_IconTrayCallbackMessage, 1, NIN_BALLOONTIMEOUT);
+    ASSERT_EQ(0, launcher.Wait(test::kLauncherHangGuardMs));
   }
+  EXPECT_NE(std::string::npos, Logs().find("Exit .. silentDownload_finish")) << Logs();
   EXPECT_EQ((std::vector<FileRequest>{{"rest.pkg", 0}}), NewFileRequests());
   EXPECT_EQ(PackBytes("rest.pkg"), test::ReadFileBytes(PartFile("rest.pkg")));
   ExpectInstalled(before);
