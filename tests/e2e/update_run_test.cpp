@@ -57,7 +57,9 @@ TEST_P(PartFiles, OnlyTheAffectedPacksAreFetchedAndTheClientStarts) {
   std::string part = pack;
   if (c.part == kWrongCrcPart) part[part.size() / 3] ^= 1;
   if (c.part == kPrefixPart) part.resize(kPrefix);
-  if (c.part != kNoPart) ASSERT_TRUE(test::WriteFileBytes(PartFile("bin.pkg"), part));
+  if (c.part != kNoPart) {
+    ASSERT_TRUE(test::WriteFileBytes(PartFile("bin.pkg"), part));
+  }
 
   ASSERT_EQ(0, RunLauncher());
   EXPECT_EQ(c.expected, NewFileRequests());
@@ -81,22 +83,24 @@ INSTANTIATE_TEST_SUITE_P(UpdateRun, PartFiles, ::testing::ValuesIn(kPartCases),
                          });
 
 // The dialogs of a process, shown or hidden.
+struct DialogSearch {
+  DWORD id;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM context) {
+  auto* s = reinterpret_cast<DialogSearch*>(context);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  wchar_t name[16] = L"";
+  ::GetClassNameW(window, name, 16);
+  if (owner == s->id && std::wstring(name) == L"#32770") s->found.push_back(window);
+  return TRUE;
+}
+
 std::vector<HWND> ProcessDialogs(DWORD processId) {
-  struct Search {
-    DWORD id;
-    std::vector<HWND> found;
-  } search = {processId, {}};
-  ::EnumWindows(
-      [](HWND window, LPARAM context) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(context);
-        DWORD owner = 0;
-        ::GetWindowThreadProcessId(window, &owner);
-        wchar_t name[16] = L"";
-        ::GetClassNameW(window, name, 16);
-        if (owner == s->id && std::wstring(name) == L"#32770") s->found.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  DialogSearch search = {processId, {}};
+  ::EnumWindows(&CollectDialog, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
