@@ -6,6 +6,15 @@
 #include "update/manifest/manifest_parse.h"
 
 namespace update {
+namespace {
+
+// Relative, lower-cased paths as the clean-up compares them; folders end
+// in a backslash.
+const wchar_t* const kLauncherOwnFiles[] = {
+    L"tmp\\",     L"update.xml", L"silent.dat",  L"cud.dat",          L"cif.dat",
+    L"guest.dat", L"addpkg.dat", L"applist.dat", L"launcher.tmp.exe"};
+
+}  // namespace
 
 CCheckerThread::CCheckerThread() : core::CThread("checker"), platform(SystemPlatform()) {
   InitializeCriticalSection(&lock_);
@@ -153,6 +162,10 @@ void CCheckerThread::Run() {
     return;
   }
   model.ignorePaths.insert(LowerPath(launcherName));
+  // The launcher's own files are never the release's to remove: the saved
+  // manifest, the part files of an interrupted or silent download, the
+  // portable mark and the other state files beside the launcher.
+  for (const wchar_t* own : kLauncherOwnFiles) model.ignorePaths.insert(own);
   CheckFiles();
   if (!fastMode && cleanUp && !IsStopped()) {
     CleanUpRules rules;

@@ -369,7 +369,15 @@ TEST_F(CheckerRelease, CleanUpKeepsIgnoredFilesAndNeverLeavesTheInstallation) {
                                                     {L"Launcher.exe", "k"},
                                                     {L"user.ini", "k"},
                                                     {L"data\\more.ini", "k"},
-                                                    {L"tool\\tool.exe", "stale tool"}}));
+                                                    {L"tool\\tool.exe", "stale tool"},
+                                                    // the launcher's own state
+                                                    {L"tmp\\0A1B2C3D.100", "part"},
+                                                    {L"update.xml", "<saved/>"},
+                                                    {L"silent.dat", ""},
+                                                    {L"CUD.dat", "c"},
+                                                    {L"guest.dat", ""},
+                                                    {L"addpkg.dat", "a"},
+                                                    {L"Launcher.tmp.exe", "l"}}));
   ASSERT_TRUE(test::MakeFolder(check.folder / L"empty"));
   // A link to a folder outside, as a player's tools may leave (made natively:
   // Wine makes no links itself).
@@ -383,7 +391,9 @@ TEST_F(CheckerRelease, CleanUpKeepsIgnoredFilesAndNeverLeavesTheInstallation) {
   EXPECT_TRUE(check.queue.empty());
   for (const wchar_t* kept :
        {L"shots\\1.png", L"shots\\sub\\2.png", L"run.LOG", L"Launcher.exe", L"user.ini",
-        L"data\\more.ini", L"bin\\game.exe", L"readme.txt", L"editor\\edit.exe"})
+        L"data\\more.ini", L"bin\\game.exe", L"readme.txt", L"editor\\edit.exe",
+        L"tmp\\0A1B2C3D.100", L"update.xml", L"silent.dat", L"CUD.dat", L"guest.dat",
+        L"addpkg.dat", L"Launcher.tmp.exe"})
     EXPECT_TRUE(core::FileExists(check.folder / kept)) << core::WideToUtf8(kept);
   // Files of no pack, a changed file of a deselected application, an empty
   // folder and one emptied.
