@@ -63,9 +63,9 @@ std::string Description(const std::string& modification) {
          "{\"file\": \"data.pkg\", \"type\": \"full\", \"files\": [\"donn\xC3\xA9"
          "es\"]},"
          "{\"file\": \"rest.pkg\", \"type\": \"full\", \"files\": [\"*\"]}],"
-         // What the launcher and the stand-in client keep beside the client.
-         " \"ignore\": [\"tmp\\\\\", \"guest.dat\", \"silent.dat\", \"update.xml\", \"CUD.dat\","
-         " \"GameClient.cmdline.txt\", \"GameClient.messages.txt\"]}";
+         // What the stand-in client keeps beside itself (the launcher's own
+         // files need no entry).
+         " \"ignore\": [\"GameClient.cmdline.txt\", \"GameClient.messages.txt\"]}";
 }
 
 void UpdateRunTest::SetUp() {
