@@ -48,7 +48,13 @@ bool EncodeValue(Slot slot, const std::wstring& value, std::string* bytes, std::
 
 bool CDataModule::Load(const std::wstring& path) {
   Free();
-  module_ = ::LoadLibraryExW(path.c_str(), nullptr,
+  // A bare file name would be looked up along the DLL search path, where
+  // the tool's own folder comes first: a launcher beside the tool would be
+  // read instead of the file named. The full path loads exactly that file.
+  wchar_t full[MAX_PATH * 4];
+  const DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH * 4, full, nullptr);
+  if (length == 0 || length >= MAX_PATH * 4) return false;
+  module_ = ::LoadLibraryExW(full, nullptr,
                              LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   return module_ != nullptr;
 }

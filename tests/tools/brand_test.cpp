@@ -157,7 +157,9 @@ TEST(BrandTool, ShorterValueLeavesNoTail) {
                      L"UPDATE_PATH=/a/long/update/path/ PROMOCODE=LONGERCODE",
                      folder.Path())
                    .code);
-  ASSERT_EQ(0, Brand(exe, L"set SERVER_URL=https://b/ UPDATE_PATH=/u/ PROMOCODE=",
+  // By its bare name from its folder, as a distributor types it; the tool's
+  // own folder holds another, unbranded Launcher.exe.
+  ASSERT_EQ(0, Brand(L"Launcher.exe", L"set SERVER_URL=https://b/ UPDATE_PATH=/u/ PROMOCODE=",
                      folder.Path())
                    .code);
   const SlotsOfFile slots(exe);
