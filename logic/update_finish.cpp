@@ -33,6 +33,13 @@ void CLogic::PressLaunchButton() {
 // silent download are unpacked now, and the unpacker finishes once nothing
 // is left to download.
 void CLogic::RequestUnpackFinish() {
+  if (silentFinished_) {
+    // The silent download is over: its packs wait complete in "tmp" and the
+    // unpacker has dropped its tasks. A new run unpacks them from there;
+    // finishing this one would remove "tmp" with nothing unpacked.
+    RestartLauncher(L"Launcher.exe");
+    return;
+  }
   unpacker_.Prepare(Dialog(), installFolder_, runMode_.mode == rmDownload, true);
   if (queue_.empty()) unpacker_.RequestFinish();
 }
