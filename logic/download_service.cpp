@@ -67,16 +67,16 @@ bool CLogic::OpenClientPipe() {
       ::CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   const WPARAM dialog = reinterpret_cast<WPARAM>(dialog_.Window());
   if (!clientPipe_.IsValid()) {
+    LogLine(L" .. fail");
     PostToClient(eWindowsMessage_ClientDownloadState, dialog, 1);
     Quit();
-    LogLine(L" .. fail");
     return false;
   }
+  LogLine(L" .. ok");
   ShowTaskWaitingPage();
   addPkg_.SetPath(installFolder_ + L"\\addpkg.dat");
   addPkg_.Load();
   PostToClient(eWindowsMessage_ClientDownloadState, dialog, 0);
-  LogLine(L" .. ok");
   return true;
 }
 
