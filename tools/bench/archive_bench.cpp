@@ -9,18 +9,12 @@
 #include <vector>
 
 #include "core/file.h"
+#include "tools/bench/bench_measure.h"
 #include "update/archive/rar_reader.h"
 #include "update/archive/simple_read_stream.h"
 #include "update/archive/zip_file.h"
 
 namespace {
-
-double Seconds() {
-  LARGE_INTEGER now, frequency;
-  ::QueryPerformanceCounter(&now);
-  ::QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 std::unique_ptr<update::ISimpleReadStream> StreamOf(const std::string& bytes) {
   return std::make_unique<update::CSimpleMemReadStream>(bytes.data(),
@@ -61,9 +55,9 @@ int Measure(const char* kind, const wchar_t* path, long long (*extract)(const st
   double best = 0;
   long long unpacked = 0;
   for (int run = 0; run < 3; ++run) {
-    const double start = Seconds();
+    const double start = bench::Seconds();
     unpacked = extract(bytes);
-    const double elapsed = Seconds() - start;
+    const double elapsed = bench::Seconds() - start;
     if (unpacked < 0) {
       std::fprintf(stderr, "the %s archive failed to extract\n", kind);
       return 1;

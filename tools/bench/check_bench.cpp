@@ -15,28 +15,14 @@
 
 #include "core/file.h"
 #include "logic/messages.h"
+#include "tools/bench/bench_measure.h"
 #include "update/checker/checker_thread.h"
 
 namespace {
 
-double Seconds() {
-  LARGE_INTEGER now, frequency;
-  ::QueryPerformanceCounter(&now);
-  ::QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-PROCESS_MEMORY_COUNTERS_EX Counters() {
-  PROCESS_MEMORY_COUNTERS_EX memory = {};
-  memory.cb = sizeof memory;
-  ::K32GetProcessMemoryInfo(::GetCurrentProcess(),
-                            reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
-  return memory;
-}
-
 // Private bytes of the process, on Windows and under Wine.
 SIZE_T Private() {
-  const PROCESS_MEMORY_COUNTERS_EX memory = Counters();
+  const PROCESS_MEMORY_COUNTERS_EX memory = bench::ProcessMemory();
   return memory.PrivateUsage > memory.PagefileUsage ? memory.PrivateUsage : memory.PagefileUsage;
 }
 
@@ -102,21 +88,21 @@ int wmain(int argc, wchar_t** argv) {
   unsigned long long bytes = 0;
   for (const auto& file : checker.model.newFiles) bytes += file.second.size;
   const SIZE_T idle = Private();
-  const SIZE_T idleWorkingSet = Counters().WorkingSetSize;
+  const SIZE_T idleWorkingSet = bench::ProcessMemory().WorkingSetSize;
   Sampler sampler;
   sampler.peak = idle;
   HANDLE sampling = ::CreateThread(nullptr, 0, &Sampler::Run, &sampler, 0, nullptr);
   double best = 0;
   for (int run = 0; run < 3; ++run) {
-    const double start = Seconds();
+    const double start = bench::Seconds();
     if (!Check(&checker, window)) return 1;
-    const double elapsed = Seconds() - start;
+    const double elapsed = bench::Seconds() - start;
     if (run == 0 || elapsed < best) best = elapsed;
   }
   sampler.stop = 1;
   ::WaitForSingleObject(sampling, INFINITE);
   ::CloseHandle(sampling);
-  const PROCESS_MEMORY_COUNTERS_EX memory = Counters();
+  const PROCESS_MEMORY_COUNTERS_EX memory = bench::ProcessMemory();
   const SIZE_T peak = sampler.peak > memory.PeakPagefileUsage ? sampler.peak
                                                               : memory.PeakPagefileUsage;
   std::printf("checker: %u files, %.3f GB in %.3f s (best of 3): %.2f GB/s\n",

@@ -15,24 +15,10 @@
 
 #include "core/file.h"
 #include "logic/messages.h"
+#include "tools/bench/bench_measure.h"
 #include "update/unpacker/unpacker_thread.h"
 
 namespace {
-
-PROCESS_MEMORY_COUNTERS_EX Memory() {
-  PROCESS_MEMORY_COUNTERS_EX memory = {};
-  memory.cb = sizeof memory;
-  ::K32GetProcessMemoryInfo(::GetCurrentProcess(),
-                            reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
-  return memory;
-}
-
-double Seconds() {
-  LARGE_INTEGER now, frequency;
-  ::QueryPerformanceCounter(&now);
-  ::QueryPerformanceFrequency(&frequency);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // The largest private usage and commit seen by Sample (Wine leaves
 // PrivateUsage 0 and counts private commit in PagefileUsage).
@@ -40,7 +26,7 @@ SIZE_T g_peakPrivate = 0;
 SIZE_T g_peakCommit = 0;
 
 void Sample() {
-  const PROCESS_MEMORY_COUNTERS_EX now = Memory();
+  const PROCESS_MEMORY_COUNTERS_EX now = bench::ProcessMemory();
   if (now.PrivateUsage > g_peakPrivate) g_peakPrivate = now.PrivateUsage;
   if (now.PagefileUsage > g_peakCommit) g_peakCommit = now.PagefileUsage;
 }
@@ -66,7 +52,7 @@ int wmain(int argc, wchar_t** argv) {
                                   nullptr, nullptr);
   if (!window || block == 0) return 1;
   ::DeleteFileW(part.c_str());
-  const PROCESS_MEMORY_COUNTERS_EX idle = Memory();
+  const PROCESS_MEMORY_COUNTERS_EX idle = bench::ProcessMemory();
   Sample();
 
   int result = 1;
@@ -80,7 +66,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::vector<char> buffer(block);
     double fed = 0;
-    const double feedStart = Seconds();
+    const double feedStart = bench::Seconds();
     for (;;) {
       DWORD got = 0;
       if (!::ReadFile(source.Get(), buffer.data(), block, &got, nullptr) || got == 0) break;
@@ -91,14 +77,14 @@ int wmain(int argc, wchar_t** argv) {
       fed += got;
       Sample();
     }
-    const double feedSeconds = Seconds() - feedStart;
+    const double feedSeconds = bench::Seconds() - feedStart;
     unpacker.MarkComplete(part);
 
     // The unpacker's side: one package task.
     unpacker.Prepare(window, install, false, true);
     unpacker.AddPackageTask(part);
     unpacker.RequestFinish();
-    const double unpackStart = Seconds();
+    const double unpackStart = bench::Seconds();
     if (!unpacker.Start()) return 1;
     LPARAM outcome = -1;
     unsigned progressMessages = 0;
@@ -111,9 +97,9 @@ int wmain(int argc, wchar_t** argv) {
         if (msg.message == logic::eWindowsMessage_UnpackThreadResult) outcome = msg.lParam;
       }
     }
-    const double unpackSeconds = Seconds() - unpackStart;
+    const double unpackSeconds = bench::Seconds() - unpackStart;
     Sample();
-    const PROCESS_MEMORY_COUNTERS_EX end = Memory();
+    const PROCESS_MEMORY_COUNTERS_EX end = bench::ProcessMemory();
     std::printf("pack %.1f MiB fed in %.0f KiB blocks: %.2f s, %.1f MB/s\n", Mb(fed),
                 block / 1024.0, feedSeconds, fed / 1e6 / feedSeconds);
     std::printf("unpacked: result %d%s%ls, %.2f s, %.1f MB/s of pack, %u progress messages\n",
