@@ -2,11 +2,9 @@
 // pipe question between two of them, hiding in the tray and coming back.
 #include <windows.h>
 
-#include <cstdio>
 
 #include "core/config/executable_crc.h"
 #include "core/handle.h"
-#include "core/text.h"
 #include "logic/client_launch.h"
 #include "logic/logic.h"
 #include "logic/messages.h"
@@ -17,9 +15,30 @@ namespace {
 
 const DWORD kSilentPipeBufferBytes = 1024;
 const UINT kOtherLauncherTimeoutMs = 5000;
+const DWORD kAnswerWaitMs = 1000;
 
 std::wstring SilentPipeName(DWORD processId) {
   return L"\\\\.\\pipe\\launcher_silent_" + std::to_wstring(static_cast<int>(processId));
+}
+
+// The answer is written before the sent question returns; a window that
+// did not answer (not the dialog) has written nothing, so the read never
+// waits longer than a moment.
+bool ReadAnswerByte(HANDLE pipe, unsigned char* byte) {
+  core::CScopedHandle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!event.IsValid()) return false;
+  OVERLAPPED overlapped = {};
+  overlapped.hEvent = event.Get();
+  DWORD read = 0;
+  if (!::ReadFile(pipe, byte, 1, nullptr, &overlapped)) {
+    if (::GetLastError() != ERROR_IO_PENDING) return false;
+    if (::WaitForSingleObject(event.Get(), kAnswerWaitMs) != WAIT_OBJECT_0) {
+      ::CancelIo(pipe);
+      ::GetOverlappedResult(pipe, &overlapped, &read, TRUE);
+      return false;
+    }
+  }
+  return ::GetOverlappedResult(pipe, &overlapped, &read, TRUE) && read == 1;
 }
 
 }  // namespace
@@ -47,8 +66,8 @@ SilentDownloadMode CLogic::DecideSilentDownloadMode() {
 // waits for the sent message.
 void CLogic::QueryOtherLauncher(HWND window) {
   core::CScopedFileHandle pipe(::CreateNamedPipeW(
-      SilentPipeName(otherLauncherPid_).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT,
-      1, kSilentPipeBufferBytes, kSilentPipeBufferBytes, 0, nullptr));
+      SilentPipeName(otherLauncherPid_).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+      PIPE_TYPE_BYTE | PIPE_WAIT, 1, kSilentPipeBufferBytes, kSilentPipeBufferBytes, 0, nullptr));
   if (!pipe.IsValid()) {
     LogLine(L"OnEnumSilentDownloadLauncherWindow: CreatePipe .. fail");
     return;
@@ -56,13 +75,8 @@ void CLogic::QueryOtherLauncher(HWND window) {
   DWORD_PTR result = 0;
   if (::SendMessageTimeoutW(window, eWindowsMessage_QuerySilentDownload, 0, 0,
                             SMTO_BLOCK | SMTO_ABORTIFHUNG, kOtherLauncherTimeoutMs, &result)) {
-    // Only a window that answered has written: never wait on an empty pipe.
-    DWORD available = 0;
     unsigned char silent = 0;
-    DWORD read = 0;
-    if (::PeekNamedPipe(pipe.Get(), nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
-        ::ReadFile(pipe.Get(), &silent, 1, &read, nullptr) && read == 1)
-      otherNotSilent_ = silent == 0;
+    if (ReadAnswerByte(pipe.Get(), &silent)) otherNotSilent_ = silent == 0;
   }
   ::FlushFileBuffers(pipe.Get());
   ::DisconnectNamedPipe(pipe.Get());
