@@ -2,7 +2,6 @@
 // pipe question between two of them, hiding in the tray and coming back.
 #include <windows.h>
 
-
 #include "core/config/executable_crc.h"
 #include "core/handle.h"
 #include "logic/client_launch.h"
