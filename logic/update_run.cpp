@@ -174,7 +174,11 @@ void CLogic::OnCheckDone() {
 
 void CLogic::processStartDownload() {
   LogLine(L"processStartDownload();");
-  if (config_.installer.silentDownload && !DecideSilentStart()) return;
+  // A download task runs for the client that asked for it: the client is
+  // up by design, so the decision between the client and a silent download
+  // does not apply (it would always end the launcher before downloading).
+  if (config_.installer.silentDownload && runMode_.mode != rmDownload && !DecideSilentStart())
+    return;
 
   if (config_.theme.singlePageMode && Dialog()) {
     if (HWND wait = ::GetDlgItem(Dialog(), 12364)) ::ShowWindow(wait, SW_HIDE);
