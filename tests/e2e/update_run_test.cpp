@@ -82,28 +82,6 @@ INSTANTIATE_TEST_SUITE_P(UpdateRun, PartFiles, ::testing::ValuesIn(kPartCases),
                            return std::string(info.param.name);
                          });
 
-// The dialogs of a process, shown or hidden.
-struct DialogSearch {
-  DWORD id;
-  std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectDialog(HWND window, LPARAM context) {
-  auto* s = reinterpret_cast<DialogSearch*>(context);
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(window, &owner);
-  wchar_t name[16] = L"";
-  ::GetClassNameW(window, name, 16);
-  if (owner == s->id && std::wstring(name) == L"#32770") s->found.push_back(window);
-  return TRUE;
-}
-
-std::vector<HWND> ProcessDialogs(DWORD processId) {
-  DialogSearch search = {processId, {}};
-  ::EnumWindows(&CollectDialog, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 size_t CountRequests(const std::vector<std::string>& log, const std::string& file) {
   size_t count = 0;
   for (const std::string& line : log) count += line.find("/game/" + file) != std::string::npos;
@@ -210,7 +188,7 @@ TEST_F(UpdateRunTest, SilentDownloadIsUnpackedByTheNextStart) {
     ASSERT_TRUE(WaitFor(
         [&] { return ::GetFileAttributesW(silentMark.c_str()) != INVALID_FILE_ATTRIBUTES; }));
     // The finishing balloon times out.
-    const std::vector<HWND> dialogs = ProcessDialogs(launcher.Id());
+    const std::vector<HWND> dialogs = test::ProcessDialogs(launcher.Id(), false);
     ASSERT_FALSE(dialogs.empty());
     for (HWND dialog : dialogs)
       ::PostMessageW(dialog, logic::eWindowsMessage_IconTrayCallbackMessage, 1, NIN_BALLOONTIMEOUT);

@@ -5,7 +5,8 @@ namespace {
 
 struct Search {
   DWORD processId;
-  HWND found;
+  bool visibleOnly;
+  std::vector<HWND> found;
 };
 
 BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
@@ -14,11 +15,10 @@ BOOL CALLBACK MatchDialog(HWND window, LPARAM param) {
   ::GetWindowThreadProcessId(window, &owner);
   wchar_t name[16] = L"";
   ::GetClassNameW(window, name, 16);
-  if (owner != search->processId || std::wstring(name) != L"#32770" ||
-      !::IsWindowVisible(window))
-    return TRUE;
-  search->found = window;
-  return FALSE;
+  if (owner == search->processId && std::wstring(name) == L"#32770" &&
+      (!search->visibleOnly || ::IsWindowVisible(window)))
+    search->found.push_back(window);
+  return TRUE;
 }
 
 std::wstring TextOf(HWND window) {
@@ -28,6 +28,12 @@ std::wstring TextOf(HWND window) {
 }
 
 }  // namespace
+
+std::vector<HWND> ProcessDialogs(DWORD processId, bool visibleOnly) {
+  Search search = {processId, visibleOnly, {}};
+  ::EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 ChildProcess::~ChildProcess() {
   if (process_.IsValid() && ::WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT)
@@ -61,9 +67,8 @@ long ChildProcess::Wait(DWORD timeoutMs) {
 HWND ChildProcess::FindDialog(DWORD timeoutMs) const {
   const DWORD start = ::GetTickCount();
   for (;;) {
-    Search search = {id_, nullptr};
-    ::EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
+    const std::vector<HWND> found = ProcessDialogs(id_, true);
+    if (!found.empty()) return found.front();
     if (::GetTickCount() - start > timeoutMs ||
         (process_.IsValid() && ::WaitForSingleObject(process_.Get(), 0) == WAIT_OBJECT_0))
       return nullptr;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "core/handle.h"
 
@@ -36,6 +37,9 @@ class ChildProcess {
   core::CScopedHandle process_;
   DWORD id_ = 0;
 };
+
+// The dialog windows ("#32770") of a process, or only its visible ones.
+std::vector<HWND> ProcessDialogs(DWORD processId, bool visibleOnly);
 
 // Presses the default button of a message box.
 void AnswerMessageBox(HWND box);
