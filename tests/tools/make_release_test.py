@@ -174,9 +174,9 @@ class MakeReleaseTest(unittest.TestCase):
         description = os.path.join(self.root, "large.json")
         with open(description, "w", encoding="utf-8") as f:
             json.dump({"packs": [{"file": "big.pkg", "type": "full", "files": ["*"]}]}, f)
-        spec = importlib.util.spec_from_file_location("make_release", TOOL)
-        tool = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(tool)
+        module_spec = importlib.util.spec_from_file_location("make_release", TOOL)
+        tool = importlib.util.module_from_spec(module_spec)
+        module_spec.loader.exec_module(tool)
         out = os.path.join(self.root, "large")
         tracemalloc.start()
         try:
