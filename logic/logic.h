@@ -295,9 +295,9 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   bool replaceChecked_ = false;
   bool somePartComplete_ = false;  // a part file in "tmp" was complete
   std::list<update::ExtAppInfo> extApps_;  // offered, with the choices in sel
-  uint32_t bytesPresent_ = 0;
-  uint32_t bytesPresentAtStart_ = 0;
-  uint32_t bytesToUnpack_ = 0;
+  uint64_t bytesPresent_ = 0;
+  uint64_t bytesPresentAtStart_ = 0;
+  uint64_t bytesToUnpack_ = 0;
   uint32_t unpackedKB_ = 0;
   int32_t attempts_ = 0;
   int boxKind_ = 0;  // the kind of the request that gave up (5, 6 or 7)

@@ -125,7 +125,7 @@ void CLogic::UpdateProgress(uint32_t unpackedBytes) {
   if (downloading) {
     if (totalKB != 0) percent = doneKB * 100.0f / totalKB;
   } else {
-    const uint32_t unpackKB = bytesToUnpack_ / 1024;
+    const uint64_t unpackKB = bytesToUnpack_ / 1024;
     if (unpackKB != 0) percent = static_cast<float>(unpackedKB_ * 100u / unpackKB);
   }
   const bool singlePage = config_.theme.singlePageMode;

@@ -154,12 +154,11 @@ void CLogic::OnManifestReady() {
   extApps_.clear();
   if (!fast_) checker_.GetExtApps(&extApps_);
   intAppChanges_ = runMode_.mode == rmUpdate && !changes.empty();
-  // Until the choice pages exist every offered application counts as chosen.
+  // Until the choice pages exist the distributor's preselection stands, as
+  // if the player accepted the page unchanged.
   checker_.selectedExtApps.clear();
-  for (update::ExtAppInfo& app : extApps_) {
-    app.sel = true;
-    checker_.selectedExtApps.insert(app.exec);
-  }
+  for (const update::ExtAppInfo& app : extApps_)
+    if (app.sel) checker_.selectedExtApps.insert(app.exec);
   checker_.Go();
 }
 

@@ -89,7 +89,7 @@ void CCheckerThread::FillQueue() {
     bytesToDownload = 0;
   });
   DownloadQueue items;
-  uint32_t bytes = 0;
+  uint64_t bytes = 0;
   AppendDownloads(downloadPacks, model.packs, &items, &bytes);
   WithQueue([&] {
     queue->splice(queue->end(), items);

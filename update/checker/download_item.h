@@ -27,6 +27,6 @@ struct DownloadItem {
 using DownloadQueue = std::list<DownloadItem>;
 
 // Bytes still to download in this run, over every queued item.
-extern std::atomic<uint32_t> bytesToDownload;
+extern std::atomic<uint64_t> bytesToDownload;
 
 }  // namespace update

@@ -4,7 +4,7 @@
 
 namespace update {
 
-std::atomic<uint32_t> bytesToDownload{0};
+std::atomic<uint64_t> bytesToDownload{0};
 
 namespace {
 const uint32_t kMaxIncrementSize = 1000000000u;
@@ -38,7 +38,7 @@ std::set<std::wstring> PlanDownloads(const std::list<MissingFile>& missing,
 
 bool AppendDownloads(const std::set<std::wstring>& downloadPacks,
                      const std::map<std::wstring, PackInfo>& packs, DownloadQueue* queue,
-                     uint32_t* bytes) {
+                     uint64_t* bytes) {
   for (const std::wstring& name : downloadPacks) {
     if (name.empty()) continue;
     const auto pack = packs.find(name);

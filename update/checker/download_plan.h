@@ -28,6 +28,6 @@ std::set<std::wstring> PlanDownloads(const std::list<MissingFile>& missing,
 // their sizes are added to *bytes. False when the queue grows too long.
 bool AppendDownloads(const std::set<std::wstring>& downloadPacks,
                      const std::map<std::wstring, PackInfo>& packs, DownloadQueue* queue,
-                     uint32_t* bytes);
+                     uint64_t* bytes);
 
 }  // namespace update
