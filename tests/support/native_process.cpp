@@ -1,12 +1,25 @@
 #include "support/native_process.h"
 
+#include <cstdlib>
+
 #include "core/file.h"
 #include "core/handle.h"
 #include "core/text.h"
+#include "test_paths.h"
 
 namespace test {
 
 namespace {
+
+// Wine gives no handle of a native process: this wrapper runs the command
+// of its arguments and leaves the exit code in the file named last.
+const char kExitCodeWrapper[] =
+    "import subprocess, sys\n"
+    "code = 1\n"
+    "try:\n"
+    "    code = subprocess.call(sys.argv[1:-1])\n"
+    "finally:\n"
+    "    open(sys.argv[-1], 'w').write('%d\\n' % code)\n";
 
 // One argument for a command line that Wine splits back into argv the way
 // CommandLineToArgvW does: quoted, with backslashes doubled before a quote.
@@ -73,6 +86,23 @@ bool WaitForFile(const std::wstring& path, DWORD timeoutMs, std::string* bytes) 
     if (::GetTickCount() - start > timeoutMs) return false;
     ::Sleep(20);
   }
+}
+
+bool RunNativeProgram(const std::wstring& program, const std::vector<std::string>& arguments,
+                      const std::wstring& output, DWORD timeoutMs, int* exitCode) {
+  const std::wstring done = output + L".exit";
+  ::DeleteFileW(done.c_str());
+  const std::string unixProgram = UnixPath(program), unixDone = UnixPath(done);
+  if (unixProgram.empty() || unixDone.empty()) return false;
+  std::vector<std::string> wrapped = {"-B", "-c", kExitCodeWrapper, unixProgram};
+  wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
+  wrapped.push_back(unixDone);
+  std::string code;
+  if (!StartNativeProgram(NATIVE_PYTHON_PATH, wrapped, output) ||
+      !WaitForFile(done, timeoutMs, &code))
+    return false;
+  *exitCode = std::atoi(code.c_str());
+  return true;
 }
 
 }  // namespace test

@@ -25,4 +25,10 @@ bool StartNativeProgram(const std::wstring& program, const std::vector<std::stri
 // it into *bytes; false when it did not appear in time.
 bool WaitForFile(const std::wstring& path, DWORD timeoutMs, std::string* bytes);
 
+// Runs program as StartNativeProgram does and waits up to timeoutMs for it
+// to end; *exitCode is its exit code. False when it could not be started
+// or did not end in time.
+bool RunNativeProgram(const std::wstring& program, const std::vector<std::string>& arguments,
+                      const std::wstring& output, DWORD timeoutMs, int* exitCode);
+
 }  // namespace test

@@ -12,16 +12,6 @@ namespace {
 
 const DWORD kBuildMs = 120000;  // only guards against a hang
 
-// Wine gives no handle of a native process: this wrapper runs the command
-// of its arguments and leaves the exit code in the file named last.
-const char kExitCodeWrapper[] =
-    "import subprocess, sys\n"
-    "code = 1\n"
-    "try:\n"
-    "    code = subprocess.call(sys.argv[1:-1])\n"
-    "finally:\n"
-    "    open(sys.argv[-1], 'w').write('%d\\n' % code)\n";
-
 bool MakeFolders(const std::wstring& root, const std::wstring& path) {
   for (size_t slash = path.find(L'\\'); slash != std::wstring::npos;
        slash = path.find(L'\\', slash + 1)) {
@@ -42,12 +32,9 @@ bool WriteTree(const std::wstring& folder, const std::vector<TreeFile>& files) {
 }
 
 bool BuildRelease(const ReleaseInputs& inputs, const std::wstring& out, std::string* log) {
-  const std::wstring description = out + L".json", output = out + L".log", done = out + L".done";
-  ::DeleteFileW(done.c_str());
+  const std::wstring description = out + L".json", output = out + L".log";
   if (!WriteFileBytes(description, inputs.description)) return false;
-  const std::string python = UnixPath(NATIVE_PYTHON_PATH);
-  std::vector<std::string> arguments = {"-B",   "-c", kExitCodeWrapper,
-                                        python, "-B", RELEASE_BUILDER_SCRIPT};
+  std::vector<std::string> arguments = {"-B", RELEASE_BUILDER_SCRIPT};
   const std::pair<const char*, std::wstring> paths[] = {{"--client", inputs.client},
                                                         {"--description", description},
                                                         {"--out", out},
@@ -59,14 +46,10 @@ bool BuildRelease(const ReleaseInputs& inputs, const std::wstring& out, std::str
     if (unixPath.empty()) return false;
     arguments.insert(arguments.end(), {path.first, unixPath});
   }
-  const std::string unixDone = UnixPath(done);
-  if (python.empty() || unixDone.empty()) return false;
-  arguments.push_back(unixDone);
-  std::string code;
-  const bool finished = StartNativeProgram(NATIVE_PYTHON_PATH, arguments, output) &&
-                        WaitForFile(done, kBuildMs, &code);
+  int code = -1;
+  const bool finished = RunNativeProgram(NATIVE_PYTHON_PATH, arguments, output, kBuildMs, &code);
   if (log) *log = ReadFileBytes(output);
-  return finished && code.compare(0, 1, "0") == 0 && code.size() <= 2;
+  return finished && code == 0;
 }
 
 }  // namespace test

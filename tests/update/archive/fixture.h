@@ -51,35 +51,29 @@ inline bool MakeLargeZips(const std::wstring& folder) {
   const std::string unixFolder = UnixPath(folder);
   if (unixFolder.empty()) return false;
   const char script[] =
-      "import random, sys, traceback, zipfile\n"
+      "import random, sys, zipfile\n"
       "out = sys.argv[1]\n"
-      "status = 'failed\\n'\n"
-      "try:\n"
-      "    rnd = random.Random(20261212)\n"
-      "    words = [b'word%d' % i for i in range(300)]\n"
-      "    parts, size = [], 0\n"
-      "    while size < 3 << 20:\n"
-      "        if rnd.random() < 0.5:\n"
-      "            part = rnd.randbytes(rnd.randrange(1, 65536))\n"
-      "        else:\n"
-      "            part = b' '.join(rnd.choice(words) for _ in range(rnd.randrange(1, 8000)))\n"
-      "        parts.append(part)\n"
-      "        size += len(part)\n"
-      "    big = b''.join(parts)\n"
-      "    open(out + '/big.bin', 'wb').write(big)\n"
-      "    for name, method in (('stored', zipfile.ZIP_STORED), ('deflated', zipfile.ZIP_DEFLATED)):\n"
-      "        with zipfile.ZipFile(out + '/' + name + '.zip', 'w', method) as z:\n"
-      "            z.writestr('big/', b'')\n"
-      "            z.writestr('big/big.bin', big)\n"
-      "            z.writestr('after.txt', b'after the large file\\n')\n"
-      "    status = 'ok\\n'\n"
-      "except Exception:\n"
-      "    traceback.print_exc()\n"
-      "open(out + '/zips.done', 'w').write(status)\n";
-  std::string status;
-  return StartNativeProgram(NATIVE_PYTHON_PATH, {"-B", "-c", script, unixFolder},
-                            folder + L"\\zips.log") &&
-         WaitForFile(folder + L"\\zips.done", 60000, &status) && status == "ok\n";
+      "rnd = random.Random(20261212)\n"
+      "words = [b'word%d' % i for i in range(300)]\n"
+      "parts, size = [], 0\n"
+      "while size < 3 << 20:\n"
+      "    if rnd.random() < 0.5:\n"
+      "        part = rnd.randbytes(rnd.randrange(1, 65536))\n"
+      "    else:\n"
+      "        part = b' '.join(rnd.choice(words) for _ in range(rnd.randrange(1, 8000)))\n"
+      "    parts.append(part)\n"
+      "    size += len(part)\n"
+      "big = b''.join(parts)\n"
+      "open(out + '/big.bin', 'wb').write(big)\n"
+      "for name, method in (('stored', zipfile.ZIP_STORED), ('deflated', zipfile.ZIP_DEFLATED)):\n"
+      "    with zipfile.ZipFile(out + '/' + name + '.zip', 'w', method) as z:\n"
+      "        z.writestr('big/', b'')\n"
+      "        z.writestr('big/big.bin', big)\n"
+      "        z.writestr('after.txt', b'after the large file\\n')\n";
+  int code = -1;
+  return RunNativeProgram(NATIVE_PYTHON_PATH, {"-B", "-c", script, unixFolder},
+                          folder + L"\\zips.log", 60000, &code) &&
+         code == 0;
 }
 
 }  // namespace test

@@ -350,12 +350,6 @@ TEST_F(CheckerRelease, DeselectedExternalApplicationIsNotDownloaded) {
   }
 }
 
-// Waits for something to appear under path (a native program makes it).
-bool WaitForPath(const std::wstring& path) {
-  for (int i = 0; i < 1000 && !core::PathExists(path); ++i) Sleep(10);
-  return core::PathExists(path);
-}
-
 TEST_F(CheckerRelease, CleanUpKeepsIgnoredFilesAndNeverLeavesTheInstallation) {
   Check check;
   test::TempFolder outside;
@@ -381,11 +375,13 @@ TEST_F(CheckerRelease, CleanUpKeepsIgnoredFilesAndNeverLeavesTheInstallation) {
   ASSERT_TRUE(test::MakeFolder(check.folder / L"empty"));
   // A link to a folder outside, as a player's tools may leave (made natively:
   // Wine makes no links itself).
-  ASSERT_TRUE(test::StartNativeProgram(
+  int code = -1;
+  ASSERT_TRUE(test::RunNativeProgram(
       L"Z:\\usr\\bin\\ln",
       {"-s", test::UnixPath(outside.Path()), test::UnixPath(check.folder / L"link")},
-      outside / L"ln.log"));
-  ASSERT_TRUE(WaitForPath(check.folder / L"link\\victim.txt"));
+      outside / L"ln.log", 30000, &code));
+  ASSERT_EQ(0, code);
+  ASSERT_TRUE(core::FileExists(check.folder / L"link\\victim.txt"));
   check.checker.cleanUp = true;
   ASSERT_EQ(0, check.Run(release2_));
   EXPECT_TRUE(check.queue.empty());
