@@ -24,6 +24,23 @@ bool ForPlatform(const PackInfo& pack, int32_t platform) {
   return pack.platform == ppAll || pack.platform == platform;
 }
 
+// Calls read(element, pack) for each PACK of the root that is meant for
+// options.platform, in order, until it returns false (a refused manifest).
+// False without a root or on a refusal; a stop ends the walk with true.
+template <class Read>
+bool ForEachPack(const tinyxml2::XMLDocument& doc, const ManifestOptions& options, Read read) {
+  const tinyxml2::XMLElement* root = doc.RootElement();
+  if (!root) return false;
+  for (const tinyxml2::XMLElement* element = root->FirstChildElement("PACK"); element;
+       element = element->NextSiblingElement("PACK")) {
+    if (Stopped(options)) return true;
+    PackInfo pack;
+    ParsePack(element, &pack);
+    if (ForPlatform(pack, options.platform) && !read(element, pack)) return false;
+  }
+  return true;
+}
+
 // Reads the FILE entries of a PACK into table; false (with *unsafe set) on
 // a path that leaves the installation folder.
 bool ReadFiles(const tinyxml2::XMLElement* pack, const FileInfo& proto, FileTable* table,
@@ -80,14 +97,8 @@ int32_t SystemPlatform() {
 
 bool BuildNewModel(const tinyxml2::XMLDocument& doc, const ManifestOptions& options,
                    NewManifest* model) {
-  const tinyxml2::XMLElement* root = doc.RootElement();
-  if (!root) return false;
-  for (const tinyxml2::XMLElement* element = root->FirstChildElement("PACK"); element;
-       element = element->NextSiblingElement("PACK")) {
-    if (Stopped(options)) return true;
-    PackInfo pack;
-    ParsePack(element, &pack);
-    if (!ForPlatform(pack, options.platform)) continue;
+  const bool read = ForEachPack(doc, options, [&](const tinyxml2::XMLElement* element,
+                                                  const PackInfo& pack) {
     model->packs[pack.file] = pack;
 
     FileInfo proto;
@@ -128,7 +139,7 @@ bool BuildNewModel(const tinyxml2::XMLDocument& doc, const ManifestOptions& opti
         break;
       }
       case ptAdd:
-        if (!options.addPackages.count(pack.file)) continue;
+        if (!options.addPackages.count(pack.file)) return true;
         break;
       default:
         break;
@@ -137,30 +148,24 @@ bool BuildNewModel(const tinyxml2::XMLDocument& doc, const ManifestOptions& opti
       table = &model->newFiles;
     // Files that are not recorded are still checked: an unsafe path makes
     // the whole manifest suspect.
-    if (!ReadFiles(element, proto, table, &model->unsafePath)) return false;
-  }
+    return ReadFiles(element, proto, table, &model->unsafePath);
+  });
+  if (!read) return false;
   if (Stopped(options)) return true;
-  return ReadIgnore(root, model);
+  return ReadIgnore(doc.RootElement(), model);
 }
 
 bool BuildPreviousModel(const tinyxml2::XMLDocument& doc, const ManifestOptions& options,
                         PreviousManifest* model) {
-  const tinyxml2::XMLElement* root = doc.RootElement();
-  if (!root) return false;
-  for (const tinyxml2::XMLElement* element = root->FirstChildElement("PACK"); element;
-       element = element->NextSiblingElement("PACK")) {
-    if (Stopped(options)) return true;
-    PackInfo pack;
-    ParsePack(element, &pack);
-    if (!ForPlatform(pack, options.platform)) continue;
+  return ForEachPack(doc, options, [&](const tinyxml2::XMLElement* element,
+                                       const PackInfo& pack) {
     const bool counted = pack.type == ptFull || pack.type == ptInt ||
                          (pack.type == ptAdd && options.addPackages.count(pack.file));
-    if (!counted) continue;
+    if (!counted) return true;
     FileInfo proto;
     proto.pack = pack.file;
-    if (!ReadFiles(element, proto, &model->oldFiles, &model->unsafePath)) return false;
-  }
-  return true;
+    return ReadFiles(element, proto, &model->oldFiles, &model->unsafePath);
+  });
 }
 
 bool ReadLauncherInfo(const tinyxml2::XMLDocument& doc, LauncherInfo* info) {
