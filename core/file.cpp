@@ -19,6 +19,16 @@ bool PathExists(const std::wstring& path) {
   return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::wstring FolderOf(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::wstring FileNameOf(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
 bool ReadWholeFile(const std::wstring& path, std::string& bytes, unsigned long long maxBytes) {
   bytes.clear();
   CFileT<wchar_t> file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);

@@ -39,6 +39,12 @@ bool FileExists(const std::wstring& path);
 // True when anything, a file or a folder, stands under path.
 bool PathExists(const std::wstring& path);
 
+// The folder of path, without the last separator ("\\" or "/"); empty when
+// path has none.
+std::wstring FolderOf(const std::wstring& path);
+// The last component of path: all of it when it has no separator.
+std::wstring FileNameOf(const std::wstring& path);
+
 // Reads a whole file into bytes. False (detail in GetLastError) when the file
 // cannot be opened or read, or is larger than maxBytes.
 bool ReadWholeFile(const std::wstring& path, std::string& bytes,

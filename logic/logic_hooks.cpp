@@ -4,6 +4,7 @@
 // gives the result that lets the caller go on.
 #include "core/config/config_query.h"
 #include "core/config/executable_crc.h"
+#include "core/file.h"
 #include "core/text.h"
 #include "logic/logic.h"
 #include "skin/localisation/current_language.h"
@@ -34,8 +35,7 @@ void CLogic::ChooseInstallFolder(const std::wstring& folder) {
   if (!folder.empty()) {
     installFolder_ = folder;
   } else if (installFolder_.empty() && runMode_.mode != rmInstall) {
-    const std::wstring exe = core::ModulePath();
-    installFolder_ = exe.substr(0, exe.find_last_of(L"\\/"));
+    installFolder_ = core::FolderOf(core::ModulePath());
   }
 }
 

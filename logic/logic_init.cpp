@@ -7,6 +7,7 @@
 #include "app/entry.h"
 #include "core/config/executable_crc.h"
 #include "core/config/slots.h"
+#include "core/file.h"
 #include "core/text.h"
 #include "logic/init_values.h"
 #include "logic/logic.h"
@@ -15,10 +16,8 @@ namespace logic {
 namespace {
 
 bool NamedLauncherExe() {
-  const std::wstring path = core::ModulePath();
-  const size_t slash = path.find_last_of(L"\\/");
-  const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-  return ::CompareStringOrdinal(name.c_str(), -1, L"Launcher.exe", -1, TRUE) == CSTR_EQUAL;
+  return ::CompareStringOrdinal(core::FileNameOf(core::ModulePath()).c_str(), -1, L"Launcher.exe",
+                                -1, TRUE) == CSTR_EQUAL;
 }
 
 // The universal C runtime is there when its API sets load.

@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "app/entry.h"
 #include "core/config/executable_crc.h"
+#include "core/file.h"
 #include "core/text.h"
 #include "logic/logic.h"
 #include "logic/messages.h"
@@ -15,10 +16,6 @@ namespace {
 const int kClientCloseTries = 20;
 const DWORD kClientClosePauseMs = 1000;
 
-std::wstring FolderOf(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
 
 }  // namespace
 
@@ -88,7 +85,7 @@ bool CLogic::WaitForClientsToClose() {
   LogBlankLine();
   LogLine(L"Run by client:");
   LogLine(L"  .. waiting for clients closing...");
-  installFolder_ = FolderOf(core::ModulePath());
+  installFolder_ = core::FolderOf(core::ModulePath());
   bool running = true;
   for (int i = 0; i < kClientCloseTries; ++i) {
     if (i > 0) ::Sleep(kClientClosePauseMs);

@@ -17,16 +17,6 @@ const DWORD kCopyPauseMs = 250;
 const int kDeleteTries = 20;
 const int kCantStartUpdatedLauncher = 94;
 
-std::wstring FolderOf(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-std::wstring FileNameOf(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 // True when this launcher must not go on: it was the temporary copy, which
@@ -35,9 +25,9 @@ bool CLogic::replaceLoader() {
   LogLine(L"replaceLoader()");
   LogLine(L"Install Folder  " + installFolder_);
   const std::wstring exe = core::ModulePath();
-  const std::wstring folder = FolderOf(exe);
+  const std::wstring folder = core::FolderOf(exe);
   const std::wstring temp = folder + L"\\" + kTempName;
-  if (::CompareStringOrdinal(FileNameOf(exe).c_str(), -1, kTempName, -1, TRUE) != CSTR_EQUAL) {
+  if (::CompareStringOrdinal(core::FileNameOf(exe).c_str(), -1, kTempName, -1, TRUE) != CSTR_EQUAL) {
     if (core::FileExists(temp)) {
       LogLine(std::wstring(L"delete ") + kTempName);
       for (int i = 0; i < kDeleteTries && !::DeleteFileW(temp.c_str()); ++i) ::Sleep(kCopyPauseMs);

@@ -8,16 +8,6 @@
 namespace logic {
 namespace {
 
-std::wstring FolderOf(const std::wstring& path) {
-  size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-std::wstring FileNameOf(const std::wstring& path) {
-  size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
 bool HasGuestMark(const std::wstring& folder) {
   std::wstring f = folder;
   while (!f.empty() && (f.back() == L'\\' || f.back() == L'/')) f.pop_back();
@@ -63,13 +53,13 @@ RunModeDecision DecideRunMode(int rc, const std::wstring& rcArgument, const std:
     return d;
   }
 
-  const std::wstring folder = FolderOf(exePath);
+  const std::wstring folder = core::FolderOf(exePath);
   d.guest = HasGuestMark(folder);
   bool registered = false;
   const std::wstring normalized = NormalizeFolder(folder);
   for (const std::wstring& each : registeredFolders)
     if (NormalizeFolder(each) == normalized) registered = true;
-  const std::wstring fileName = FileNameOf(exePath);
+  const std::wstring fileName = core::FileNameOf(exePath);
   const bool named = SameNameIgnoringCase(fileName, L"Launcher.exe");
 
   if (rc == app::rcDownload) {

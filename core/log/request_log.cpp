@@ -40,12 +40,6 @@ std::string DurationText(int64_t seconds) {
   return text;
 }
 
-// The folder part of path, up to and including its last separator.
-std::wstring FolderOf(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 int64_t UnixTimeMs() {
