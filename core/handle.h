@@ -1,77 +1,223 @@
-// Owners of Win32 handles: one owner, closed on every path, move-only.
+// Owners of Win32 resources: one move-only owner template over any handle
+// type, one line per resource kind. Nothing outside core/ calls a release
+// function itself; every release keeps the caller's GetLastError().
 #pragma once
 
 #include <windows.h>
+#include <wininet.h>
 
 #include <utility>
 
 namespace core {
 
-// Traits say what "no handle" is and how a handle is released.
-struct KernelHandleTraits {
-  static HANDLE Invalid() { return nullptr; }
-  static void Close(HANDLE h) { ::CloseHandle(h); }
-};
-
-// CreateFile and FindFirstFile style handles use INVALID_HANDLE_VALUE.
-struct FileHandleTraits {
-  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(HANDLE h) { ::CloseHandle(h); }
-};
-
-// FindFirstFile search handles are closed with FindClose.
-struct FindHandleTraits {
-  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(HANDLE h) { ::FindClose(h); }
-};
-
+// Owns one resource described by Traits:
+//   using Type = ...;            the handle type
+//   static Type Invalid();       what "no resource" is
+//   static void Close(Type);     how it is released
+// Null is never released either, whatever Invalid() says.
 template <class Traits>
-class CScopedHandleT {
+class CScopedT {
  public:
-  CScopedHandleT() : handle_(Traits::Invalid()) {}
-  explicit CScopedHandleT(HANDLE h) : handle_(h) {}
-  ~CScopedHandleT() { Close(); }
+  using Type = typename Traits::Type;
 
-  CScopedHandleT(const CScopedHandleT&) = delete;
-  CScopedHandleT& operator=(const CScopedHandleT&) = delete;
-  CScopedHandleT(CScopedHandleT&& other) noexcept : handle_(other.Release()) {}
-  CScopedHandleT& operator=(CScopedHandleT&& other) noexcept {
+  CScopedT() : value_(Traits::Invalid()) {}
+  explicit CScopedT(Type value) : value_(value) {}
+  ~CScopedT() { Close(); }
+
+  CScopedT(const CScopedT&) = delete;
+  CScopedT& operator=(const CScopedT&) = delete;
+  CScopedT(CScopedT&& other) noexcept : value_(other.Release()) {}
+  CScopedT& operator=(CScopedT&& other) noexcept {
     if (this != &other) Reset(other.Release());
     return *this;
   }
 
-  bool IsValid() const { return handle_ != Traits::Invalid() && handle_ != nullptr; }
-  HANDLE Get() const { return handle_; }
+  bool IsValid() const { return value_ != Traits::Invalid() && value_ != Type(); }
+  explicit operator bool() const { return IsValid(); }
+  Type Get() const { return value_; }
 
-  // Takes ownership of h; the previous handle is closed.
-  void Reset(HANDLE h = Traits::Invalid()) {
-    if (h == handle_) return;
+  // Takes ownership of value; the previous resource is released. Resetting
+  // to the value already held keeps it (it is not released under the owner).
+  void Reset(Type value = Traits::Invalid()) {
+    if (value == value_) return;
     Close();
-    handle_ = h;
+    value_ = value;
   }
 
-  HANDLE Release() {
-    HANDLE h = handle_;
-    handle_ = Traits::Invalid();
-    return h;
+  // Hands the resource to the caller, who must release it.
+  [[nodiscard]] Type Release() {
+    Type value = value_;
+    value_ = Traits::Invalid();
+    return value;
   }
 
   void Close() {
     if (IsValid()) {
-      // Keep the caller's error code: closing is not what failed.
+      // Keep the caller's error code: releasing is not what failed.
       DWORD error = ::GetLastError();
-      Traits::Close(handle_);
+      Traits::Close(value_);
       ::SetLastError(error);
     }
-    handle_ = Traits::Invalid();
+    value_ = Traits::Invalid();
   }
 
  private:
-  HANDLE handle_;
+  Type value_;
 };
 
-using CScopedHandle = CScopedHandleT<KernelHandleTraits>;
-using CScopedFileHandle = CScopedHandleT<FileHandleTraits>;
-using CScopedFindHandle = CScopedHandleT<FindHandleTraits>;
+// Kept for the owners written before the template took any handle type.
+template <class Traits>
+using CScopedHandleT = CScopedT<Traits>;
+
+// Traits of the kinds the launcher holds.
+struct KernelHandleTraits {
+  using Type = HANDLE;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type h) { ::CloseHandle(h); }
+};
+// CreateFile style handles use INVALID_HANDLE_VALUE.
+struct FileHandleTraits {
+  using Type = HANDLE;
+  static Type Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Type h) { ::CloseHandle(h); }
+};
+struct FindHandleTraits {
+  using Type = HANDLE;
+  static Type Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(Type h) { ::FindClose(h); }
+};
+struct RegKeyTraits {
+  using Type = HKEY;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type key) { ::RegCloseKey(key); }
+};
+struct InternetHandleTraits {
+  using Type = HINTERNET;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type h) { ::InternetCloseHandle(h); }
+};
+template <class Object>
+struct GdiObjectTraits {
+  using Type = Object;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type object) { ::DeleteObject(object); }
+};
+// A device context made by CreateCompatibleDC or CreateDC.
+struct CreatedDcTraits {
+  using Type = HDC;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type dc) { ::DeleteDC(dc); }
+};
+struct MenuTraits {
+  using Type = HMENU;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type menu) { ::DestroyMenu(menu); }
+};
+struct IconTraits {
+  using Type = HICON;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type icon) { ::DestroyIcon(icon); }
+};
+// Memory the system allocated with LocalAlloc for the caller
+// (CommandLineToArgvW, FormatMessage, security descriptors).
+struct LocalMemoryTraits {
+  using Type = HLOCAL;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type block) { ::LocalFree(block); }
+};
+
+using CScopedHandle = CScopedT<KernelHandleTraits>;
+using CScopedFileHandle = CScopedT<FileHandleTraits>;
+using CScopedFindHandle = CScopedT<FindHandleTraits>;
+using CScopedRegKey = CScopedT<RegKeyTraits>;
+using CScopedInternetHandle = CScopedT<InternetHandleTraits>;
+using CScopedBitmap = CScopedT<GdiObjectTraits<HBITMAP>>;
+using CScopedRegion = CScopedT<GdiObjectTraits<HRGN>>;
+using CScopedFont = CScopedT<GdiObjectTraits<HFONT>>;
+using CScopedBrush = CScopedT<GdiObjectTraits<HBRUSH>>;
+using CScopedPen = CScopedT<GdiObjectTraits<HPEN>>;
+using CScopedCreatedDC = CScopedT<CreatedDcTraits>;
+using CScopedMenu = CScopedT<MenuTraits>;
+using CScopedIcon = CScopedT<IconTraits>;
+using CScopedLocalMemory = CScopedT<LocalMemoryTraits>;
+
+// A device context of a window (GetDC, GetWindowDC), given back with
+// ReleaseDC to the window it came from.
+class CScopedWindowDC {
+ public:
+  CScopedWindowDC() = default;
+  // Takes the DC of window (null: the screen) from GetDC.
+  explicit CScopedWindowDC(HWND window) : window_(window), dc_(::GetDC(window)) {}
+  CScopedWindowDC(HWND window, HDC dc) : window_(window), dc_(dc) {}
+  ~CScopedWindowDC() { Close(); }
+  CScopedWindowDC(const CScopedWindowDC&) = delete;
+  CScopedWindowDC& operator=(const CScopedWindowDC&) = delete;
+  CScopedWindowDC(CScopedWindowDC&& other) noexcept
+      : window_(other.window_), dc_(std::exchange(other.dc_, nullptr)) {}
+  CScopedWindowDC& operator=(CScopedWindowDC&& other) noexcept {
+    if (this != &other) {
+      Close();
+      window_ = other.window_;
+      dc_ = std::exchange(other.dc_, nullptr);
+    }
+    return *this;
+  }
+
+  bool IsValid() const { return dc_ != nullptr; }
+  HDC Get() const { return dc_; }
+  void Close() {
+    if (!dc_) return;
+    DWORD error = ::GetLastError();
+    ::ReleaseDC(window_, dc_);
+    ::SetLastError(error);
+    dc_ = nullptr;
+  }
+
+ private:
+  HWND window_ = nullptr;
+  HDC dc_ = nullptr;
+};
+
+// An object selected into a device context; the previous object is selected
+// again when the scope ends. The selected object stays owned by its owner.
+class CScopedSelectObject {
+ public:
+  CScopedSelectObject(HDC dc, HGDIOBJ object)
+      : dc_(dc), previous_(dc && object ? ::SelectObject(dc, object) : nullptr) {}
+  ~CScopedSelectObject() {
+    if (dc_ && previous_ && previous_ != HGDI_ERROR) ::SelectObject(dc_, previous_);
+  }
+  CScopedSelectObject(const CScopedSelectObject&) = delete;
+  CScopedSelectObject& operator=(const CScopedSelectObject&) = delete;
+
+  bool IsValid() const { return previous_ != nullptr && previous_ != HGDI_ERROR; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+// The two handles CreateProcess hands out.
+class CScopedProcessInformation {
+ public:
+  CScopedProcessInformation() = default;
+  // Takes both handles of a CreateProcess result.
+  explicit CScopedProcessInformation(const PROCESS_INFORMATION& info)
+      : process_(info.hProcess), thread_(info.hThread), id_(info.dwProcessId) {}
+
+  HANDLE Process() const { return process_.Get(); }
+  HANDLE Thread() const { return thread_.Get(); }
+  DWORD ProcessId() const { return id_; }
+  // Hands the process handle to the caller; the thread handle is closed.
+  [[nodiscard]] HANDLE ReleaseProcess() {
+    thread_.Close();
+    return process_.Release();
+  }
+
+ private:
+  CScopedHandle process_;
+  CScopedHandle thread_;
+  DWORD id_ = 0;
+};
 
 }  // namespace core

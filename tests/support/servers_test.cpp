@@ -17,11 +17,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-struct InternetTraits {
-  static HANDLE Invalid() { return nullptr; }
-  static void Close(HANDLE h) { ::InternetCloseHandle(h); }
-};
-using Internet = core::CScopedHandleT<InternetTraits>;
+using Internet = core::CScopedInternetHandle;
 
 struct Answer {
   DWORD error = 0;  // of the send; 0 when an answer came
