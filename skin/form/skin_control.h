@@ -27,6 +27,8 @@ class CSkinControl : public CSkinBase<CSkinControl, ISkinable>, public window::C
 
   HWND GetWindow() const override { return Window(); }
   void Update() override {}
+  // The dialog's animation phase, for the controls that move with it.
+  virtual void SetAnimationPhase(int phase) { (void)phase; }
 
  protected:
   // The window's text when it is created (the theme's "text").

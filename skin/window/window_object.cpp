@@ -31,7 +31,8 @@ bool RegisterSuperclass(const wchar_t* systemClass, HINSTANCE instance, WNDPROC 
     *result = found->second;
     return true;
   }
-  WNDCLASSEXW system = {sizeof(system)};
+  WNDCLASSEXW system = {};
+  system.cbSize = sizeof(system);
   if (!::GetClassInfoExW(nullptr, systemClass, &system)) return false;
   Superclass made;
   made.name = std::wstring(L"LauncherSkin_") + systemClass;
