@@ -226,10 +226,10 @@ TEST_F(SkinDialogTest, LogicMessagesAndCopyDataGoToTheMessageCallback) {
 
 TEST_F(SkinDialogTest, LoadedDialogIsAHiddenPopupWithoutCaption) {
   ASSERT_TRUE(Make(test::ThemeText(kRegion, "<step num=\"1\" img=\"small.png\"/>")));
-  const LONG style = ::GetWindowLongW(Dialog().Window(), GWL_STYLE);
-  EXPECT_EQ(style & WS_CAPTION, 0);
-  EXPECT_NE(style & WS_POPUP, 0);
-  EXPECT_NE(style & WS_SYSMENU, 0);
+  const DWORD style = static_cast<DWORD>(::GetWindowLongW(Dialog().Window(), GWL_STYLE));
+  EXPECT_EQ(style & WS_CAPTION, 0u);
+  EXPECT_NE(style & WS_POPUP, 0u);
+  EXPECT_NE(style & WS_SYSMENU, 0u);
   EXPECT_FALSE(::IsWindowVisible(Dialog().Window()));
 }
 
