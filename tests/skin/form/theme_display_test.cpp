@@ -20,6 +20,7 @@ const int kShownWidth = 452;
 const int kShownHeight = 240;
 const DWORD kInputPauseMs = 60;
 const DWORD kSettleMs = 400;
+const int kBackdropMargin = 20;
 
 // The shipped theme's dialog on a thread of its own, pumping messages until
 // the fixture ends.
@@ -41,8 +42,10 @@ class DialogThread {
   void Run(const char* theme) {
     test::ShippedTheme shipped;
     skin::CDialog dialog;
+    HWND backdrop = nullptr;
     if (shipped.Load(theme) && dialog.CreateEmpty(::GetModuleHandleW(nullptr), shipped.Root()) &&
         dialog.ShowStep(kWaitingStep, 0)) {
+      backdrop = ShowBackdrop(dialog.Window());
       ::ShowWindow(dialog.Window(), SW_SHOWNORMAL);
       ::UpdateWindow(dialog.Window());
       window_ = dialog.Window();
@@ -61,6 +64,18 @@ class DialogThread {
       ::TranslateMessage(&message);
       ::DispatchMessageW(&message);
     }
+    if (backdrop) ::DestroyWindow(backdrop);
+  }
+
+  // A white window just behind the dialog and larger than it: what shows
+  // where the dialog's shape leaves the screen to the windows behind it.
+  static HWND ShowBackdrop(HWND dialog) {
+    RECT rect;
+    ::GetWindowRect(dialog, &rect);
+    ::InflateRect(&rect, kBackdropMargin, kBackdropMargin);
+    return ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_WHITERECT, rect.left,
+                             rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                             nullptr, ::GetModuleHandleW(nullptr), nullptr);
   }
 
   std::thread thread_;
@@ -125,8 +140,9 @@ TEST(ClassicThemeOnScreen, ScreenShowsTheBackgroundAndTheBottomStrip) {
   EXPECT_EQ(ScreenPixel(window.left + 20, window.top + 150), card);
   EXPECT_EQ(ScreenPixel(window.left + 20, window.bottom - 20),
             BackgroundPixel(shown.Dialog(), 20, 371 - 20));
-  // The corner outside the shape is not the window's.
-  EXPECT_NE(ScreenPixel(window.left, window.top), BackgroundPixel(shown.Dialog(), 0, 0));
+  // The corners outside the shape show the white window behind the dialog.
+  EXPECT_EQ(ScreenPixel(window.left, window.top), RGB(255, 255, 255));
+  EXPECT_EQ(ScreenPixel(window.right - 1, window.bottom - 1), RGB(255, 255, 255));
 }
 
 TEST(ClassicThemeOnScreen, DraggingTheBackgroundMovesTheWindow) {
