@@ -20,10 +20,10 @@
 #include "download/downloader.h"
 #include "download/downloader_notify.h"
 #include "download/url_selector.h"
-#include "logic/launcher_dialog.h"
 #include "net/net_transport.h"
 #include "skin/localisation/languages.h"
 #include "skin/localisation/private_fonts.h"
+#include "skin/form/skin_dialog.h"
 #include "skin/skin_form_notify.h"
 #include "update/checker/checker_thread.h"
 #include "update/checker/download_item.h"
@@ -330,7 +330,7 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   int formSizeIndex_ = 0;
 
   // The dialog.
-  CLauncherDialog dialog_;
+  skin::CDialog dialog_;
   std::wstring caption_;
   std::wstring captionVersion_;  // "v" and the file version in debug mode
 

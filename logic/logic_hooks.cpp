@@ -10,6 +10,13 @@
 #include "skin/localisation/current_language.h"
 
 namespace logic {
+namespace {
+
+// The steps that show the waiting page in multi-page and single-page themes.
+const int kWaitingStep = 11;
+const int kSinglePageWaitingStep = 4;
+
+}  // namespace
 
 void CLogic::Placeholder(const std::wstring& what) const {
   LogLine(what + L": not available in this build");
@@ -39,8 +46,11 @@ void CLogic::ChooseInstallFolder(const std::wstring& folder) {
   }
 }
 
+// Shows the waiting step itself, so the window has a face until the page
+// texts are filled in.
 void CLogic::ShowWaitingPage(int kind) {
   Placeholder(L"Waiting page " + std::to_wstring(kind));
+  ShowStep(config_.theme.singlePageMode ? kSinglePageWaitingStep : kWaitingStep);
   // The download service's page: the launcher waits for the client's task.
   if (kind == 6) waitingForTask_ = true;
 }
@@ -57,7 +67,6 @@ bool CLogic::ApplyActions(bool install) {
   return false;
 }
 
-void CLogic::ShowStep(int step) { Placeholder(L"Step " + std::to_wstring(step)); }
 
 void CLogic::ShowRuntimeMissingBox() {
   Placeholder(kbUrl_.empty() ? L"Runtime update box (no address)" : L"Runtime update box");

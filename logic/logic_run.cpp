@@ -108,9 +108,20 @@ void CLogic::CreateDialogWindow() {
   dialog_.SetMessageCallback(&CLogic::DialogMessage, this);
   dialog_.SetTimerCallback(&CLogic::DialogTimer, this);
   dialog_.SetNotify(this);
-  if (!dialog_.Create(::GetModuleHandleW(nullptr), IDD_LAUNCHER))
+  dialog_.SetTitle(caption_);
+  dialog_.SetCaptionText(core::WideToUtf8(caption_));
+  dialog_.SetVersionText(captionVersion_);
+  if (!dialog_.Create(::GetModuleHandleW(nullptr), IDD_LAUNCHER, config_.ThemeRoot())) {
+    if (dialog_.ThemeFailure() != skin::ThemeError::kNone)
+      LogLine(L"Theme load failed, code " +
+              std::to_wstring(static_cast<int>(dialog_.ThemeFailure())));
     throw L"Unable to create dialog";
-  ::SetWindowTextW(dialog_.Window(), caption_.c_str());
+  }
+}
+
+// A page the theme does not have changes nothing on screen.
+void CLogic::ShowStep(int step) {
+  if (!dialog_.ShowStep(step, formSizeIndex_)) LogLine(L"No step " + std::to_wstring(step));
 }
 
 void CLogic::SetCaption(const std::wstring& caption) {
@@ -121,7 +132,7 @@ void CLogic::SetCaption(const std::wstring& caption) {
 void CLogic::RunMessageLoop() {
   MSG message;
   while (!stopLoop_ && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (OnLoopMessage(message) || dialog_.PreTranslate(&message)) continue;
+    if (OnLoopMessage(message) || dialog_.PreTranslateMessage(&message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }

@@ -84,6 +84,8 @@ class CLauncherConfig {
   const tinyxml2::XMLElement* Root() const { return root_; }
   const tinyxml2::XMLElement* Common() const { return common_; }
   const tinyxml2::XMLElement* ThemeCommon() const;
+  // The theme document's root element; null before LoadTheme.
+  const tinyxml2::XMLElement* ThemeRoot() const { return themeDocument_.FirstChildElement(); }
   core::CArchiveHelperRar& Archive() { return *archive_; }
   const core::CArchiveHelperRar& Archive() const { return *archive_; }
 

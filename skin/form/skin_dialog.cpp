@@ -1,0 +1,102 @@
+#include "skin/form/skin_dialog.h"
+
+namespace skin {
+
+CDialog::CDialog() = default;
+
+// The windows go first, while the objects they reach still exist.
+CDialog::~CDialog() {
+  Destroy();
+  ClearTheme();
+}
+
+void CDialog::SetMessageCallback(MessageCallback callback, void* context) {
+  messageCallback_ = callback;
+  messageContext_ = context;
+}
+
+void CDialog::SetTimerCallback(TimerCallback callback, void* context) {
+  timerCallback_ = callback;
+  timerContext_ = context;
+}
+
+bool CDialog::Create(HINSTANCE instance, int templateId, const tinyxml2::XMLElement* themeRoot) {
+  instance_ = instance;
+  themeError_ = ThemeError::kNone;
+  return CDialogBase::Create(instance, templateId, nullptr, reinterpret_cast<LPARAM>(themeRoot));
+}
+
+bool CDialog::CreateEmpty(HINSTANCE instance, const tinyxml2::XMLElement* themeRoot) {
+  instance_ = instance;
+  themeError_ = ThemeError::kNone;
+  return CDialogBase::CreateEmpty(instance, nullptr, reinterpret_cast<LPARAM>(themeRoot));
+}
+
+bool CDialog::ShowStep(int num, int sizeIndex) {
+  CSkinForm* shown = nullptr;
+  for (auto& form : forms_) {
+    if (form->GetNum() != num) continue;
+    shown = form.get();
+    break;
+  }
+  if (!shown || !Window()) return false;
+  PlaceSpecial(captionText_.get(), true);
+  PlaceSpecial(versionText_.get(), true);
+  shown->SelectSize(sizeIndex);
+  if (HRGN shape = shown->GetRegion()) {
+    core::CScopedRegion copy(::CreateRectRgn(0, 0, 0, 0));
+    if (copy && ::CombineRgn(copy.Get(), shape, nullptr, RGN_COPY) != ERROR) {
+      // The window owns the region it is given.
+      ::SetWindowRgn(Window(), copy.Release(), TRUE);
+    }
+  }
+  if (moving_) sizeLocked_ = true;
+  RECT rect;
+  shown->GetRect(&rect);
+  lockedSize_ = {rect.right - rect.left, rect.bottom - rect.top};
+  ::SetWindowPos(Window(), nullptr, 0, 0, lockedSize_.cx, lockedSize_.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (currentStep_ == -1) CentreWindow();
+  currentStep_ = num;
+  UpdateStepNumber();
+  ShowStepControls(shown);
+  if (captionText_ && captionText_->Window()) ::SetFocus(captionText_->Window());
+  ::InvalidateRect(Window(), nullptr, TRUE);
+  return true;
+}
+
+ISkinable* CDialog::GetControlById(int id) const {
+  HWND window = Window() ? ::GetDlgItem(Window(), id) : nullptr;
+  if (!window) return nullptr;
+  for (const auto& form : forms_) {
+    for (unsigned i = 0; i < form->GetControlCount(); ++i) {
+      CSkinControl* control = form->Control(i);
+      if (control->Window() == window) return control;
+    }
+  }
+  return nullptr;
+}
+
+void CDialog::SetPageNumber(int step, int page) {
+  if (step >= 1 && step <= static_cast<int>(pageNumbers_.size())) pageNumbers_[step - 1] = page;
+}
+
+std::wstring FormatTwoNumbers(const std::wstring& format, int first, int second) {
+  std::wstring text;
+  int used = 0;
+  for (size_t i = 0; i < format.size(); ++i) {
+    const bool percent = format[i] == L'%' && i + 1 < format.size();
+    if (percent && format[i + 1] == L'%') {
+      text += L'%';
+      ++i;
+    } else if (percent && format[i + 1] == L'd' && used < 2) {
+      text += std::to_wstring(used++ == 0 ? first : second);
+      ++i;
+    } else {
+      text += format[i];
+    }
+  }
+  return text;
+}
+
+}  // namespace skin
