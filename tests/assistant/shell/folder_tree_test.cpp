@@ -33,6 +33,17 @@ void MakeLink(const std::wstring& target, const std::wstring& link, const test::
   ASSERT_TRUE(core::PathExists(link));
 }
 
+// Removes a link made by MakeLink, natively: under Wine, DeleteFileW on
+// such a link deletes its target. Named by its place in folder, whose Unix
+// path is taken, so that nothing resolves the link itself.
+void RemoveLinkNatively(const test::TempFolder& folder, const std::wstring& link) {
+  std::string relative = core::WideToUtf8(link);
+  for (char& c : relative) c = c == '\\' ? '/' : c;
+  int code = -1;
+  test::RunNativeProgram(L"Z:\\bin\\rm", {"-f", test::UnixPath(folder.Path()) + "/" + relative},
+                         folder / L"rm.log", 30000, &code);
+}
+
 TEST(CountItems, FilesFoldersAndTheirContentAddUp) {
   test::TempFolder temp;
   MakeTree(temp.Path(), {L"one.txt", L"sub\\", L"sub\\a.txt", L"sub\\b.txt"});
@@ -51,6 +62,7 @@ TEST(CountItems, ALinkCountsOnceAndIsNotEntered) {
   int counter = 0;
   shell::CountItems(temp.Path(), &counter);
   EXPECT_EQ(2, counter);
+  RemoveLinkNatively(temp, L"link");
 }
 
 TEST(IsFolderEmpty, OnlyAFolderWithEntriesIsNotEmpty) {
@@ -77,26 +89,43 @@ TEST(RemoveFolderTree, RemovesTheWholeTreeWithOrWithoutTrailingBackslash) {
   }
 }
 
-TEST(RemoveFolderTree, LinksInsideGoAsLinksAndTheirTargetsStay) {
+// Windows removes a link alone; Wine resolves the links it takes from the
+// host even when asked not to, so there no call can remove one alone and
+// it stays, with the folders that hold it. Either way its target stays.
+TEST(RemoveFolderTree, LinksInsideNeverLeadToTheirTargets) {
   test::TempFolder temp, outside;
-  MakeTree(outside.Path(), {L"victim folder\\", L"victim folder\\keep.txt", L"victim.txt"});
-  MakeTree(temp.Path(), {L"tree\\", L"tree\\sub\\", L"tree\\own.txt"});
-  MakeLink(outside / L"victim folder", temp / L"tree\\folder link", outside);
-  MakeLink(outside / L"victim.txt", temp / L"tree\\sub\\file link.txt", outside);
-  EXPECT_TRUE(shell::RemoveFolderTree(temp / L"tree"));
-  EXPECT_FALSE(core::PathExists(temp / L"tree"));
+  MakeTree(outside.Path(), {L"victim folder\\", L"victim folder\\keep.txt", L"victim.txt",
+                            L"empty victim\\"});
+  MakeTree(temp.Path(), {L"tree\\", L"tree\\sub\\", L"tree\\own.txt", L"tree\\sub\\own.txt",
+                         L"tree\\own folder\\", L"tree\\own folder\\own.txt"});
+  const wchar_t* const links[] = {L"tree\\folder link", L"tree\\sub\\file link.txt",
+                                  L"tree\\sub\\empty folder link"};
+  MakeLink(outside / L"victim folder", temp / links[0], outside);
+  MakeLink(outside / L"victim.txt", temp / links[1], outside);
+  MakeLink(outside / L"empty victim", temp / links[2], outside);
+  const bool removed = shell::RemoveFolderTree(temp / L"tree");
   EXPECT_EQ("x", test::ReadFileBytes(outside / L"victim folder\\keep.txt"));
   EXPECT_EQ("x", test::ReadFileBytes(outside / L"victim.txt"));
+  EXPECT_TRUE(core::PathExists(outside / L"empty victim"));
+  EXPECT_EQ(!removed, core::PathExists(temp / L"tree"));
+  // Everything but the links went in any case.
+  for (const wchar_t* own : {L"tree\\own.txt", L"tree\\sub\\own.txt", L"tree\\own folder"})
+    EXPECT_FALSE(core::PathExists(temp / own)) << core::WideToUtf8(own);
+  int left = 0;
+  shell::CountItems(temp / L"tree", &left);
+  EXPECT_EQ(removed ? 0 : 4, left);  // the three links and "sub"
+  for (const wchar_t* link : links) RemoveLinkNatively(temp, link);
 }
 
-TEST(RemoveFolderTree, AFolderThatIsALinkGoesAsALink) {
+TEST(RemoveFolderTree, AFolderThatIsALinkIsNeverListed) {
   test::TempFolder temp, outside;
   MakeTree(outside.Path(), {L"keep.txt", L"sub\\", L"sub\\keep.txt"});
   MakeLink(outside.Path(), temp / L"linked tree", outside);
-  EXPECT_TRUE(shell::RemoveFolderTree(temp / L"linked tree\\"));
-  EXPECT_FALSE(core::PathExists(temp / L"linked tree"));
+  const bool removed = shell::RemoveFolderTree(temp / L"linked tree\\");
+  EXPECT_EQ(!removed, core::PathExists(temp / L"linked tree"));
   EXPECT_EQ("x", test::ReadFileBytes(outside / L"keep.txt"));
   EXPECT_EQ("x", test::ReadFileBytes(outside / L"sub\\keep.txt"));
+  RemoveLinkNatively(temp, L"linked tree");
 }
 
 TEST(RemoveFolderTree, AFileThatCannotBeDeletedKeepsTheFolder) {

@@ -1,12 +1,10 @@
 #include "assistant/shell/shell_fixture.h"
 
 #include <windows.h>
-#include <objidl.h>
-#include <shlobj.h>
-#include <shobjidl.h>
 
 #include <atomic>
 
+#include "assistant/shell/shell_link.h"
 #include "assistant/shell/special_folders.h"
 #include "core/file.h"
 #include "core/handle.h"
@@ -16,28 +14,22 @@ namespace test {
 ShortcutContent ReadShortcut(const std::wstring& path) {
   ShortcutContent content;
   core::CScopedComInit com;
-  IShellLinkW* rawLink = nullptr;
-  if (!com.IsReady() ||
-      FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&rawLink))))
+  shell::ShellLink object;
+  if (!com.IsReady() || !shell::MakeShellLink(&object) ||
+      FAILED(object.file.Get()->Load(path.c_str(), STGM_READ)))
     return content;
-  core::CScopedComPtr<IShellLinkW> link(rawLink);
-  IPersistFile* rawFile = nullptr;
-  if (FAILED(link.Get()->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&rawFile))))
-    return content;
-  core::CScopedComPtr<IPersistFile> file(rawFile);
-  if (FAILED(file.Get()->Load(path.c_str(), STGM_READ))) return content;
+  IShellLinkW* link = object.link.Get();
   wchar_t text[1024] = {};
-  link.Get()->GetPath(text, 1024, nullptr, 0);
+  link->GetPath(text, 1024, nullptr, 0);
   content.target = text;
   text[0] = 0;
-  link.Get()->GetArguments(text, 1024);
+  link->GetArguments(text, 1024);
   content.arguments = text;
   text[0] = 0;
-  link.Get()->GetWorkingDirectory(text, 1024);
+  link->GetWorkingDirectory(text, 1024);
   content.workingFolder = text;
   text[0] = 0;
-  link.Get()->GetIconLocation(text, 1024, &content.iconIndex);
+  link->GetIconLocation(text, 1024, &content.iconIndex);
   content.iconFile = text;
   content.loaded = true;
   return content;
@@ -53,12 +45,16 @@ ShellFolders::ShellFolders() {
   static std::atomic<int> counter{0};
   tag_ = L" \u00e9\u00df " + std::to_wstring(::GetCurrentProcessId()) + L"-" +
          std::to_wstring(counter++);
-  MakeFolder(temp_ / L"Game Folder");
-  target_ = temp_ / L"Game Folder\\game.exe";
+  wchar_t base[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, base);
+  folder_ = base + Unique(L"Game Folder");
+  MakeFolder(folder_);
+  target_ = folder_ + L"\\game.exe";
   WriteFileBytes(target_, "MZ");
 }
 
 ShellFolders::~ShellFolders() {
+  RemoveTree(folder_);
   for (auto it = created_.rbegin(); it != created_.rend(); ++it) {
     if (core::FileExists(*it)) {
       ::SetFileAttributesW(it->c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -42,8 +42,11 @@ class ShellFolders : public ::testing::Test {
   shell::ShortcutSpec Shortcut(int csidl, const std::wstring& subfolder,
                                const std::wstring& name);
 
-  TempFolder temp_;
-  std::wstring target_;  // an existing file in a folder whose name has a space
+  // A folder of its own in the temporary folder, whose name has a space and
+  // letters outside ASCII but inside the ANSI code page: Wine keeps a
+  // shortcut's target in that code page only (Windows in UTF-16).
+  std::wstring folder_;
+  std::wstring target_;  // an existing file in folder_
 
  private:
   std::wstring tag_;

@@ -1,11 +1,10 @@
 #include <windows.h>
-#include <objidl.h>
 #include <shlobj.h>
-#include <shobjidl.h>
 
 #include <gtest/gtest.h>
 
 #include "assistant/shell/shell_fixture.h"
+#include "assistant/shell/shell_link.h"
 #include "assistant/shell/shortcuts.h"
 #include "core/file.h"
 #include "core/handle.h"
@@ -24,17 +23,10 @@ class DeleteAllShortcuts : public test::ShellFolders {
     ASSERT_FALSE(path.empty());
     ::CreateDirectoryW(core::FolderOf(path).c_str(), nullptr);
     core::CScopedComInit com;
-    IShellLinkW* rawLink = nullptr;
-    ASSERT_HRESULT_SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                                IID_IShellLinkW,
-                                                reinterpret_cast<void**>(&rawLink)));
-    core::CScopedComPtr<IShellLinkW> link(rawLink);
-    ASSERT_HRESULT_SUCCEEDED(link.Get()->SetPath(storedTarget.c_str()));
-    IPersistFile* rawFile = nullptr;
-    ASSERT_HRESULT_SUCCEEDED(
-        link.Get()->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&rawFile)));
-    core::CScopedComPtr<IPersistFile> file(rawFile);
-    ASSERT_HRESULT_SUCCEEDED(file.Get()->Save(path.c_str(), TRUE));
+    shell::ShellLink object;
+    ASSERT_TRUE(shell::MakeShellLink(&object));
+    ASSERT_HRESULT_SUCCEEDED(object.link.Get()->SetPath(storedTarget.c_str()));
+    ASSERT_HRESULT_SUCCEEDED(object.file.Get()->Save(path.c_str(), TRUE));
   }
 
   std::wstring Upper(std::wstring text) {
@@ -64,7 +56,7 @@ TEST_F(DeleteAllShortcuts, ShortcutsOfOneTargetGoWhateverTheirNamesAndOthersStay
   // Shortcuts of another file, and shortcuts of the file in folders that are
   // not searched: a subfolder of the desktop, another Programs subfolder.
   shell::ShortcutSpec other = Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"Other"));
-  other.target = temp_ / L"Game Folder\\editor.exe";
+  other.target = folder_ + L"\\editor.exe";
   const shell::ShortcutSpec kept[] = {
       other, Shortcut(CSIDL_DESKTOPDIRECTORY, Unique(L"Desktop folder"), Unique(L"Nested")),
       Shortcut(CSIDL_PROGRAMS, Unique(L"Elsewhere"), Unique(L"Elsewhere"))};

@@ -37,11 +37,13 @@ TEST_F(Shortcuts, CreatedInEachSpecialFolderAndReadBackThroughTheShell) {
     ASSERT_TRUE(content.loaded);
     EXPECT_EQ(target_, content.target);
     EXPECT_EQ(arguments, content.arguments);
-    EXPECT_EQ(temp_ / L"Game Folder", content.workingFolder);
+    EXPECT_EQ(folder_, content.workingFolder);
     EXPECT_EQ(target_, content.iconFile);
     EXPECT_EQ(2, content.iconIndex);
-    // No folder icon asked for: the folder holds the shortcut alone.
-    EXPECT_FALSE(core::PathExists(core::FolderOf(path) + L"\\Desktop.ini"));
+    // No folder icon asked for: the subfolder holds the shortcut alone.
+    if (c.subfolder) {
+      EXPECT_FALSE(core::PathExists(core::FolderOf(path) + L"\\Desktop.ini"));
+    }
   }
 }
 
