@@ -13,10 +13,13 @@ function(launcher_layer target folder)
 endfunction()
 
 # Makes <folder> of the source tree includable as "<folder>/..." by <target>.
+# A nested folder ("assistant/shell") is reached alone, without its parent.
 function(launcher_headers target scope folder)
-  set(dir "${CMAKE_BINARY_DIR}/layers/${folder}")
+  string(REPLACE "/" "_" key "${folder}")
+  set(dir "${CMAKE_BINARY_DIR}/layers/${key}")
   if(NOT EXISTS "${dir}/${folder}")
-    file(MAKE_DIRECTORY "${dir}")
+    get_filename_component(parent "${dir}/${folder}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
     file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}" "${dir}/${folder}" SYMBOLIC)
   endif()
   target_include_directories(${target} ${scope} "${dir}")

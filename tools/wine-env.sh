@@ -8,7 +8,9 @@
 _wine_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export WINEPREFIX=${LAUNCHER_WINEPREFIX:-$_wine_root/build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# winemenubuilder off: Wine would otherwise turn every shortcut the tests
+# make into menu entries and desktop files of the host's home.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 export WINE64=/usr/lib/wine/wine64
 # Wine maps file names and program arguments through the locale: outside a
 # UTF-8 one, names with non-ASCII letters (as the tests use) cannot be made.
