@@ -12,6 +12,7 @@
 #include "app/failure.h"
 #include "assistant/assistant_main.h"
 #include "core/config/executable_crc.h"
+#include "core/elevation.h"
 #include "core/os_description.h"
 
 namespace app {
@@ -39,18 +40,6 @@ std::wstring ExecutableVersion() {
 
 namespace {
 
-bool IsAdministrator() {
-  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-  PSID administrators = nullptr;
-  if (!::AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID,
-                                  DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &administrators))
-    return false;
-  BOOL member = FALSE;
-  if (!::CheckTokenMembership(nullptr, administrators, &member)) member = FALSE;
-  ::FreeSid(administrators);
-  return member != FALSE;
-}
-
 void RunAssistantSwitch() {
   int count = 0;
   LPWSTR* args = ::CommandLineToArgvW(::GetCommandLineW(), &count);
@@ -58,7 +47,7 @@ void RunAssistantSwitch() {
   if (count == 2) {
     HWND launcher = reinterpret_cast<HWND>(
         static_cast<uintptr_t>(std::wcstoull(args[1], nullptr, 10)));
-    if (IsAdministrator()) assistant::RunAssistant(launcher);
+    if (core::IsAdministrator()) assistant::RunAssistant(launcher);
     else ::SendNotifyMessageW(launcher, kAssistantNotElevatedMessage, 0, 0);
   }
   ::LocalFree(args);

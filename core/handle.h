@@ -126,6 +126,13 @@ struct LocalMemoryTraits {
   static void Close(Type block) { ::LocalFree(block); }
 };
 
+// A SID from AllocateAndInitializeSid.
+struct AllocatedSidTraits {
+  using Type = PSID;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type sid) { ::FreeSid(sid); }
+};
+
 using CScopedHandle = CScopedT<KernelHandleTraits>;
 using CScopedFileHandle = CScopedT<FileHandleTraits>;
 using CScopedFindHandle = CScopedT<FindHandleTraits>;
@@ -140,6 +147,7 @@ using CScopedCreatedDC = CScopedT<CreatedDcTraits>;
 using CScopedMenu = CScopedT<MenuTraits>;
 using CScopedIcon = CScopedT<IconTraits>;
 using CScopedLocalMemory = CScopedT<LocalMemoryTraits>;
+using CScopedSid = CScopedT<AllocatedSidTraits>;
 
 // A device context of a window (GetDC, GetWindowDC), given back with
 // ReleaseDC to the window it came from.

@@ -4,12 +4,14 @@
 
 #include <windows.h>
 
+#include "core/assistant_protocol.h"
+
 namespace logic {
 
 enum EWindowsMessage : UINT {
-  eWindowsMessage_LauncherAssistantInitResult = WM_USER + 1300,
-  eWindowsMessage_LauncherAssistantWorkResult = WM_USER + 1301,
-  eWindowsMessage_LauncherAssistantNotElevated = WM_USER + 1302,
+  eWindowsMessage_LauncherAssistantInitResult = core::kAssistantInitResultMessage,
+  eWindowsMessage_LauncherAssistantWorkResult = core::kAssistantWorkResultMessage,
+  eWindowsMessage_LauncherAssistantNotElevated = core::kAssistantNotElevatedMessage,
   eWindowsMessage_ExitRequest = WM_USER + 1500,
   eWindowsMessage_ClientStartTimeout = WM_USER + 1501,
   eWindowsMessage_SilentTask = WM_USER + 1550,
