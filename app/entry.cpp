@@ -13,6 +13,7 @@
 #include "assistant/assistant_main.h"
 #include "core/config/executable_crc.h"
 #include "core/elevation.h"
+#include "core/handle.h"
 #include "core/os_description.h"
 
 namespace app {
@@ -40,17 +41,18 @@ std::wstring ExecutableVersion() {
 
 namespace {
 
-void RunAssistantSwitch() {
+// The arguments after the program's name: "/assistant" and the window.
+void RunAssistantSwitch(const std::wstring& commandLine) {
   int count = 0;
-  LPWSTR* args = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  LPWSTR* args = ::CommandLineToArgvW(commandLine.c_str(), &count);
   if (!args) return;
+  core::CScopedLocalMemory owner(args);
   if (count == 2) {
     HWND launcher = reinterpret_cast<HWND>(
         static_cast<uintptr_t>(std::wcstoull(args[1], nullptr, 10)));
     if (core::IsAdministrator()) assistant::RunAssistant(launcher);
     else ::SendNotifyMessageW(launcher, kAssistantNotElevatedMessage, 0, 0);
   }
-  ::LocalFree(args);
 }
 
 void WriteLogHeader(core::CLogImplW& log, const std::wstring& commandLine, int rc) {
@@ -81,7 +83,7 @@ int RunEntry(const std::wstring& commandLine, const LogicFactory& createLogic) {
     return 0;
   }
   if (v.assistant) {
-    RunAssistantSwitch();
+    RunAssistantSwitch(commandLine);
     return 0;
   }
 

@@ -100,7 +100,7 @@ TEST_F(AssistantData, ValuesLongerThanTheirFieldAreRefused) {
   const Case cases[] = {
       {"folder", [](logic::AssistantInputs& in) { in.installFolder = L"C:\\" + std::wstring(258, L'x'); },
        "chInstallFolder is longer"},
-      {"client path", [](logic::AssistantInputs& in) { in.clientProcess = std::wstring(400, L'c'); },
+      {"client path", [](logic::AssistantInputs& in) { in.clientProcess = std::wstring(520, L'c'); },
        "chTemp is longer"},
       {"full name", [](logic::AssistantInputs& in) { in.fullName = std::wstring(65, L'n'); },
        "chFullName is longer"},
