@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/file.h"
+#include "core/messages.h"
 #include "core/text.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
@@ -111,8 +112,8 @@ class AssistantPipe : public ::testing::Test {
       ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(
                                                      reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
     auto* self = reinterpret_cast<AssistantPipe*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self && (message == core::kAssistantInitResultMessage ||
-                 message == core::kAssistantWorkResultMessage)) {
+    if (self && (message == core::eWindowsMessage_LauncherAssistantInitResult ||
+                 message == core::eWindowsMessage_LauncherAssistantWorkResult)) {
       self->OnAssistantMessage(message, wParam, lParam);
       return 0;
     }
@@ -120,7 +121,7 @@ class AssistantPipe : public ::testing::Test {
   }
   void OnAssistantMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     messages_.push_back({message, wParam, lParam});
-    if (message == core::kAssistantInitResultMessage) {
+    if (message == core::eWindowsMessage_LauncherAssistantInitResult) {
       initOutcomes_.push_back(client_.OnInitResult(wParam, lParam, inputs_));
       return;
     }
@@ -189,7 +190,7 @@ class AssistantPipe : public ::testing::Test {
 TEST_F(AssistantPipe, InstallRecordAndIconsCrossByteForByte) {
   RunToResult(core::eLauncherCmd_Install);
   ASSERT_FALSE(messages_.empty());
-  EXPECT_EQ(messages_[0].message, core::kAssistantInitResultMessage);
+  EXPECT_EQ(messages_[0].message, core::eWindowsMessage_LauncherAssistantInitResult);
   EXPECT_EQ(messages_[0].wParam, client_.ProcessId());
   EXPECT_EQ(messages_[0].lParam, 0);
   ASSERT_EQ(initOutcomes_.size(), 1u);
@@ -342,7 +343,7 @@ TEST_F(AssistantPipe, AForeignClientBeforeTheAssistantGetsNothing) {
                                                 GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                                 OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(foreign.IsValid()) << "the assistant connected first: " << ::GetLastError();
-  ::SendMessageW(window_, core::kAssistantInitResultMessage, ::GetCurrentProcessId(), 0);
+  ::SendMessageW(window_, core::eWindowsMessage_LauncherAssistantInitResult, ::GetCurrentProcessId(), 0);
   ASSERT_EQ(initOutcomes_.size(), 1u);
   EXPECT_EQ(initOutcomes_[0], logic::CAssistantClient::InitOutcome::Failed);
   char byte = 0;
