@@ -15,6 +15,7 @@
 #include "core/file.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "logic/assistant_inputs.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
 
@@ -82,17 +83,10 @@ class AssistantPipe : public ::testing::Test {
     window_ = ::CreateWindowExW(0, kWindowClass, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
                                 nullptr, nullptr, this);
     ASSERT_TRUE(window_);
-    inputs_.installFolder = folder_ / L"Game Ä";
-    inputs_.serverUrl = L"https://a.example/";
-    inputs_.shortName = L"talvex";
-    inputs_.fullName = L"Talvex Online";
+    inputs_ = test::SampleAssistantInputs(folder_.Path());
     inputs_.iconName = L"Talvex";
-    inputs_.regPath = L"SOFTWARE\\Talvex\\Game";
-    inputs_.clientProcess = L"client.exe";
     inputs_.urlInfoAbout = L"about";
-    inputs_.iconCreatePrograms = true;
     inputs_.iconCreateProgramsFolder = true;
-    inputs_.intAppChanges = {{L"Editor", L"editor\\edit.exe", true}, {L"Old", L"old.exe", false}};
   }
   void TearDown() override {
     if (window_) ::DestroyWindow(window_);
@@ -217,7 +211,7 @@ TEST_F(AssistantPipe, InstallRecordAndIconsCrossByteForByte) {
   ExpectField(bytes, r + 2932, 261, L"empty", "chUrlUpdateInfo");
   ExpectField(bytes, r + 3454, 261, logic::DesktopShortcutFolder(), "chLnkDesctopIcon");
   ExpectField(bytes, r + 3976, 65, L"Launcher.exe", "chLauncherName");
-  ExpectField(bytes, r + 4106, 517, inputs_.installFolder + L"\\client.exe", "chTemp");
+  ExpectField(bytes, r + 4106, 517, inputs_.installFolder + L"\\bin\\client.exe", "chTemp");
   EXPECT_EQ(bytes[r + 5140], 1);  // bIconPrograms
   EXPECT_EQ(bytes[r + 5141], 1);  // bIconProgramsFolder
   EXPECT_EQ(bytes[r + 5142], 0);  // bIconStartMenu
@@ -227,7 +221,7 @@ TEST_F(AssistantPipe, InstallRecordAndIconsCrossByteForByte) {
     const wchar_t* name;
     const wchar_t* exec;
     char action;
-  } icons[] = {{L"Editor", L"editor\\edit.exe", 1}, {L"Old", L"old.exe", 0}};
+  } icons[] = {{L"Editor", L"editor\\edit.exe", 1}, {L"Old tool", L"old.exe", 0}};
   for (size_t i = 0; i < 2; ++i) {
     const size_t at = r + 5148 + i * 654;
     ExpectField(bytes, at, 65, icons[i].name, "Name");
