@@ -264,6 +264,12 @@ TEST_F(AssistantPipe, InstallKBIsTheCommandWordAlone) {
   EXPECT_EQ(results_[0].command, 2u);
   EXPECT_EQ(results_[0].error, 0u);
   EXPECT_EQ(progress_, (std::vector<int>{0, 100}));
+  // A second connection report, whoever sends it, sends nothing again.
+  const size_t before = LauncherLog().size();
+  ::SendMessageW(window_, core::eWindowsMessage_LauncherAssistantInitResult, client_.ProcessId(), 0);
+  const std::string added = LauncherLog().substr(before);
+  EXPECT_NE(added.find("::eLauncherCmd_Init .. already connected, ignored"), std::string::npos);
+  EXPECT_EQ(added.find("InstallKB"), std::string::npos) << added;
 }
 
 TEST_F(AssistantPipe, IconCountZeroIsFollowedByNothing) {
