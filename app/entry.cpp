@@ -12,6 +12,7 @@
 #include "app/failure.h"
 #include "assistant/assistant_main.h"
 #include "core/config/executable_crc.h"
+#include "core/elevation.h"
 #include "core/executable_version.h"
 #include "core/handle.h"
 #include "core/os_description.h"
@@ -22,27 +23,16 @@ const char kUninstallerMutexName[] = "Global\\{420B48D2-AC21-4ec6-8295-BB0C8D8BD
 
 namespace {
 
-bool IsAdministrator() {
-  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-  PSID administrators = nullptr;
-  if (!::AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID,
-                                  DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &administrators))
-    return false;
-  BOOL member = FALSE;
-  if (!::CheckTokenMembership(nullptr, administrators, &member)) member = FALSE;
-  ::FreeSid(administrators);
-  return member != FALSE;
-}
-
-void RunAssistantSwitch() {
+// The arguments after the program's name: "/assistant" and the window.
+void RunAssistantSwitch(const std::wstring& commandLine) {
   int count = 0;
-  LPWSTR* args = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  const core::CScopedLocalMemory owned(args);
+  LPWSTR* args = ::CommandLineToArgvW(commandLine.c_str(), &count);
   if (!args) return;
+  core::CScopedLocalMemory owner(args);
   if (count == 2) {
     HWND launcher = reinterpret_cast<HWND>(
         static_cast<uintptr_t>(std::wcstoull(args[1], nullptr, 10)));
-    if (IsAdministrator()) assistant::RunAssistant(launcher);
+    if (core::IsAdministrator()) assistant::RunAssistant(launcher);
     else ::SendNotifyMessageW(launcher, kAssistantNotElevatedMessage, 0, 0);
   }
 }
@@ -75,7 +65,7 @@ int RunEntry(const std::wstring& commandLine, const LogicFactory& createLogic) {
     return 0;
   }
   if (v.assistant) {
-    RunAssistantSwitch();
+    RunAssistantSwitch(commandLine);
     return 0;
   }
 

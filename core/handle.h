@@ -146,6 +146,11 @@ struct CoTaskMemoryTraits {
   using Type = void*;
   static Type Invalid() { return nullptr; }
   static void Close(Type block) { ::CoTaskMemFree(block); }
+// A SID from AllocateAndInitializeSid.
+struct AllocatedSidTraits {
+  using Type = PSID;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type sid) { ::FreeSid(sid); }
 };
 
 using CScopedHandle = CScopedT<KernelHandleTraits>;
@@ -183,6 +188,7 @@ class CScopedComInit {
  private:
   HRESULT result_;
 };
+using CScopedSid = CScopedT<AllocatedSidTraits>;
 
 // A device context of a window (GetDC, GetWindowDC), given back with
 // ReleaseDC to the window it came from.

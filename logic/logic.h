@@ -20,6 +20,7 @@
 #include "download/downloader.h"
 #include "download/downloader_notify.h"
 #include "download/url_selector.h"
+#include "logic/assistant_client.h"
 #include "net/net_transport.h"
 #include "skin/localisation/languages.h"
 #include "skin/localisation/private_fonts.h"
@@ -93,7 +94,10 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   bool LogLauncherEnabled() const { return config_.logLauncher; }
   const core::CLauncherConfig& Config() const { return config_; }
   const skin::CLanguages& Languages() const { return languages_; }
-  void SetLog(core::CLogImplW* log) { log_ = log; }
+  void SetLog(core::CLogImplW* log) {
+    log_ = log;
+    assistant_.SetLog(log);
+  }
   core::CLogImplW* Log() const { return log_; }
 
   // Start-up values copied in by the entry before init.
@@ -140,6 +144,12 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   static bool DialogTimer(void* context, UINT_PTR id);
   // Quit and uninit
   void DeleteAssistantCopy();
+  // The elevated assistant: started for one command, its two messages.
+  bool RunAssistant(uint32_t command);
+  AssistantInputs AssistantInputsNow();
+  void OnAssistantInitResult(WPARAM wParam, LPARAM lParam);
+  void OnAssistantWorkResult(WPARAM wParam, LPARAM lParam);
+  void OnAssistantCommandDone(uint32_t command, uint32_t error);
 
   // The client update data: the server URLs and the selected one, kept in
   // "CUD.dat" in the installation folder.
@@ -334,8 +344,9 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   std::wstring caption_;
   std::wstring captionVersion_;  // "v" and the file version in debug mode
 
-  // Assistant: its copy in the temporary folder, deleted by Quit.
-  std::wstring assistantCopy_;
+  // The assistant: its copy in the temporary folder (deleted by Quit), its
+  // pipe, its process and the pending command.
+  CAssistantClient assistant_;
 
   // Silent download and tray.
   SilentDownloadMode silentMode_ = sdmFull;

@@ -66,8 +66,18 @@ LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
 
     case core::eWindowsMessage_LauncherAssistantInitResult:
+      OnAssistantInitResult(wParam, lParam);
+      return 0;
+
     case core::eWindowsMessage_LauncherAssistantWorkResult:
+      OnAssistantWorkResult(wParam, lParam);
+      return 0;
+
     case core::eWindowsMessage_LauncherAssistantNotElevated:
+      LogLine(std::wstring(L"OnUserMessage: ") + name);
+      ShowMessageBoxById(106, 0, 0, true);
+      return 0;
+
     case core::eWindowsMessage_UninstallThreadResult:
     case core::eWindowsMessage_UninstallProgress:
       // Their flows are not part of this build yet.

@@ -7,7 +7,7 @@ namespace logic {
 void CLogic::Quit() {
   quitting_ = true;
   stopSilentTasks_ = true;
-  if (!assistantCopy_.empty()) {
+  if (!assistant_.CopyPath().empty()) {
     LogLine(L"Deleting launcher assistant from temp");
     DeleteAssistantCopy();
   }
@@ -20,7 +20,7 @@ void CLogic::Quit() {
 // The assistant's copy, its log and the files of the same name with the
 // extensions ".tmp", ".exe" and ".log".
 void CLogic::DeleteAssistantCopy() {
-  const std::wstring& copy = assistantCopy_;
+  const std::wstring copy = assistant_.CopyPath();
   const size_t slash = copy.find_last_of(L"\\/");
   const size_t dot = copy.rfind(L'.');
   const std::wstring stem =
@@ -29,7 +29,7 @@ void CLogic::DeleteAssistantCopy() {
   for (const std::wstring& file :
        {copy, copy + L".log", stem + L".tmp", stem + L".exe", stem + L".log"})
     ::DeleteFileW(file.c_str());
-  assistantCopy_.clear();
+  assistant_.ForgetCopy();
 }
 
 void CLogic::uninit() {
