@@ -190,7 +190,8 @@ TEST_F(ButtonTest, HoverShowsTheHoverSpriteAndLeavingRestoresIt) {
   EXPECT_TRUE(Next()->IsHovered());
   EXPECT_EQ(ScreenColour(Centre()), kHover >> 8);
   test::MovePointer(Outside());
-  test::PumpFor(100);
+  // The system notices the leave on its mouse-tracking timer.
+  test::PumpFor(800);
   EXPECT_FALSE(Next()->IsHovered());
   EXPECT_EQ(ScreenColour(Centre()), kNormal >> 8);
 }

@@ -77,12 +77,15 @@ void PutPictures() {
 }
 
 // Makes the dialog of the controls; it must come into being with no more
-// controls than were written and show them without trouble.
+// controls than were written and show its step without trouble. The
+// dialog stays hidden: mapping hundreds of windows would take minutes.
 void LoadAndShow(const std::string& controls, size_t written, const std::string& what) {
-  test::ShownDialog dialog;
-  ASSERT_TRUE(dialog.Make(controls)) << what;
-  EXPECT_LE(dialog.ControlCount(), written) << what;
-  test::PumpFor(10);
+  test::ThemeDialog theme;
+  ASSERT_TRUE(theme.Parse(test::OneStepTheme(controls))) << what;
+  ASSERT_TRUE(theme.Create()) << what;
+  ASSERT_TRUE(theme.Dialog().ShowStep(1, 0)) << what;
+  EXPECT_LE(theme.Dialog().Form(0)->GetControlCount(), written) << what;
+  test::PumpMessages();
 }
 
 TEST(ControlDamage, BadAttributeValuesLeaveOnlyTheirControlOut) {
@@ -126,9 +129,9 @@ TEST(ControlDamage, AbsurdSizesLeaveTheControlOut) {
       if (std::string(control.element) != c.element) continue;
       Control damaged = control;
       damaged.attributes[c.attribute] = c.value;
-      test::ShownDialog dialog;
-      ASSERT_TRUE(dialog.Make(Text(damaged)));
-      EXPECT_EQ(dialog.Control(control.id) != nullptr, c.present)
+      test::ThemeDialog theme;
+      ASSERT_TRUE(theme.Parse(test::OneStepTheme(Text(damaged))) && theme.Create());
+      EXPECT_EQ(theme.Dialog().GetControlById(control.id) != nullptr, c.present)
           << c.element << " " << c.attribute << "=" << c.value;
     }
   }
@@ -140,9 +143,9 @@ TEST(ControlDamage, DamagedThemesWithEveryKindLoadOrFailWhole) {
   const std::vector<Control> controls = Controls();
   for (const Control& control : controls) all += Text(control);
   {
-    test::ShownDialog dialog;
-    ASSERT_TRUE(dialog.Make(all));
-    EXPECT_EQ(dialog.ControlCount(), controls.size());
+    test::ThemeDialog theme;
+    ASSERT_TRUE(theme.Parse(test::OneStepTheme(all)) && theme.Create());
+    EXPECT_EQ(theme.Dialog().Form(0)->GetControlCount(), controls.size());
   }
   test::XorShift random(kSeed);
   for (int i = 0; i < kThemeCopies; ++i) {

@@ -3,14 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "support/png_writer.h"
-#include "update/archive/archive_helper_rar.h"
 
 namespace test {
 namespace {
-
-// The theme files the tests put into the archive store live as long as
-// someone holds the store: this reference keeps it for the whole process.
-update::singleton_ptr<update::CArchiveHelperRar> g_themeStore;
 
 const int kDialogWidth = 400;
 const int kDialogHeight = 300;
@@ -69,13 +64,18 @@ std::string PlainPng(int width, int height, uint32_t rgba) {
   return TexturePng(width, height, rgba, {});
 }
 
+std::string OneStepTheme(const std::string& controls, const std::string& profiles,
+                         const std::string& commonExtra) {
+  PutThemeFile("dialog.png", PlainPng(kDialogWidth, kDialogHeight, (kBackgroundColour << 8) | 0xFF));
+  return "<config><common><region useAlpha=\"true\" alphaSense=\"128\"/>" + commonExtra +
+         "</common><profiles>" + profiles +
+         "</profiles><forms><step num=\"1\" img=\"dialog.png\" size0=\"400,300\">" + controls +
+         "</step></forms></config>";
+}
+
 bool ShownDialog::Make(const std::string& controls, const std::string& profiles,
                        const std::string& commonExtra) {
-  PutThemeFile("dialog.png", PlainPng(kDialogWidth, kDialogHeight, (kBackgroundColour << 8) | 0xFF));
-  const std::string text = "<config><common><region useAlpha=\"true\" alphaSense=\"128\"/>" +
-                           commonExtra + "</common><profiles>" + profiles +
-                           "</profiles><forms><step num=\"1\" img=\"dialog.png\" size0=\"400,300\">" +
-                           controls + "</step></forms></config>";
+  const std::string text = OneStepTheme(controls, profiles, commonExtra);
   Dialog().SetNotify(&notify);
   if (!theme_.Parse(text)) {
     ADD_FAILURE() << "theme text does not parse: " << text;

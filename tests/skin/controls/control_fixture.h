@@ -45,6 +45,11 @@ class RecordingNotify : public skin::ISkinFormNotify {
   std::vector<WPARAM> selections;
 };
 
+// The theme text of one step 1 on a 400 x 300 opaque background of
+// kBackgroundColour (put into the store) holding the controls' text.
+std::string OneStepTheme(const std::string& controls, const std::string& profiles = "",
+                         const std::string& commonExtra = "");
+
 // A dialog of one step 1 on a 400 x 300 opaque background of
 // kBackgroundColour, made from the controls' text, shown and painted.
 class ShownDialog {

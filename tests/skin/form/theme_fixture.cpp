@@ -32,6 +32,9 @@ std::string RoundedPng(int width, int height, int radius, uint32_t rgb) {
 }
 
 void PutThemeFile(const std::string& name, const std::string& bytes) {
+  // The store lives while someone holds it: this reference keeps the files
+  // for the rest of the process, until the test reads them.
+  static update::singleton_ptr<update::CArchiveHelperRar> keep;
   update::singleton_ptr<update::CArchiveHelperRar> archive;
   archive->Put(kTestThemePrefix + name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
   core::SetArchivePrefix(kTestThemePrefix);
