@@ -15,6 +15,13 @@ bool InsideRounded(int x, int y, int width, int height, int radius) {
   return dx * dx + dy * dy <= radius * radius;
 }
 
+// The process's archive store, held for the whole test run: the store lives
+// only while someone holds it.
+update::CArchiveHelperRar& TestArchive() {
+  static update::singleton_ptr<update::CArchiveHelperRar> archive;
+  return *archive;
+}
+
 }  // namespace
 
 std::string RoundedPng(int width, int height, int radius, uint32_t rgb) {
@@ -32,11 +39,7 @@ std::string RoundedPng(int width, int height, int radius, uint32_t rgb) {
 }
 
 void PutThemeFile(const std::string& name, const std::string& bytes) {
-  // The store lives while someone holds it: this reference keeps the files
-  // for the rest of the process, until the test reads them.
-  static update::singleton_ptr<update::CArchiveHelperRar> keep;
-  update::singleton_ptr<update::CArchiveHelperRar> archive;
-  archive->Put(kTestThemePrefix + name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  TestArchive().Put(kTestThemePrefix + name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
   core::SetArchivePrefix(kTestThemePrefix);
 }
 
@@ -57,9 +60,8 @@ std::string ThemeText(const std::string& region, const std::string& forms,
 StringTableGuard::StringTableGuard(int index, const std::string& text) {
   std::vector<std::string> texts = NumberedTexts(120, "en");
   texts[index] = text;
-  update::singleton_ptr<update::CArchiveHelperRar> archive;
-  archive->Put("test_strings.lso", LsoBytes(texts));
-  table_.AddLanguage(*archive, "test_strings.lso", "English", "en", "", 826);
+  TestArchive().Put("test_strings.lso", LsoBytes(texts));
+  table_.AddLanguage(TestArchive(), "test_strings.lso", "English", "en", "", 826);
   skin::SetProcessLangTable(&table_);
 }
 

@@ -98,10 +98,11 @@ TEST(CutSprites, ShapesJoinedLowerDownAreOneSprite) {
   // A U: two arms that meet only in the last row, and a bar whose
   // bounding box overlaps the U's; the U's box shows no bar pixel.
   skin::SpriteList sprites;
-  ASSERT_TRUE(Cut(Draw({"u...u.",
-                        "u.b.u.",
-                        "u...u.",
-                        "uuuuu."}),
+  ASSERT_TRUE(Cut(Draw({"......",
+                        ".u...u",
+                        ".u.b.u",
+                        ".u...u",
+                        ".uuuuu"}),
                   sprites));
   ASSERT_EQ(sprites.size(), 2u);
   EXPECT_EQ(test::SizeOf(sprites[0].Get()), std::make_pair(5, 4));

@@ -1,0 +1,168 @@
+// The shipped "classic" theme on the virtual display: the window's shape,
+// the colours on screen and dragging with real mouse input. The dialog runs
+// on its own thread, as in the launcher, while the test drives the input.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "skin/form/shipped_theme.h"
+#include "skin/form/skin_dialog.h"
+#include "skin/images/skin_bitmap.h"
+
+namespace {
+
+// The waiting page: shown at 452 x 240 of the 452 x 371 background.
+const int kWaitingStep = 11;
+const int kShownWidth = 452;
+const int kShownHeight = 240;
+const DWORD kInputPauseMs = 60;
+const DWORD kSettleMs = 400;
+const int kBackdropMargin = 20;
+
+// The shipped theme's dialog on a thread of its own, pumping messages until
+// the fixture ends.
+class DialogThread {
+ public:
+  explicit DialogThread(const char* theme) {
+    thread_ = std::thread([this, theme] { Run(theme); });
+    std::unique_lock<std::mutex> lock(lock_);
+    ready_.wait_for(lock, std::chrono::seconds(30), [this] { return started_; });
+  }
+  ~DialogThread() {
+    if (threadId_) ::PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  HWND Window() const { return window_; }
+  skin::CDialog* Dialog() { return dialog_; }
+
+ private:
+  void Run(const char* theme) {
+    test::ShippedTheme shipped;
+    skin::CDialog dialog;
+    HWND backdrop = nullptr;
+    if (shipped.Load(theme) && dialog.CreateEmpty(::GetModuleHandleW(nullptr), shipped.Root()) &&
+        dialog.ShowStep(kWaitingStep, 0)) {
+      backdrop = ShowBackdrop(dialog.Window());
+      ::ShowWindow(dialog.Window(), SW_SHOWNORMAL);
+      ::UpdateWindow(dialog.Window());
+      window_ = dialog.Window();
+      dialog_ = &dialog;
+    }
+    MSG message;
+    ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      threadId_ = ::GetCurrentThreadId();
+      started_ = true;
+    }
+    ready_.notify_all();
+    while (window_ && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
+      if (dialog.PreTranslateMessage(&message)) continue;
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    if (backdrop) ::DestroyWindow(backdrop);
+  }
+
+  // A white window just behind the dialog and larger than it: what shows
+  // where the dialog's shape leaves the screen to the windows behind it.
+  static HWND ShowBackdrop(HWND dialog) {
+    RECT rect;
+    ::GetWindowRect(dialog, &rect);
+    ::InflateRect(&rect, kBackdropMargin, kBackdropMargin);
+    return ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_WHITERECT, rect.left,
+                             rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                             nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  }
+
+  std::thread thread_;
+  std::mutex lock_;
+  std::condition_variable ready_;
+  bool started_ = false;  // guarded by lock_
+  DWORD threadId_ = 0;
+  std::atomic<HWND> window_{nullptr};
+  skin::CDialog* dialog_ = nullptr;
+};
+
+void SendMouse(DWORD flags, int x, int y) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+  ::SendInput(1, &input, sizeof(input));
+  ::Sleep(kInputPauseMs);
+}
+
+COLORREF ScreenPixel(int x, int y) {
+  core::CScopedWindowDC screen(nullptr);
+  return ::GetPixel(screen.Get(), x, y);
+}
+
+// The background's colour at (x, y), as the window shows it.
+COLORREF BackgroundPixel(skin::CDialog* dialog, int x, int y) {
+  skin::BitmapPixels pixels;
+  if (!skin::ReadBitmapPixels(dialog->Form(kWaitingStep - 1)->PaintPicture(), pixels)) return CLR_INVALID;
+  const uint8_t* pixel = &pixels.bytes[(static_cast<size_t>(y) * pixels.width + x) * 4];
+  return RGB(pixel[2], pixel[1], pixel[0]);
+}
+
+TEST(ClassicThemeOnScreen, ShapeCutsTheCornersAndKeepsTheCentre) {
+  DialogThread shown("classic");
+  ASSERT_NE(shown.Window(), nullptr);
+  RECT window;
+  ::GetWindowRect(shown.Window(), &window);
+  EXPECT_EQ(window.right - window.left, kShownWidth);
+  EXPECT_EQ(window.bottom - window.top, kShownHeight);
+  core::CScopedRegion shape(::CreateRectRgn(0, 0, 0, 0));
+  ASSERT_NE(::GetWindowRgn(shown.Window(), shape.Get()), ERROR);
+  // The smaller height keeps rounded corners at the top and at the bottom.
+  for (POINT corner : {POINT{0, 0}, POINT{kShownWidth - 1, 0}, POINT{0, kShownHeight - 1},
+                       POINT{kShownWidth - 1, kShownHeight - 1}})
+    EXPECT_FALSE(::PtInRegion(shape.Get(), corner.x, corner.y)) << corner.x << "," << corner.y;
+  EXPECT_TRUE(::PtInRegion(shape.Get(), kShownWidth / 2, kShownHeight / 2));
+  EXPECT_TRUE(::PtInRegion(shape.Get(), kShownWidth / 2, kShownHeight - 1));
+  EXPECT_TRUE(::PtInRegion(shape.Get(), 0, kShownHeight / 2));
+}
+
+TEST(ClassicThemeOnScreen, ScreenShowsTheBackgroundAndTheBottomStrip) {
+  DialogThread shown("classic");
+  ASSERT_NE(shown.Window(), nullptr);
+  ::Sleep(kSettleMs);
+  RECT window;
+  ::GetWindowRect(shown.Window(), &window);
+  // In the card, left of the controls; and in the bottom strip, which comes
+  // from the background's last rows.
+  const COLORREF card = BackgroundPixel(shown.Dialog(), 20, 150);
+  EXPECT_EQ(ScreenPixel(window.left + 20, window.top + 150), card);
+  EXPECT_EQ(ScreenPixel(window.left + 20, window.bottom - 20),
+            BackgroundPixel(shown.Dialog(), 20, 371 - 20));
+  // The corners outside the shape show the white window behind the dialog.
+  EXPECT_EQ(ScreenPixel(window.left, window.top), RGB(255, 255, 255));
+  EXPECT_EQ(ScreenPixel(window.right - 1, window.bottom - 1), RGB(255, 255, 255));
+}
+
+TEST(ClassicThemeOnScreen, DraggingTheBackgroundMovesTheWindow) {
+  DialogThread shown("classic");
+  ASSERT_NE(shown.Window(), nullptr);
+  ::Sleep(kSettleMs);
+  RECT before;
+  ::GetWindowRect(shown.Window(), &before);
+  // The header, right of the brand title and left of the page number.
+  const int x = before.left + 250, y = before.top + 30;
+  SendMouse(0, x, y);
+  SendMouse(MOUSEEVENTF_LEFTDOWN, x, y);
+  for (int step = 1; step <= 6; ++step) SendMouse(0, x + step * 10, y + step * 7);
+  SendMouse(MOUSEEVENTF_LEFTUP, x + 60, y + 42);
+  ::Sleep(kSettleMs);
+  RECT after;
+  ::GetWindowRect(shown.Window(), &after);
+  EXPECT_EQ(after.left - before.left, 60);
+  EXPECT_EQ(after.top - before.top, 42);
+  EXPECT_EQ(after.right - after.left, kShownWidth);
+}
+
+}  // namespace

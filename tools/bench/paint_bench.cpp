@@ -1,0 +1,121 @@
+// Time from process start to the first painted window, and the working set
+// then, for Launcher.exe (its first step from the shipped theme) next to a
+// plain program that shows an empty dialog, in the same run.
+//   paint_bench.exe <Launcher.exe> <EmptyDialog.exe> <working folder> [runs]
+// A window counts as painted when it is visible and its thread has answered
+// a message sent after that: both programs paint with UpdateWindow right
+// after showing the window, before their message loop runs.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/handle.h"
+#include "tools/bench/bench_measure.h"
+
+namespace {
+
+const DWORD kPollMs = 1;
+const double kGiveUpSeconds = 30.0;
+const UINT kAnswerTimeoutMs = 5000;
+
+struct Sample {
+  double seconds = 0;
+  SIZE_T workingSet = 0;
+  SIZE_T privateBytes = 0;
+};
+
+struct Search {
+  DWORD processId;
+  HWND found;
+};
+
+BOOL CALLBACK FindVisible(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<Search*>(context);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner != search->processId || !::IsWindowVisible(window)) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// Starts program in folder and waits for its first painted window; false
+// when it never shows one.
+bool Measure(const std::wstring& program, const std::wstring& folder, Sample* sample) {
+  std::wstring commandLine = L"\"" + program + L"\"";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION started = {};
+  const double start = bench::Seconds();
+  if (!::CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &startup, &started))
+    return false;
+  core::CScopedProcessInformation process(started);
+  Search search = {process.ProcessId(), nullptr};
+  while (!search.found && bench::Seconds() - start < kGiveUpSeconds) {
+    ::EnumWindows(&FindVisible, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) ::Sleep(kPollMs);
+  }
+  DWORD_PTR answer = 0;
+  const bool painted = search.found && ::SendMessageTimeoutW(search.found, WM_NULL, 0, 0, SMTO_NORMAL,
+                                                             kAnswerTimeoutMs, &answer);
+  sample->seconds = bench::Seconds() - start;
+  PROCESS_MEMORY_COUNTERS_EX memory = {};
+  memory.cb = sizeof(memory);
+  ::K32GetProcessMemoryInfo(process.Process(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                            sizeof(memory));
+  sample->workingSet = memory.WorkingSetSize;
+  sample->privateBytes = memory.PagefileUsage;
+  ::TerminateProcess(process.Process(), 0);
+  ::WaitForSingleObject(process.Process(), 10000);
+  return painted;
+}
+
+Sample Median(std::vector<Sample> samples) {
+  std::sort(samples.begin(), samples.end(),
+            [](const Sample& a, const Sample& b) { return a.seconds < b.seconds; });
+  return samples[samples.size() / 2];
+}
+
+void Report(const wchar_t* name, const std::vector<Sample>& samples) {
+  const Sample median = Median(samples);
+  double best = samples[0].seconds;
+  for (const Sample& s : samples) best = std::min(best, s.seconds);
+  std::wprintf(L"%-14ls first paint: median %7.1f ms, best %7.1f ms; working set %6.1f MiB, "
+               L"private %6.1f MiB (%zu runs)\n",
+               name, median.seconds * 1000, best * 1000, median.workingSet / 1048576.0,
+               median.privateBytes / 1048576.0, samples.size());
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 4) {
+    std::fwprintf(stderr, L"usage: paint_bench.exe <Launcher.exe> <EmptyDialog.exe> <folder> [runs]\n");
+    return 2;
+  }
+  const int runs = argc > 4 ? std::max(1, _wtoi(argv[4])) : 7;
+  std::vector<Sample> launcher, empty;
+  // One unmeasured start of each warms the file cache and Wine's server.
+  Sample warm;
+  Measure(argv[1], argv[3], &warm);
+  Measure(argv[2], argv[3], &warm);
+  for (int i = 0; i < runs; ++i) {
+    Sample sample;
+    if (!Measure(argv[1], argv[3], &sample)) {
+      std::fwprintf(stderr, L"Launcher.exe showed no window\n");
+      return 1;
+    }
+    launcher.push_back(sample);
+    if (!Measure(argv[2], argv[3], &sample)) {
+      std::fwprintf(stderr, L"the empty dialog showed no window\n");
+      return 1;
+    }
+    empty.push_back(sample);
+  }
+  Report(L"Launcher.exe", launcher);
+  Report(L"empty dialog", empty);
+  return 0;
+}
