@@ -119,6 +119,7 @@ bool CSkinComboBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       return true;
     }
     case window::kReflectBase + WM_COMMAND:
+      if (HIWORD(wParam) == CBN_DROPDOWN) FitDroppedHeight();
       if (HIWORD(wParam) == CBN_DROPDOWN || HIWORD(wParam) == CBN_CLOSEUP)
         ::InvalidateRect(Window(), nullptr, FALSE);
       return false;
@@ -133,6 +134,18 @@ void CSkinComboBox::OnCreate() {
   ::SendMessageW(Window(), CB_SETITEMHEIGHT, static_cast<WPARAM>(kEditItem),
                  PictureSize(sprites_[kNormal].Get()).cy);
   ::SendMessageW(Window(), CB_SETITEMHEIGHT, 0, PictureSize(sprites_[kListItem].Get()).cy);
+}
+
+// A theme gives the closed box's size; the open list gets room for every
+// line and its frame, so a short size never hides the choices.
+void CSkinComboBox::FitDroppedHeight() {
+  const int lines = static_cast<int>(::SendMessageW(Window(), CB_GETCOUNT, 0, 0));
+  const int closed = PictureSize(sprites_[kNormal].Get()).cy;
+  const int line = PictureSize(sprites_[kListItem].Get()).cy;
+  const int kFrame = 2;
+  const int height = std::max<int>(rect.bottom - rect.top, closed + lines * line + kFrame);
+  ::SetWindowPos(Window(), nullptr, 0, 0, rect.right - rect.left, height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CSkinComboBox::PaintClosed(HDC dc) {

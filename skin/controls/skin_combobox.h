@@ -49,6 +49,7 @@ class CSkinComboBox : public CSkinControl {
   enum Sprite { kNormal, kHover, kDropped, kDisabled, kListItem, kHotItem, kSpriteCount };
   bool LoadFonts(const CThemeAttributes& attributes);
   void OnCreate();
+  void FitDroppedHeight();
   void PaintClosed(HDC dc);
   void DrawListItem(const DRAWITEMSTRUCT& item);
   void FrameList() const;
