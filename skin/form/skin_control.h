@@ -1,8 +1,6 @@
 // The base of every control on a step: the theme data of a skinned object
 // joined with its window, a superclass of the system class of its kind. The
-// placeholder control below stands for every kind until each kind draws
-// itself: it reads the common attributes and shows the dialog's background
-// and its own text.
+// control classes of each kind derive from it.
 #pragma once
 
 #include <windows.h>
@@ -33,22 +31,6 @@ class CSkinControl : public CSkinBase<CSkinControl, ISkinable>, public window::C
  protected:
   // The window's text when it is created (the theme's "text").
   std::wstring windowText;
-};
-
-class CSkinPlaceholder : public CSkinControl {
- public:
-  using CSkinControl::CSkinControl;
-
-  bool LoadFromTheme(const tinyxml2::XMLElement* element,
-                     const tinyxml2::XMLElement* profiles) override;
-  bool ReloadImages() override { return true; }
-
- protected:
-  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-
- private:
-  void Paint();
-  COLORREF textColour_ = RGB(255, 255, 255);
 };
 
 // Paints the part of parent's background that lies under child into dc

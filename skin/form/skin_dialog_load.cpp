@@ -7,6 +7,7 @@
 
 #include "core/config/config_query.h"
 #include "core/text.h"
+#include "skin/controls/control_factory.h"
 #include "skin/form/control_kinds.h"
 #include "skin/form/skin_dialog.h"
 #include "skin/localisation/current_language.h"
@@ -119,8 +120,8 @@ std::unique_ptr<CSkinControl> CDialog::LoadSpecial(const tinyxml2::XMLElement* e
                                                    const tinyxml2::XMLElement* profiles,
                                                    int32_t kind) {
   if (!element) return nullptr;
-  auto control = std::make_unique<CSkinPlaceholder>(kind);
-  if (!control->LoadFromTheme(element, profiles)) return nullptr;
+  std::unique_ptr<CSkinControl> control = CreateControlOfKind(kind);
+  if (!control || !control->LoadFromTheme(element, profiles)) return nullptr;
   if (!control->CreateControlWindow(Window(), instance_)) return nullptr;
   return control;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "skin/form/control_kinds.h"
+#include "skin/controls/control_factory.h"
 #include "skin/images/region.h"
 #include "skin/images/skin_bitmap.h"
 #include "skin/images/skin_image.h"
@@ -100,10 +100,8 @@ void CSkinForm::BuildShapes() {
 void CSkinForm::LoadControls(const tinyxml2::XMLElement* element,
                              const tinyxml2::XMLElement* profiles) {
   for (auto* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
-    const int32_t kind = KindOfElement(child->Name());
-    if (!kind) continue;
-    auto control = std::make_unique<CSkinPlaceholder>(kind);
-    if (control->LoadFromTheme(child, profiles)) controls_.push_back(std::move(control));
+    std::unique_ptr<CSkinControl> control = CreateControlForElement(child->Name());
+    if (control && control->LoadFromTheme(child, profiles)) controls_.push_back(std::move(control));
   }
 }
 

@@ -116,7 +116,7 @@ std::set<size_t> PieceCounts(const std::string& element, const std::string& attr
   if (attribute == "textureIconItem" || attribute == "textureIconMain") return {3};
   if (element == "checkbox") return {8};
   if (element == "combobox") return {6};
-  if (element == "scrollbar") return {8};
+  if (element == "scroll") return {8};
   return {4, 36};
 }
 

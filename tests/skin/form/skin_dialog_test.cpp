@@ -125,7 +125,8 @@ TEST_F(SkinDialogTest, OnlyLowerCaseControlElementsMakeControls) {
       kRegion,
       "<step num=\"1\" img=\"bg.png\" size0=\"452,371\">"
       "<Button func=\"close\" pt=\"10,10\" size=\"20,20\"/>"
-      "<buttontext func=\"next\" pt=\"40,10\" size=\"60,20\" text=\"Next\"/>"
+      "<buttontext func=\"next\" pt=\"40,10\" size=\"60,20\" text=\"Next\">"
+      "<fontD fontName=\"Arial\" fontSize=\"-12\"/></buttontext>"
       "<unknown func=\"back\"/></step>")));
   skin::CSkinForm* form = Dialog().Form(0);
   ASSERT_EQ(form->GetControlCount(), 1u);
@@ -193,7 +194,8 @@ TEST_F(SkinDialogTest, OkAndCancelArriveAsTheCloseButton) {
   ASSERT_TRUE(Make(test::ThemeText(
       kRegion,
       "<step num=\"1\" img=\"bg.png\" size0=\"452,371\">"
-      "<buttontext func=\"next\" pt=\"40,10\" size=\"60,20\"/></step>")));
+      "<buttontext func=\"next\" pt=\"40,10\" size=\"60,20\">"
+      "<fontD fontName=\"Arial\" fontSize=\"-12\"/></buttontext></step>")));
   ASSERT_TRUE(Dialog().ShowStep(1, 0));
   ::SendMessageW(Dialog().Window(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   ::SendMessageW(Dialog().Window(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);

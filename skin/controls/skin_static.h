@@ -1,0 +1,129 @@
+// The skinned controls that only show something: texts, pictures, the
+// progress bar and the busy bar that moves with the dialog's timer. Each is
+// a "STATIC" window that paints the dialog's background under itself first.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "core/handle.h"
+#include "skin/controls/control_fonts.h"
+#include "skin/controls/control_interfaces.h"
+#include "skin/form/control_kinds.h"
+#include "skin/form/skin_control.h"
+
+namespace skin {
+
+// A one-line text in the theme's font and colour, optionally on a
+// background colour or picture.
+class CSkinText : public CSkinControl {
+ public:
+  CSkinText() : CSkinControl(kKindText) {}
+  // Fonts and the text's attributes; false only when a font cannot be made.
+  bool LoadFromTheme(const tinyxml2::XMLElement* element,
+                     const tinyxml2::XMLElement* profiles) override;
+  bool ReloadImages() override;
+  const std::wstring& Text() const { return text_; }
+
+ protected:
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ private:
+  enum Align { kAlignLeft, kAlignCenter, kAlignRight };
+  void Paint(HDC dc);
+  void DrawBackgroundPicture(HDC dc, const RECT& paint, int textWidth);
+
+  StateFont font_;
+  CaseMode caseMode_ = CaseMode::kNone;
+  std::wstring text_;
+  bool transparent_ = true;
+  Align align_ = kAlignLeft;
+  COLORREF background_ = RGB(0, 0, 0);
+  core::CScopedBrush backgroundBrush_;
+  POINT borders_ = {0, 0};  // left and right inner margins
+  bool backgroundClip_ = false;
+  bool centreVertically_ = false;
+  core::CScopedBitmap picture_;
+  const tinyxml2::XMLElement* element_ = nullptr;
+  const tinyxml2::XMLElement* profiles_ = nullptr;
+};
+
+// The painting every picture control shares: the dialog's background under
+// the window, then the control's own pictures (skipped while invisible).
+class CSkinPictureControl : public CSkinControl {
+ public:
+  using CSkinControl::CSkinControl;
+
+ protected:
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  virtual void PaintPictures(HDC dc) = 0;
+  // Loads two same-sized required pictures imgBg and imgBar; the control
+  // takes their size. False when either is missing or they differ.
+  bool LoadBackgroundAndBar(const CThemeAttributes& attributes, bool sameSize);
+
+  core::CScopedBitmap backgroundPicture_;
+  core::CScopedBitmap barPicture_;
+};
+
+// A picture at its natural size; its language variant after a language
+// change.
+class CSkinSprite : public CSkinPictureControl {
+ public:
+  CSkinSprite() : CSkinPictureControl(kKindSprite) {}
+  // Common attributes and img (required).
+  bool LoadFromTheme(const tinyxml2::XMLElement* element,
+                     const tinyxml2::XMLElement* profiles) override;
+  // Loads the control again from the element and profile it was made from.
+  bool ReloadImages() override;
+
+ protected:
+  void PaintPictures(HDC dc) override;
+
+ private:
+  core::CScopedBitmap picture_;
+  const tinyxml2::XMLElement* element_ = nullptr;
+  const tinyxml2::XMLElement* profiles_ = nullptr;
+};
+
+// A bar over a background: the left position percent of the bar shows.
+class CSkinProgress : public CSkinPictureControl, public ISkinProgress {
+ public:
+  CSkinProgress() : CSkinPictureControl(kKindProgress) {}
+  // Common attributes, imgBg and imgBar (required, of one size).
+  bool LoadFromTheme(const tinyxml2::XMLElement* element,
+                     const tinyxml2::XMLElement* profiles) override;
+  bool ReloadImages() override { return true; }
+  void SetPos(int percent) override;
+  int GetPos() const override { return position_; }
+  // The width of the bar drawn at the current position.
+  int BarWidth() const;
+
+ protected:
+  void PaintPictures(HDC dc) override;
+
+ private:
+  int position_ = 0;
+};
+
+// A busy bar: the bar slides over the background to the right end and
+// back, one step per tick of the dialog's timer.
+class CSkinSpriteRange : public CSkinPictureControl {
+ public:
+  CSkinSpriteRange() : CSkinPictureControl(kKindSpriteRange) {}
+  // Common attributes, imgBg and imgBar (required).
+  bool LoadFromTheme(const tinyxml2::XMLElement* element,
+                     const tinyxml2::XMLElement* profiles) override;
+  bool ReloadImages() override { return true; }
+  void SetAnimationPhase(int phase) override;
+  // Where the bar is drawn for the current phase (0 .. travel).
+  int BarOffset() const;
+
+ protected:
+  void PaintPictures(HDC dc) override;
+
+ private:
+  int phase_ = 0;
+};
+
+}  // namespace skin
