@@ -146,6 +146,7 @@ struct CoTaskMemoryTraits {
   using Type = void*;
   static Type Invalid() { return nullptr; }
   static void Close(Type block) { ::CoTaskMemFree(block); }
+};
 // A SID from AllocateAndInitializeSid.
 struct AllocatedSidTraits {
   using Type = PSID;
@@ -171,6 +172,7 @@ using CScopedModule = CScopedT<ModuleTraits>;
 template <class Interface>
 using CScopedComPtr = CScopedT<ComInterfaceTraits<Interface>>;
 using CScopedCoTaskMemory = CScopedT<CoTaskMemoryTraits>;
+using CScopedSid = CScopedT<AllocatedSidTraits>;
 
 // COM on the calling thread for one scope. A thread that already uses COM
 // in another apartment model keeps it: COM is usable, and is not ended here.
@@ -188,7 +190,6 @@ class CScopedComInit {
  private:
   HRESULT result_;
 };
-using CScopedSid = CScopedT<AllocatedSidTraits>;
 
 // A device context of a window (GetDC, GetWindowDC), given back with
 // ReleaseDC to the window it came from.
