@@ -126,6 +126,12 @@ struct LocalMemoryTraits {
   static Type Invalid() { return nullptr; }
   static void Close(Type block) { ::LocalFree(block); }
 };
+// A GlobalAlloc block (the memory behind a stream of CreateStreamOnHGlobal).
+struct GlobalMemoryTraits {
+  using Type = HGLOBAL;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type block) { ::GlobalFree(block); }
+};
 
 // A module loaded with LoadLibrary.
 struct ModuleTraits {
@@ -172,6 +178,7 @@ using CScopedModule = CScopedT<ModuleTraits>;
 template <class Interface>
 using CScopedComPtr = CScopedT<ComInterfaceTraits<Interface>>;
 using CScopedCoTaskMemory = CScopedT<CoTaskMemoryTraits>;
+using CScopedGlobalMemory = CScopedT<GlobalMemoryTraits>;
 using CScopedSid = CScopedT<AllocatedSidTraits>;
 
 // COM on the calling thread for one scope. A thread that already uses COM
