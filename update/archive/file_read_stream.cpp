@@ -10,21 +10,24 @@ bool CFileReadStream::Open(const std::wstring& path) {
   if (!file.IsOpen()) return false;
   LARGE_INTEGER size;
   if (!GetFileSizeEx(file.Get(), &size)) return false;
-  if (size.QuadPart > 0x7FFFFFFF) {
-    SetLastError(ERROR_FILE_TOO_LARGE);
-    return false;
-  }
   file_ = std::move(file);
-  size_ = static_cast<int32_t>(size.QuadPart);
+  size_ = size.QuadPart;
   position_ = 0;
+  filePosition_ = 0;
   return true;
 }
 
-bool CFileReadStream::Seek(int32_t offset, int origin) {
-  int64_t base = origin == kSeekEnd ? size_ : origin == kSeekBegin ? 0 : position_;
-  int64_t target = base + offset;
-  if (target < 0 || target > size_) return false;
-  position_ = static_cast<int32_t>(target);
+bool CFileReadStream::Seek(int64_t offset, int origin) {
+  return SeekTarget(position_, size_, offset, origin, &position_);
+}
+
+bool CFileReadStream::MoveFileTo(int64_t position) {
+  if (filePosition_ == position) return true;
+  LARGE_INTEGER at;
+  at.QuadPart = position;
+  filePosition_ = -1;
+  if (!SetFilePointerEx(file_.Get(), at, nullptr, FILE_BEGIN)) return false;
+  filePosition_ = position;
   return true;
 }
 
@@ -32,22 +35,22 @@ bool CFileReadStream::Read(void* buffer, int32_t length) {
   if (!buffer || length <= 0 || position_ < 0 || position_ >= size_ || !file_.IsOpen()) {
     return false;
   }
-  std::memset(buffer, 0, static_cast<size_t>(length));
-  int32_t available = size_ - position_;
-  int32_t count = length < available ? length : available;
-  LARGE_INTEGER at;
-  at.QuadPart = position_;
-  if (!SetFilePointerEx(file_.Get(), at, nullptr, FILE_BEGIN)) return false;
+  const int64_t available = size_ - position_;
+  const DWORD count = static_cast<DWORD>(length < available ? length : available);
+  if (!MoveFileTo(position_)) return false;
   uint8_t* out = static_cast<uint8_t*>(buffer);
-  int32_t done = 0;
+  DWORD done = 0;
   while (done < count) {
     DWORD got = 0;
-    if (!ReadFile(file_.Get(), out + done, static_cast<DWORD>(count - done), &got, nullptr)) {
+    if (!ReadFile(file_.Get(), out + done, count - done, &got, nullptr)) {
+      filePosition_ = -1;
       return false;
     }
     if (got == 0) break;  // the file shrank: the rest stays zero
-    done += static_cast<int32_t>(got);
+    done += got;
   }
+  filePosition_ += done;
+  std::memset(out + done, 0, static_cast<size_t>(length) - done);
   position_ += count;
   return true;
 }
@@ -56,6 +59,7 @@ bool CFileReadStream::Close() {
   file_.Close();
   size_ = 0;
   position_ = 0;
+  filePosition_ = -1;
   return true;
 }
 

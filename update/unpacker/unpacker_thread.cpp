@@ -206,8 +206,7 @@ bool CUnpackerThread::ProcessTask(const UnpackTask& task) {
       if (!file->Open(task.path)) return Fail(L"pkg/bin file can not be open", 0, 1);
       stream = std::move(file);
     } else {
-      stream = std::make_unique<CSimpleMemReadStream>(data.memory.data(),
-                                                      static_cast<int32_t>(data.size));
+      stream = std::make_unique<CSimpleMemReadStream>(data.memory.data(), data.size);
     }
     char magic[4] = {};
     bool rar = data.size > 3 && stream->Read(magic, 4) && memcmp(magic, "Rar!", 4) == 0;
@@ -235,10 +234,10 @@ bool CUnpackerThread::ProcessTask(const UnpackTask& task) {
     found->second.pending.clear();
     found->second.pendingBytes = 0;
   }
-  total_ += static_cast<int32_t>(data.size);
+  total_ += data.size;
   HWND window = window_;
   Unlock();
-  PostMessageW(window, logic::eWindowsMessage_UnpackProgress, 0, total_);
+  PostMessageW(window, logic::eWindowsMessage_UnpackProgress, 0, static_cast<LPARAM>(total_));
   return true;
 }
 
@@ -247,9 +246,11 @@ void CUnpackerThread::PostProgress(uint32_t length, int32_t done, int32_t count,
   DWORD now = GetTickCount();
   if (now - *lastTick <= 55) return;
   *lastTick = now;
-  float fraction = count > 0 ? static_cast<float>(done) / static_cast<float>(count) : 0.0f;
-  LPARAM progress = total_ + static_cast<int32_t>(static_cast<float>(length) * fraction);
-  PostMessageW(window_, logic::eWindowsMessage_UnpackProgress, 0, progress);
+  const double fraction = count > 0 ? static_cast<double>(done) / count : 0.0;
+  // Bytes modulo 2^32, as the receiver reads them: a pack of up to 4 GiB
+  // counts right in both builds.
+  const uint32_t progress = total_ + static_cast<uint32_t>(length * fraction);
+  PostMessageW(window_, logic::eWindowsMessage_UnpackProgress, 0, static_cast<LPARAM>(progress));
 }
 
 bool CUnpackerThread::UnpackRar(const UnpackTask& task, std::unique_ptr<ISimpleReadStream> stream,

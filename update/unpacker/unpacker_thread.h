@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -74,7 +75,8 @@ class CUnpackerThread : public core::CThread {
   std::wstring ErrorText();
   int32_t ErrorCode();
   std::string CurrentEntry();
-  int32_t Total() const { return total_; }
+  // Bytes of the tasks done since Prepare, modulo 2^32.
+  uint32_t Total() const { return total_; }
 
   void Run() override;
 
@@ -121,7 +123,7 @@ class CUnpackerThread : public core::CThread {
   std::string currentEntry_;
   bool partsDirty_ = false;
   std::map<std::wstring, PartRecord> parts_;
-  volatile int32_t total_ = 0;
+  std::atomic<uint32_t> total_{0};
   bool taskMode_ = false;
   bool wakeOnAdd_ = true;
 };
