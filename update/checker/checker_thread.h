@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <list>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "core/thread.h"
 #include "update/checker/app_list.h"
 #include "update/checker/download_plan.h"
+#include "update/checker/file_crc.h"
 #include "update/manifest/manifest_types.h"
 
 namespace update {
@@ -95,12 +97,17 @@ class CCheckerThread : public core::CThread, public core::CAddPkg {
   bool WaitForGo();
   bool CheckLauncher();
   void CheckFiles();
+  void ReadInstalledFiles();
+  FileRead ReadInstalled(const std::wstring& name);
   bool FastCheck();
   void FillQueue();
 
   CRITICAL_SECTION lock_;
   HANDLE event_ = nullptr;
   std::atomic<bool> stop_{false};
+  // The installed files of the new table as CheckFiles read them, by name,
+  // so that FastCheck does not read them a second time. Checker thread only.
+  std::map<std::wstring, FileRead> filesRead_;
 };
 
 }  // namespace update
