@@ -18,7 +18,7 @@ bool CFileReadStream::Open(const std::wstring& path) {
 }
 
 bool CFileReadStream::Seek(int64_t offset, int origin) {
-  return SeekTarget(position_, size_, offset, origin, &position_);
+  return core::SeekTarget(position_, size_, offset, origin, &position_);
 }
 
 bool CFileReadStream::MoveFileTo(int64_t position) {

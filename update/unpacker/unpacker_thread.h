@@ -15,16 +15,20 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/buffer.h"
 #include "core/handle.h"
 #include "core/thread.h"
 
+namespace core {
+class ISimpleReadStream;
+}
+
 namespace update {
 
 class CEntryWriter;
-class ISimpleReadStream;
 
 // Takes an entry's bytes block by block as a reader unpacks them; false
 // stops the reader (the CRarReader and CZipFile sinks have this type).
@@ -92,15 +96,16 @@ class CUnpackerThread : public core::CThread {
 
   bool ProcessTask(const UnpackTask& task);
   bool GatherData(const std::wstring& path, TaskData& data);
-  bool UnpackRar(const UnpackTask& task, std::unique_ptr<ISimpleReadStream> stream,
+  bool UnpackRar(const UnpackTask& task, std::unique_ptr<core::ISimpleReadStream> stream,
                  uint32_t length);
-  bool UnpackZip(const UnpackTask& task, std::unique_ptr<ISimpleReadStream> stream,
+  bool UnpackZip(const UnpackTask& task, std::unique_ptr<core::ISimpleReadStream> stream,
                  uint32_t length);
   void PostProgress(uint32_t length, int32_t done, int32_t count, DWORD* lastTick);
   bool IsStopped();
 
   // Entry names and files.
   bool EntryPath(const std::string& name, std::wstring& path, bool isFolder);
+  void MakeFoldersOnce(const std::wstring& folder);
   // Entries are written as they are unpacked: SinkTo feeds the writer until
   // it fails or the work stops; EndEntry reports the outcome (a failed
   // writer, then the stop, then bad data with dataError).
@@ -108,13 +113,15 @@ class CUnpackerThread : public core::CThread {
   bool EndEntry(const std::string& name, CEntryWriter& writer, bool dataOk,
                 const std::wstring& dataError);
   bool WriteMemory(const std::string& name, const uint8_t* data, uint32_t length);
-  bool WriteFromStream(const std::string& name, ISimpleReadStream& stream, uint32_t length);
+  bool WriteFromStream(const std::string& name, core::ISimpleReadStream& stream, uint32_t length);
   bool Fail(const std::wstring& text, int32_t code, LPARAM lParam);
 
   HWND window_ = nullptr;
   CRITICAL_SECTION lock_;
   core::CScopedHandle event_;
   std::wstring installDir_;
+  // Folders made (or found) by the current task; unpacker thread only.
+  std::set<std::wstring> madeFolders_;
   bool stop_ = false;
   bool finishRequested_ = false;
   std::list<UnpackTask> tasks_;

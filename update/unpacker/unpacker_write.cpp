@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/archive/entry_name.h"
+#include "core/archive/simple_read_stream.h"
 #include "core/file.h"
 #include "core/text.h"
-#include "update/archive/entry_name.h"
-#include "update/archive/simple_read_stream.h"
 #include "update/unpacker/entry_writer.h"
 #include "update/unpacker/unpacker_thread.h"
 
@@ -28,7 +28,7 @@ void MakeFolders(const std::wstring& folder) {
 bool CUnpackerThread::EntryPath(const std::string& name, std::wstring& path, bool isFolder) {
   std::string checked = name;
   while (!checked.empty() && (checked.back() == '\\' || checked.back() == '/')) checked.pop_back();
-  if (IsUnsafeEntryName(checked)) {
+  if (core::IsUnsafeEntryName(checked)) {
     Lock();
     currentEntry_ = name;
     Unlock();
@@ -46,12 +46,19 @@ bool CUnpackerThread::EntryPath(const std::string& name, std::wstring& path, boo
   DWORD length = GetFullPathNameW(clean.c_str(), MAX_PATH * 4, full, nullptr);
   path = length > 0 && length < MAX_PATH * 4 ? std::wstring(full, length) : clean;
   if (isFolder) {
-    MakeFolders(path);
+    MakeFoldersOnce(path);
   } else {
     size_t slash = path.rfind(L'\\');
-    if (slash != std::wstring::npos) MakeFolders(path.substr(0, slash));
+    if (slash != std::wstring::npos) MakeFoldersOnce(path.substr(0, slash));
   }
   return true;
+}
+
+// Under Wine every CreateDirectoryW of a folder that exists is a round trip
+// to the server per level of the path: for packs of thousands of small
+// files in a few folders that was most of the unpacking time.
+void CUnpackerThread::MakeFoldersOnce(const std::wstring& folder) {
+  if (madeFolders_.insert(folder).second) MakeFolders(folder);
 }
 
 bool CUnpackerThread::EndEntry(const std::string& name, CEntryWriter& writer, bool dataOk,
@@ -89,13 +96,13 @@ bool CUnpackerThread::WriteMemory(const std::string& name, const uint8_t* data, 
   return EndEntry(name, writer, true, std::wstring());
 }
 
-bool CUnpackerThread::WriteFromStream(const std::string& name, ISimpleReadStream& stream,
+bool CUnpackerThread::WriteFromStream(const std::string& name, core::ISimpleReadStream& stream,
                                       uint32_t length) {
   std::wstring path;
   if (!EntryPath(name, path, false)) return false;
   CEntryWriter writer(path, length, taskMode_);
   std::vector<uint8_t> buffer(std::min(kWriteChunk, std::max(length, 1u)));
-  bool read = stream.Seek(0, kSeekBegin);
+  bool read = stream.Seek(0, core::kSeekBegin);
   for (uint32_t at = 0; read && at < length;) {
     uint32_t n = std::min(kWriteChunk, length - at);
     read = stream.Read(buffer.data(), static_cast<int32_t>(n));

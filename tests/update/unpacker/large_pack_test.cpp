@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/file.h"
-#include "logic/messages.h"
+#include "core/messages.h"
 #include "support/native_process.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
@@ -137,8 +137,8 @@ TEST(LargePack, PackageTaskUnpacksAPackPastTwoGiB) {
     while (result < 0 && GetTickCount() - start < 600000) {
       MSG msg;
       while (PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) {
-        if (msg.message == logic::eWindowsMessage_UnpackProgress) lastProgress = msg.lParam;
-        if (msg.message == logic::eWindowsMessage_UnpackThreadResult) result = msg.lParam;
+        if (msg.message == core::eWindowsMessage_UnpackProgress) lastProgress = msg.lParam;
+        if (msg.message == core::eWindowsMessage_UnpackThreadResult) result = msg.lParam;
       }
       Sleep(20);
     }

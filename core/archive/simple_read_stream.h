@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace update {
+namespace core {
 
 // Origins of ISimpleReadStream::Seek.
 enum SeekOrigin : int {
@@ -55,4 +55,4 @@ class CSimpleMemReadStream : public ISimpleReadStream {
   int64_t size_ = 0;
 };
 
-}  // namespace update
+}  // namespace core

@@ -1,9 +1,9 @@
-#include "update/archive/simple_read_stream.h"
+#include "core/archive/simple_read_stream.h"
 
 #include <cstring>
 #include <new>
 
-namespace update {
+namespace core {
 
 bool SeekTarget(int64_t position, int64_t size, int64_t offset, int origin, int64_t* target) {
   const int64_t base = origin == kSeekEnd ? size : origin == kSeekBegin ? 0 : position;
@@ -48,4 +48,4 @@ bool CSimpleMemReadStream::Close() {
   return true;
 }
 
-}  // namespace update
+}  // namespace core
