@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/archive/simple_read_stream.h"
 #include "core/file.h"
@@ -29,8 +30,12 @@ class CFileReadStream : public core::ISimpleReadStream {
 
   int64_t Size() const { return size_; }
 
+  // Reads shorter than this are served from a block of this size.
+  static constexpr uint32_t kReadAhead = 256u << 10;
+
  private:
   bool MoveFileTo(int64_t position);
+  bool ReadAt(int64_t position, uint8_t* out, DWORD count, DWORD* done);
 
   core::CFileT<wchar_t> file_;
   int64_t position_ = 0;
@@ -38,6 +43,10 @@ class CFileReadStream : public core::ISimpleReadStream {
   // Where the system's file pointer is, so that reading on in order (what
   // the readers mostly do) needs no seek; -1 when not known.
   int64_t filePosition_ = -1;
+  // The block read ahead: aheadLength_ bytes of the file from aheadStart_.
+  std::vector<uint8_t> ahead_;
+  int64_t aheadStart_ = 0;
+  DWORD aheadLength_ = 0;
 };
 
 }  // namespace update
