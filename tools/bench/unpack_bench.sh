@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Peak memory and speed of installing a 1 GiB pack: one 700 MiB file and 40
-# of 12 MiB, random bytes and text in turns so that it compresses somewhat,
+# of 12 MiB (with a size in MiB: 70 % in the one file, the rest in the 40),
+# random bytes and text in turns so that it compresses somewhat,
 # packed as ZIP (Python's zipfile, deflate level 1) and as RAR 2.9 (rar -ma4
 # -m3). Each pack is fed to the unpacker in the downloader's blocks and
 # unpacked from its part file by a package task (unpack_bench.exe, under
 # wine64); in the same run `unzip` and `unrar x` unpack the same packs
 # natively, and the launcher's time is given as a fraction of theirs.
-#   tools/bench/unpack_bench.sh [build folder] [block KiB] [zip|rar|both]
+#   tools/bench/unpack_bench.sh [build folder] [block KiB] [zip|rar|both] [MiB]
+#                               [small files]
 # The build folder (default build/x64) must hold unpack_bench.exe; the big
 # files go to a folder inside it and are removed at the end.
 set -euo pipefail
@@ -14,6 +16,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build/x64}" && pwd)
 block_kib=${2:-1024}
 kinds=${3:-both}
+client_mib=${4:-1180}
+small_files=${5:-0}
 source "$root/tools/bench/bench_env.sh"
 source "$root/tools/rar4.sh"
 [ -x "$build/unpack_bench.exe" ] || { echo "no $build/unpack_bench.exe" >&2; exit 1; }
@@ -27,9 +31,11 @@ if [ "$free_kib" -lt $((7 * 1024 * 1024)) ]; then
   exit 1
 fi
 
-python3 - "$work" <<'PY'
+python3 - "$work" "$client_mib" "$small_files" <<'PY'
 import os, random, sys, zipfile
-work = sys.argv[1]
+work, client_mib, small_files = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+world_mib = client_mib * 700 // 1180
+part_mib = max(1, (client_mib - world_mib) // 40)
 random.seed(20261212)
 words = [("w%d" % i).encode() for i in range(20000)]
 texts = []
@@ -47,13 +53,21 @@ def write(path, mib):
             f.write(os.urandom(1 << 20) if random.random() < 0.8 else random.choice(texts))
 
 os.makedirs(work + "/client/data")
-write(work + "/client/data/world.bin", 700)
+write(work + "/client/data/world.bin", world_mib)
 for n in range(40):
-    write(work + "/client/data/part%02d.bin" % n, 12)
+    write(work + "/client/data/part%02d.bin" % n, part_mib)
+for n in range(small_files):
+    folder = work + "/client/data/small/d%03d" % (n // 100)
+    os.makedirs(folder, exist_ok=True)
+    size = random.randint(1000, 40000)
+    with open(folder + "/f%02d.dat" % (n % 100), "wb") as f:
+        f.write(os.urandom(size) if random.random() < 0.5 else random.choice(texts)[:size])
 with zipfile.ZipFile(work + "/pack.zip", "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
-    z.write(work + "/client/data", "data")
-    for name in sorted(os.listdir(work + "/client/data")):
-        z.write(work + "/client/data/" + name, "data/" + name)
+    for folder, _, names in sorted(os.walk(work + "/client/data")):
+        inside = os.path.relpath(folder, work + "/client")
+        z.write(folder, inside)
+        for name in sorted(names):
+            z.write(folder + "/" + name, inside + "/" + name)
 PY
 if [ "$kinds" != zip ]; then
   rar=$(rar4_tool)
