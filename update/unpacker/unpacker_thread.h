@@ -15,6 +15,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -87,8 +88,8 @@ class CUnpackerThread : public core::CThread {
  private:
   struct TaskData;
 
-  void Lock() { EnterCriticalSection(&lock_); }
-  void Unlock() { LeaveCriticalSection(&lock_); }
+  // The front task in *task; false when none waits.
+  bool NextTask(UnpackTask* task);
   void AddTask(UnpackTask task);
   void AppendBlock(PartRecord& record, const void* block, uint32_t length);
   static bool AppendPending(const std::wstring& path, PartRecord& record);
@@ -116,12 +117,13 @@ class CUnpackerThread : public core::CThread {
   bool WriteFromStream(const std::string& name, core::ISimpleReadStream& stream, uint32_t length);
   bool Fail(const std::wstring& text, int32_t code, LPARAM lParam);
 
-  HWND window_ = nullptr;
-  CRITICAL_SECTION lock_;
-  core::CScopedHandle event_;
-  std::wstring installDir_;
   // Folders made (or found) by the current task; unpacker thread only.
   std::set<std::wstring> madeFolders_;
+  // Guards every field below it except total_, which the dialog reads.
+  std::mutex lock_;
+  HWND window_ = nullptr;
+  core::CScopedHandle event_;
+  std::wstring installDir_;
   bool stop_ = false;
   bool finishRequested_ = false;
   std::list<UnpackTask> tasks_;
