@@ -166,6 +166,13 @@ uint32_t Crc32UpdateSlicing8(const void* data, size_t length, uint32_t previous)
 
 const char* Crc32Implementation() { return g_dispatch.name; }
 
+bool SizeAndCrcMatch(uint64_t size, uint32_t crc, uint64_t expectedSize, uint32_t expectedCrc) {
+  if (size != expectedSize) return false;
+  if (crc == expectedCrc) return true;
+  const auto empty = [](uint32_t value) { return value == kEmptyCrc || value == 0; };
+  return size == 0 && empty(crc) && empty(expectedCrc);
+}
+
 }  // namespace core
 
 uint32_t Crc32Update(const void* data, size_t length, uint32_t previous) {
@@ -174,6 +181,6 @@ uint32_t Crc32Update(const void* data, size_t length, uint32_t previous) {
 }
 
 uint32_t Crc32(const void* data, size_t length) {
-  if (length == 0) return 0xFFFFFFFFu;
+  if (length == 0) return core::kEmptyCrc;
   return Crc32Update(data, length, 0);
 }

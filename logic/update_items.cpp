@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "core/config/executable_crc.h"
+#include "core/crc32.h"
 #include "core/file.h"
 #include "core/text.h"
 #include "logic/logic.h"
@@ -60,7 +61,7 @@ void CLogic::ItemDone() {
 bool CLogic::PackItemDone(update::DownloadItem& item, const std::wstring& part) {
   uint32_t crc = 0;
   const uint32_t size = PartBytes(part, &crc);
-  if (size == item.size && crc == item.crc) {
+  if (core::SizeAndCrcMatch(size, crc, item.size, item.crc)) {
     LogTask(item, part, false, false);
     unpacker_.AddPackageTask(part);
     return true;

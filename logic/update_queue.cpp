@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "core/config/slots.h"
+#include "core/crc32.h"
 #include "core/text.h"
 #include "logic/logic.h"
 #include "logic/messages.h"
@@ -81,7 +82,9 @@ void CLogic::PrepareQueue() {
     unpacker_.AddFilePart(part, nullptr, 0);
     uint32_t crc = 0;
     item.downloaded = PartBytes(part, &crc);
-    if (item.downloaded > item.size || (item.downloaded == item.size && crc != item.crc))
+    const bool complete = item.downloaded == item.size;
+    if (item.downloaded > item.size ||
+        (complete && !core::SizeAndCrcMatch(item.downloaded, crc, item.size, item.crc)))
       LogTask(item, part, true, true);
     item.remaining = item.size - item.downloaded;
     item.blocks = 0;

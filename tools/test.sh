@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The whole test run: setup, both builds, every test on x64 under wine64,
+# The whole test run: setup, both builds, every test on x64 under wine64
+# but those labelled "slow" (minutes each; run by hand with ctest -L slow),
 # the unit tests on x86 under wine32 (through qemu).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tools/prepare.sh"
 status=0
-echo "== x64 (wine64): all tests"
-(cd "$root/build/x64" && ctest -j2 --output-on-failure "$@") || status=1
+echo "== x64 (wine64): all tests but the slow ones"
+(cd "$root/build/x64" && ctest -j2 -LE slow --output-on-failure "$@") || status=1
 echo "== x86 (wine32 through qemu): unit tests"
 (cd "$root/build/x86" && ctest -j2 -L unit --output-on-failure "$@") || status=1
 exit $status

@@ -81,15 +81,16 @@ class CStreamArchive : public Archive {
   // measured with Tell); 0 at or past the end and on a stream failure.
   int Read(void* data, size_t size) override {
     if (closed_ || !data || size == 0 || position_ >= size_) return 0;
-    int64 left = size_ - position_;
-    int32_t want = static_cast<int32_t>(static_cast<int64>(size) < left ? size : left);
-    if (!stream_->Seek(static_cast<int32_t>(position_), kSeekBegin)) return Broken();
-    int32_t before = stream_->Tell();
-    if (!stream_->Read(data, want)) return Broken();
-    int32_t got = stream_->Tell() - before;
+    int64 want = size_ - position_;
+    if (static_cast<uint64_t>(want) > size) want = static_cast<int64>(size);
+    if (want > INT32_MAX) want = INT32_MAX;
+    if (!stream_->Seek(position_, kSeekBegin)) return Broken();
+    const int64_t before = stream_->Tell();
+    if (!stream_->Read(data, static_cast<int32_t>(want))) return Broken();
+    const int64_t got = stream_->Tell() - before;
     if (got < 0 || got > want) return Broken();
     position_ += got;
-    return got;
+    return static_cast<int>(got);
   }
 
   int64 Size() const { return size_; }

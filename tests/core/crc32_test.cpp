@@ -44,3 +44,32 @@ TEST(Crc32, FastPathsMatchTheByteWiseTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Crc32, EmptyFileMatchesEitherEmptyCrc) {
+  struct Case {
+    uint64_t size;
+    uint32_t crc;
+    uint64_t expectedSize;
+    uint32_t expectedCrc;
+    bool match;
+  } cases[] = {
+      {0, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, true},
+      {0, 0xFFFFFFFFu, 0, 0, true},  // a manifest of another tool
+      {0, 0, 0, 0xFFFFFFFFu, true},  // a running CRC over no blocks
+      {0, 0, 0, 0, true},
+      {0, 0xFFFFFFFFu, 0, 0x12345678u, false},
+      {0, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, false},
+      {1, 0xE8B7BE43u, 1, 0xE8B7BE43u, true},
+      {1, 0, 1, 0xFFFFFFFFu, false},  // only empty files take either value
+      {1, 0xFFFFFFFFu, 1, 0, false},
+      {5, 0x12345678u, 5, 0x12345679u, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.match, core::SizeAndCrcMatch(c.size, c.crc, c.expectedSize, c.expectedCrc))
+        << c.size << " " << c.crc << " " << c.expectedSize << " " << c.expectedCrc;
+  }
+}
+
+}  // namespace

@@ -5,10 +5,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tools/rar4.sh"
-source "$root/tools/wine-env.sh"
+source "$root/tools/bench/bench_env.sh"
 rar=$(rar4_tool)
 work=$(mktemp -d)
-trap 'rm -rf "$work"; wine_stop' EXIT
+bench_on_exit 'rm -rf "$work"'
 
 # 200 MB like a game release: half text and tables that compress well,
 # half already-compressed data that does not.
@@ -34,7 +34,7 @@ PY
 (cd "$work/data" && "$rar" a -idq -ma4 -m3 -r "$work/bench.rar" .)
 ls -l "$work/bench.zip" "$work/bench.rar"
 
-wine_start
+bench_wine_start
 echo "== the launcher's readers (wine64, from memory)"
 /usr/lib/wine/wine64 "$root/build/x64/archive_bench.exe" "Z:${work//\//\\}\\bench.zip" \
   "Z:${work//\//\\}\\bench.rar"

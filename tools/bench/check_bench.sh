@@ -11,7 +11,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/x64}
-source "$root/tools/wine-env.sh"
+source "$root/tools/bench/bench_env.sh"
 base=${CHECK_BENCH_DIR:-/tmp}
 free=$(df -Pk "$base" | awk 'NR == 2 { print $4 }')
 if [ "$free" -lt $((5 * 1024 * 1024)) ]; then
@@ -19,7 +19,7 @@ if [ "$free" -lt $((5 * 1024 * 1024)) ]; then
   exit 1
 fi
 work=$(mktemp -d "$base/check_bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+bench_on_exit 'rm -rf "$work"'
 
 # The client: 4 files of 256 MiB in big/ and 196 of log-normally distributed
 # sizes (from 4 KiB) in 8 folders, 2 GiB in all; one pack per folder.
@@ -61,7 +61,7 @@ cp "$work/release/update.xml" "$work/update.xml"
 rm -rf "$work/release"  # only the manifest is needed
 
 echo "== the checker (wine64, the installation is the client folder)"
-wine_start
+bench_wine_start
 "$WINE64" "$build/check_bench.exe" "Z:${work//\//\\}\\client" "Z:${work//\//\\}\\update.xml"
 
 echo "== cksum (native, same files)"

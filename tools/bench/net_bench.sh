@@ -9,26 +9,22 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/x64}
-source "$root/tools/wine-env.sh"
+source "$root/tools/bench/bench_env.sh"
 work=$(mktemp -d)
-nginx_pid=
-cleanup() {
-  if [ -n "$nginx_pid" ]; then kill "$nginx_pid" 2>/dev/null || true; wait "$nginx_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_on_exit 'rm -rf "$work"'
 
 mkdir -p "$work/root" "$work/nginx"
 truncate -s 1G "$work/root/big.bin"
 python3 "$root/tests/support/nginx.py" --port-file "$work/port" --root "$work/root" \
-  --work "$work/nginx" &
+  --work "$work/nginx" </dev/null &
 nginx_pid=$!
+bench_on_exit 'kill "$nginx_pid" 2>/dev/null; wait "$nginx_pid" 2>/dev/null'
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cut -d' ' -f1 "$work/port")
 url="http://127.0.0.1:$port/big.bin"
 echo "== $url (1 GiB)"
 
-wine_start
+bench_wine_start
 for block in -1 0 plain; do
   "$WINE64" "$build/net_bench.exe" "$url" "$block"
 done

@@ -105,6 +105,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("unpacked: result %d%s%ls, %.2f s, %.1f MB/s of pack, %u progress messages\n",
                 static_cast<int>(outcome), outcome ? " " : "", unpacker.ErrorText().c_str(),
                 unpackSeconds, fed / 1e6 / unpackSeconds, progressMessages);
+    std::printf("unpack_seconds=%.3f\n", unpackSeconds);
     std::printf("idle: PrivateUsage %.1f MiB, PagefileUsage %.1f MiB, working set %.1f MiB\n",
                 Mb(static_cast<double>(idle.PrivateUsage)),
                 Mb(static_cast<double>(idle.PagefileUsage)),

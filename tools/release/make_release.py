@@ -12,7 +12,10 @@ archive of the same kind holding "update.xml"), with --previous an increment
 pack of the files changed since that release, and with --launcher a copy of
 the launcher and the launcher attributes of the manifest. The output is
 deterministic: entries sorted, fixed timestamps. Files are read and packed in
-blocks, so a release may hold files larger than memory.
+blocks, so a release may hold files larger than memory. ZIP packs use the
+ZIP64 records where an entry or the pack needs them (entries from about
+2 GiB, packs past 4 GiB of offsets); a pack or file must stay below 4 GiB,
+as the manifest's sizes are 32-bit.
 
 The description is a UTF-8 JSON file:
 
@@ -73,6 +76,11 @@ SLOTS = (("SERVER_URL", 132), ("UPDATE_PATH", 133), ("LANGUAGE", 134),
          ("AFFILIATE_ID", 135), ("REFERRER_ID", 136), ("PROMOCODE", 137))
 RT_VERSION = 16
 CHUNK = 1 << 20  # files are read and packed in blocks of this size
+MANIFEST_SIZE_LIMIT = 1 << 32  # sizes in update.xml are 32-bit
+# Python's own margin (ZipFile.write): deflate may grow incompressible data
+# a little, and an entry that turns out larger than a non-ZIP64 header can
+# hold makes the write fail.
+ZIP64_MARGIN = 1.05
 
 
 class ReleaseError(Exception):
@@ -91,6 +99,14 @@ def file_crc_size(path):
             value = zlib.crc32(block, value)
             size += len(block)
     return (value if size else 0xFFFFFFFF), size
+
+
+def manifest_crc_size(path):
+    """file_crc_size for a file the manifest lists; refused at 4 GiB."""
+    crc, size = file_crc_size(path)
+    if size >= MANIFEST_SIZE_LIMIT:
+        raise ReleaseError("%s has %u bytes: the manifest holds sizes below 4 GiB" % (path, size))
+    return crc, size
 
 
 def _u16(data, at):
@@ -318,13 +334,13 @@ def assign_files(description, files):
 def write_zip(target, entries):
     """entries: [(name, source file)], written sorted with fixed times and
     streamed from the sources."""
-    with zipfile.ZipFile(target, "w") as archive:
+    with zipfile.ZipFile(target, "w", allowZip64=True) as archive:
         for name, source in sorted(entries):
             info = zipfile.ZipInfo(name, ZIP_TIME)
             info.compress_type = zipfile.ZIP_DEFLATED
             info._compresslevel = 9  # what writestr(compresslevel=9) sets
             info.external_attr = 0o644 << 16
-            large = os.path.getsize(source) >= zipfile.ZIP64_LIMIT
+            large = os.path.getsize(source) * ZIP64_MARGIN > zipfile.ZIP64_LIMIT
             with open(source, "rb") as f, archive.open(info, "w", force_zip64=large) as out:
                 shutil.copyfileobj(f, out, CHUNK)
 
@@ -408,7 +424,7 @@ def build(args):
             write_rar(args.rar, target, entries)
         else:
             write_zip(target, entries)
-        return file_crc_size(target)
+        return manifest_crc_size(target)
 
     sums, body, candidates = {}, [], []
     for pack, chosen in assigned:
@@ -416,7 +432,7 @@ def build(args):
             raise ReleaseError("%s holds no file" % pack["file"])
         listed = []
         for path in chosen:
-            sums[path] = file_crc_size(files[path])
+            sums[path] = manifest_crc_size(files[path])
             listed.append((path,) + sums[path])
             if pack["type"] in ("full", "int"):
                 candidates.append((pack.get("platform", ""), path))

@@ -1,6 +1,9 @@
-// Reader of the ZIP container held in an ISimpleReadStream. The archive is
-// untrusted: every size, offset and count it declares is checked against the
-// data before it is used.
+// Reader of the ZIP container held in an ISimpleReadStream, ZIP64 included
+// (the zip64 end of central directory record and its locator, and the zip64
+// extra fields of central and local headers), so that archives and entries
+// of 4 GiB and more and archives of more than 65535 entries are read. The
+// archive is untrusted: every size, offset and count it declares is checked
+// against the data before it is used.
 #pragma once
 
 #include <cstdint>
@@ -65,20 +68,31 @@ class CZipFile {
     uint32_t record;  // offset of the central record in directory_
     uint16_t nameLength;
     uint16_t flags;
+    uint16_t method;
     uint32_t crc;
-    uint32_t compressedSize;
-    uint32_t size;
-    uint32_t localOffset;
+    uint64_t compressedSize;
+    uint64_t size;
+    uint64_t localOffset;
+  };
+  // Where the central directory is and how many records it holds.
+  struct Directory {
+    uint64_t end;  // the offset of the record that follows the directory
+    uint64_t size;
+    uint64_t count;
   };
 
-  bool ReadAt(uint32_t offset, void* buffer, uint32_t length);
-  int32_t Unstore(uint32_t data, uint32_t size, const ZipSink& sink, uint32_t* crc);
-  int32_t Inflate(uint32_t data, uint32_t packed, uint32_t size, const ZipSink& sink,
+  bool ReadAt(uint64_t offset, void* buffer, uint32_t length);
+  int32_t FindDirectory(Directory* directory);
+  int32_t FindZip64Directory(uint64_t locatorOffset, Directory* directory);
+  int32_t ReadEntries(uint64_t count);
+  int32_t DataOffset(const Entry& e, uint64_t* data, uint64_t* packed);
+  int32_t Unstore(uint64_t data, uint64_t size, const ZipSink& sink, uint32_t* crc);
+  int32_t Inflate(uint64_t data, uint64_t packed, uint64_t size, const ZipSink& sink,
                   uint32_t* crc);
   int32_t Fail(int32_t result);
 
   std::unique_ptr<core::ISimpleReadStream> stream_;
-  uint32_t streamSize_ = 0;
+  uint64_t streamSize_ = 0;
   std::vector<uint8_t> directory_;
   std::vector<Entry> entries_;
   std::map<std::string, int32_t> nameIndex_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/config/executable_crc.h"
+#include "core/crc32.h"
 #include "core/file.h"
 #include "core/text.h"
 #include "update/checker/checker_thread.h"
@@ -51,21 +52,47 @@ bool CCheckerThread::CheckLauncher() {
   return crc != info.crc;
 }
 
+// Reads every installed file of the new table (several at a time) into
+// filesRead_; in fast mode none.
+void CCheckerThread::ReadInstalledFiles() {
+  filesRead_.clear();
+  if (fastMode) return;
+  std::vector<std::wstring> names, paths;
+  for (const auto& entry : model.newFiles) {
+    const FileInfo& file = entry.second;
+    if (file.type == ptExt && !selectedExtApps.count(file.exec)) continue;
+    names.push_back(entry.first);
+    paths.push_back(installDir + L"\\" + entry.first);
+  }
+  std::vector<FileRead> reads = ReadFiles(paths, stop_);
+  for (size_t i = 0; i < names.size(); ++i) filesRead_[names[i]] = reads[i];
+}
+
+// The installed file as CheckFiles read it, or read now.
+FileRead CCheckerThread::ReadInstalled(const std::wstring& name) {
+  const auto known = filesRead_.find(name);
+  if (known != filesRead_.end() && known->second.read) return known->second;
+  FileRead result;
+  result.read = FileCrc(installDir + L"\\" + name, &result.crc, &result.size, &stop_);
+  if (!result.read) result.error = GetLastError();
+  return result;
+}
+
 void CCheckerThread::CheckFiles() {
   missing.clear();
-  int count = 0;
+  ReadInstalledFiles();
   for (const auto& entry : model.newFiles) {
-    if (++count % 10 == 0) Sleep(0);
     if (IsStopped()) break;
     const FileInfo& file = entry.second;
     if (file.type == ptExt && !selectedExtApps.count(file.exec)) continue;
     bool isMissing;
     if (fastMode) {
       const auto old = previous.oldFiles.find(entry.first);
-      isMissing = old == previous.oldFiles.end() || old->second.crc != file.crc ||
-                  old->second.size != file.size;
+      isMissing = old == previous.oldFiles.end() ||
+                  !core::SizeAndCrcMatch(old->second.size, old->second.crc, file.size, file.crc);
     } else {
-      isMissing = !FileMatches(installDir + L"\\" + entry.first, file.crc, file.size);
+      const FileRead& got = filesRead_[entry.first];
+      isMissing = !got.read || !core::SizeAndCrcMatch(got.size, got.crc, file.size, file.crc);
     }
     if (isMissing) missing.push_back({LowerPath(entry.first), file.pack});
   }
@@ -110,16 +137,15 @@ bool CCheckerThread::FastCheck() {
     if (++count % 10 == 0) Sleep(0);
     if (IsStopped()) return true;
     const std::wstring path = installDir + L"\\" + entry.first;
-    uint32_t crc = 0;
-    uint64_t size = 0;
-    if (!FileCrc(path, &crc, &size)) {
+    const FileRead got = ReadInstalled(entry.first);
+    if (!got.read) {
       wchar_t text[64];
-      wsprintfW(text, L"%d", static_cast<int>(GetLastError()));
+      wsprintfW(text, L"%d", static_cast<int>(got.error));
       runBlocker = std::wstring(L"run blocker: [can't open file (GetLastError() = ") + text +
                    L") ], file = " + path;
       return false;
     }
-    if (crc != entry.second.crc || size != entry.second.size) {
+    if (!core::SizeAndCrcMatch(got.size, got.crc, entry.second.size, entry.second.crc)) {
       runBlocker = L"run blocker: [crc mismatch], file = " + path;
       return false;
     }

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <list>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "core/thread.h"
 #include "update/checker/app_list.h"
 #include "update/checker/download_plan.h"
+#include "update/checker/file_crc.h"
 #include "update/manifest/manifest_types.h"
 
 namespace update {
@@ -96,6 +98,8 @@ class CCheckerThread : public core::CThread, public core::CAddPkg {
   bool WaitForGo();
   bool CheckLauncher();
   void CheckFiles();
+  void ReadInstalledFiles();
+  FileRead ReadInstalled(const std::wstring& name);
   bool FastCheck();
   void FillQueue();
 
@@ -103,6 +107,9 @@ class CCheckerThread : public core::CThread, public core::CAddPkg {
   std::mutex lock_;
   core::CScopedHandle event_;
   std::atomic<bool> stop_{false};
+  // The installed files of the new table as CheckFiles read them, by name,
+  // so that FastCheck does not read them a second time. Checker thread only.
+  std::map<std::wstring, FileRead> filesRead_;
 };
 
 }  // namespace update

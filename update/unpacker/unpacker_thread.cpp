@@ -188,6 +188,7 @@ bool CUnpackerThread::GatherData(const std::wstring& path, TaskData& data) {
 }
 
 bool CUnpackerThread::ProcessTask(const UnpackTask& task) {
+  madeFolders_.clear();  // the player may have removed one since
   TaskData data;
   if (!GatherData(task.path, data)) return Fail(L"pkg/bin file can not be open", 0, 1);
   if (task.isPackage) {
@@ -197,8 +198,7 @@ bool CUnpackerThread::ProcessTask(const UnpackTask& task) {
       if (!file->Open(task.path)) return Fail(L"pkg/bin file can not be open", 0, 1);
       stream = std::move(file);
     } else {
-      stream = std::make_unique<core::CSimpleMemReadStream>(data.memory.data(),
-                                                      static_cast<int32_t>(data.size));
+      stream = std::make_unique<core::CSimpleMemReadStream>(data.memory.data(), data.size);
     }
     char magic[4] = {};
     bool rar = data.size > 3 && stream->Read(magic, 4) && memcmp(magic, "Rar!", 4) == 0;
@@ -228,10 +228,10 @@ bool CUnpackerThread::ProcessTask(const UnpackTask& task) {
       found->second.pending.clear();
       found->second.pendingBytes = 0;
     }
-    total_ += static_cast<int32_t>(data.size);
+    total_ += data.size;
     window = window_;
   }
-  PostMessageW(window, core::eWindowsMessage_UnpackProgress, 0, total_);
+  PostMessageW(window, core::eWindowsMessage_UnpackProgress, 0, static_cast<LPARAM>(total_));
   return true;
 }
 
@@ -240,9 +240,11 @@ void CUnpackerThread::PostProgress(uint32_t length, int32_t done, int32_t count,
   DWORD now = GetTickCount();
   if (now - *lastTick <= 55) return;
   *lastTick = now;
-  float fraction = count > 0 ? static_cast<float>(done) / static_cast<float>(count) : 0.0f;
-  LPARAM progress = total_ + static_cast<int32_t>(static_cast<float>(length) * fraction);
-  PostMessageW(window_, core::eWindowsMessage_UnpackProgress, 0, progress);
+  const double fraction = count > 0 ? static_cast<double>(done) / count : 0.0;
+  // Bytes modulo 2^32, as the receiver reads them: a pack of up to 4 GiB
+  // counts right in both builds.
+  const uint32_t progress = total_ + static_cast<uint32_t>(length * fraction);
+  PostMessageW(window_, core::eWindowsMessage_UnpackProgress, 0, static_cast<LPARAM>(progress));
 }
 
 bool CUnpackerThread::UnpackRar(const UnpackTask& task, std::unique_ptr<core::ISimpleReadStream> stream,

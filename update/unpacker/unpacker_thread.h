@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "core/buffer.h"
@@ -79,7 +80,8 @@ class CUnpackerThread : public core::CThread {
   std::wstring ErrorText();
   int32_t ErrorCode();
   std::string CurrentEntry();
-  int32_t Total() const { return total_; }
+  // Bytes of the tasks done since Prepare, modulo 2^32.
+  uint32_t Total() const { return total_; }
 
   void Run() override;
 
@@ -104,6 +106,7 @@ class CUnpackerThread : public core::CThread {
 
   // Entry names and files.
   bool EntryPath(const std::string& name, std::wstring& path, bool isFolder);
+  void MakeFoldersOnce(const std::wstring& folder);
   // Entries are written as they are unpacked: SinkTo feeds the writer until
   // it fails or the work stops; EndEntry reports the outcome (a failed
   // writer, then the stop, then bad data with dataError).
@@ -114,6 +117,8 @@ class CUnpackerThread : public core::CThread {
   bool WriteFromStream(const std::string& name, core::ISimpleReadStream& stream, uint32_t length);
   bool Fail(const std::wstring& text, int32_t code, LPARAM lParam);
 
+  // Folders made (or found) by the current task; unpacker thread only.
+  std::set<std::wstring> madeFolders_;
   // Guards every field below it except total_, which the dialog reads.
   std::mutex lock_;
   HWND window_ = nullptr;
@@ -127,7 +132,7 @@ class CUnpackerThread : public core::CThread {
   std::string currentEntry_;
   bool partsDirty_ = false;
   std::map<std::wstring, PartRecord> parts_;
-  std::atomic<int32_t> total_{0};
+  std::atomic<uint32_t> total_{0};
   bool taskMode_ = false;
   bool wakeOnAdd_ = true;
 };

@@ -47,12 +47,19 @@ bool CUnpackerThread::EntryPath(const std::string& name, std::wstring& path, boo
   DWORD length = GetFullPathNameW(clean.c_str(), MAX_PATH * 4, full, nullptr);
   path = length > 0 && length < MAX_PATH * 4 ? std::wstring(full, length) : clean;
   if (isFolder) {
-    MakeFolders(path);
+    MakeFoldersOnce(path);
   } else {
     size_t slash = path.rfind(L'\\');
-    if (slash != std::wstring::npos) MakeFolders(path.substr(0, slash));
+    if (slash != std::wstring::npos) MakeFoldersOnce(path.substr(0, slash));
   }
   return true;
+}
+
+// Under Wine every CreateDirectoryW of a folder that exists is a round trip
+// to the server per level of the path: for packs of thousands of small
+// files in a few folders that was most of the unpacking time.
+void CUnpackerThread::MakeFoldersOnce(const std::wstring& folder) {
+  if (madeFolders_.insert(folder).second) MakeFolders(folder);
 }
 
 bool CUnpackerThread::EndEntry(const std::string& name, CEntryWriter& writer, bool dataOk,

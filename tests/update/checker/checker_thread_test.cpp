@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/config/executable_crc.h"
+#include "core/crc32.h"
 #include "core/file.h"
 #include "core/messages.h"
 #include "core/text.h"
@@ -472,6 +474,104 @@ TEST(CheckerThread, RefusedManifestsTouchNothing) {
     EXPECT_TRUE(check.queue.empty());
   }
   EXPECT_TRUE(core::FileExists(outside / L"victim.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// Replaces every crc attribute of the empty file's entries in manifest.
+std::string WithEmptyFileCrc(std::string manifest, const std::string& crc) {
+  const std::string entry = "file=\"data\\empty.dat\" crc=\"";
+  for (size_t at = manifest.find(entry); at != std::string::npos;
+       at = manifest.find(entry, at + 1)) {
+    const size_t value = at + entry.size();
+    manifest.replace(value, manifest.find('"', value) - value, crc);
+  }
+  return manifest;
+}
+
+// A release made by another tool gives an empty file the CRC 0 where ours
+// writes 0xFFFFFFFF: an installed empty file is intact with either, in the
+// full check, the fast check of the previous manifest and fast mode, so
+// nothing is fetched again on every start.
+TEST(CheckerThread, EmptyFileIsIntactWhicheverCrcTheManifestGivesIt) {
+  test::TempFolder root;
+  std::vector<test::TreeFile> client = Client(2);
+  client.push_back({L"data\\empty.dat", ""});
+  test::ReleaseInputs inputs;
+  inputs.client = root / L"client";
+  inputs.description = Description();
+  std::string log;
+  ASSERT_TRUE(test::MakeFolder(inputs.client) && test::WriteTree(inputs.client, client) &&
+              test::BuildRelease(inputs, root / L"release", &log))
+      << log;
+  const std::string ours = test::ReadFileBytes(root / L"release\\update.xml");
+  ASSERT_NE(std::string::npos, ours.find("file=\"data\\empty.dat\" crc=\"4294967295\" size=\"0\""));
+  const std::string other = WithEmptyFileCrc(ours, "0");
+  struct Case {
+    const std::string* next;
+    const std::string* previous;
+    bool fastMode;
+  } cases[] = {
+      {&ours, &ours, false},  {&other, &other, false}, {&other, &ours, false},
+      {&ours, &other, false}, {&other, &ours, true},   {&ours, &other, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.next == &ours ? "ours" : "other") + " after " +
+                 (c.previous == &ours ? "ours" : "other") + (c.fastMode ? ", fast mode" : ""));
+    Check check;
+    ASSERT_TRUE(test::WriteTree(check.folder.Path(), client));
+    check.checker.fastMode = c.fastMode;
+    check.checker.oldManifestText = *c.previous;
+    ASSERT_EQ(0, check.Run(*c.next));
+    EXPECT_TRUE(check.checker.missing.empty());
+    EXPECT_TRUE(check.Queued().empty());
+    EXPECT_EQ(!c.fastMode, check.checker.canRun) << core::WideToUtf8(check.checker.runBlocker);
+  }
+  // A file that is not empty is still checked by its CRC.
+  Check check;
+  ASSERT_TRUE(test::WriteTree(check.folder.Path(), client));
+  ASSERT_TRUE(test::WriteFileBytes(check.folder / L"data\\empty.dat", "x"));
+  ASSERT_EQ(0, check.Run(other));
+  EXPECT_EQ(std::set<std::string>{"data.pkg"}, check.Queued());
+}
+
+}  // namespace
+
+namespace {
+
+// Files read several at a time come back in the order asked, each with its
+// own CRC and size: empty, one block, many blocks, and one that is missing.
+TEST(CheckerThread, ReadFilesGivesEveryFileItsOwnResultInOrder) {
+  test::TempFolder folder;
+  std::vector<std::wstring> paths;
+  std::vector<std::string> contents;
+  for (int i = 0; i < 40; ++i) {
+    const size_t size = i % 4 == 0 ? 0 : static_cast<size_t>(i) * 37 * 1024 + i;
+    contents.push_back(Noise(size + 1).substr(1));  // each differs from the others
+    paths.push_back(folder / (L"file" + std::to_wstring(i) + L".bin"));
+    ASSERT_TRUE(test::WriteFileBytes(paths.back(), contents.back()));
+  }
+  paths.insert(paths.begin() + 7, folder / L"missing.bin");
+  contents.insert(contents.begin() + 7, std::string());
+  std::atomic<bool> stop{false};
+  const std::vector<update::FileRead> reads = update::ReadFiles(paths, stop);
+  ASSERT_EQ(paths.size(), reads.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(core::WideToUtf8(paths[i]));
+    if (i == 7) {
+      EXPECT_FALSE(reads[i].read);
+      EXPECT_EQ(static_cast<uint32_t>(ERROR_FILE_NOT_FOUND), reads[i].error);
+      continue;
+    }
+    EXPECT_TRUE(reads[i].read);
+    EXPECT_EQ(contents[i].size(), reads[i].size);
+    EXPECT_EQ(Crc32(contents[i].data(), contents[i].size()), reads[i].crc);
+  }
+  // A stopped check reads nothing more.
+  stop = true;
+  for (const update::FileRead& read : update::ReadFiles(paths, stop)) EXPECT_FALSE(read.read);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/temp_folder.h"
@@ -57,6 +58,48 @@ TEST(FileReadStream, SeekAndReadEdges) {
   EXPECT_TRUE(stream.Close());
   EXPECT_FALSE(stream.Read(&byte, 1));
   EXPECT_FALSE(stream.Open(folder / L"missing.bin"));
+}
+
+}  // namespace
+
+namespace {
+
+// Small reads come from the block read ahead, large ones straight from the
+// file; in any order, across block edges and after seeks back, every read
+// gives the file's bytes.
+TEST(FileReadStream, ReadsAheadWithoutChangingWhatIsRead) {
+  test::TempFolder folder;
+  const std::wstring path = folder / L"data.bin";
+  const uint32_t block = CFileReadStream::kReadAhead;
+  std::string bytes(3 * block + 123, '\0');
+  uint32_t x = 7;
+  for (char& c : bytes) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  ASSERT_TRUE(test::WriteFileBytes(path, bytes));
+  CFileReadStream stream;
+  ASSERT_TRUE(stream.Open(path));
+  const struct {
+    int64_t at;
+    int32_t length;
+  } reads[] = {
+      {0, 7},           {7, 100},         {block - 3, 10},  {block + 5, 30},
+      {0, 16},          {10, 2 * block},  {20, 5},          {3 * block, 123},
+      {3 * block + 100, 50},  // past the end: 23 bytes, then zeros
+      {block / 2, static_cast<int32_t>(block)}, {block + 1, 1},
+  };
+  for (const auto& r : reads) {
+    SCOPED_TRACE(std::to_string(r.at) + "+" + std::to_string(r.length));
+    ASSERT_TRUE(stream.Seek(r.at, core::kSeekBegin));
+    std::string out(static_cast<size_t>(r.length), 'x');
+    ASSERT_TRUE(stream.Read(&out[0], r.length));
+    std::string expected = bytes.substr(static_cast<size_t>(r.at), static_cast<size_t>(r.length));
+    expected.resize(static_cast<size_t>(r.length), '\0');
+    EXPECT_TRUE(out == expected);
+    EXPECT_EQ(std::min<int64_t>(r.at + r.length, static_cast<int64_t>(bytes.size())),
+              stream.Tell());
+  }
 }
 
 }  // namespace

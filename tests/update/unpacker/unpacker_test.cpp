@@ -159,7 +159,7 @@ TEST_F(Unpacker, RarPackageUnpacks) {
   ASSERT_FALSE(rar.empty());
   unpacker->AddPackageTask(Download(L"r.part", rar));
   EXPECT_EQ(Finish(), 0);
-  EXPECT_EQ(unpacker->Total(), static_cast<int32_t>(rar.size()));
+  EXPECT_EQ(unpacker->Total(), static_cast<uint32_t>(rar.size()));
 }
 
 TEST_F(Unpacker, EntryClimbingOutFailsTheTask) {
@@ -224,7 +224,7 @@ TEST_F(Unpacker, RequestFinishWithoutWakeOnAddDropsQueuedTasks) {
   unpacker->AddPackageTask(Download(L"q.part", StoredZip({{"queued.txt", "queued"}})));
   EXPECT_EQ(Wait(), 0);
   EXPECT_FALSE(core::FileExists(install + L"\\queued.txt"));
-  EXPECT_EQ(unpacker->Total(), 0);
+  EXPECT_EQ(unpacker->Total(), 0u);
   EXPECT_EQ(unpacker->ErrorText(), L"");
 }
 
@@ -307,7 +307,7 @@ TEST_F(LargeUnpacker, EntriesLargerThanTheBlocksRoundTrip) {
     EXPECT_EQ(Finish(), 0) << core::WideToUtf8(unpacker->ErrorText());
     EXPECT_TRUE(test::ReadFileBytes(install + L"\\" + c.entry) == c.content);
     EXPECT_EQ(test::ReadFileBytes(install + L"\\after.txt"), test::kLargeRarAfter);
-    EXPECT_EQ(unpacker->Total(), static_cast<int32_t>(c.bytes.size()));
+    EXPECT_EQ(unpacker->Total(), static_cast<uint32_t>(c.bytes.size()));
   }
 }
 
