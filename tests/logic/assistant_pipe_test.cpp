@@ -14,6 +14,7 @@
 
 #include "core/file.h"
 #include "core/messages.h"
+#include "core/quoted_command.h"
 #include "core/text.h"
 #include "logic/assistant_inputs.h"
 #include "support/temp_folder.h"
@@ -372,8 +373,8 @@ TEST_F(AssistantPipe, AnAssistantGivenAnotherProcesssWindowReadsNothing) {
   core::CPipeEndpoint server;
   ASSERT_TRUE(server.Create(core::AssistantPipeName(copy)));
 
-  std::wstring commandLine = L"\"" + copy + L"\" /assistant " +
-                             std::to_wstring(static_cast<int>(reinterpret_cast<intptr_t>(other)));
+  std::wstring commandLine = core::QuotedCommand(
+      copy, L" /assistant " + std::to_wstring(static_cast<int>(reinterpret_cast<intptr_t>(other))));
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
