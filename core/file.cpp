@@ -29,6 +29,22 @@ std::wstring FileNameOf(const std::wstring& path) {
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
+std::wstring ModulePath(HMODULE module) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = ::GetModuleFileNameW(module, &path[0], static_cast<DWORD>(path.size()));
+    if (n == 0) return std::wstring();
+    // A full buffer means the name was cut: try again with more room.
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+std::wstring ModuleFolder() { return FolderOf(ModulePath()); }
+
 bool ReadWholeFile(const std::wstring& path, std::string& bytes, unsigned long long maxBytes) {
   bytes.clear();
   CFileT<wchar_t> file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);

@@ -45,6 +45,13 @@ std::wstring FolderOf(const std::wstring& path);
 // The last component of path: all of it when it has no separator.
 std::wstring FileNameOf(const std::wstring& path);
 
+// The full path of module's file (null: the running executable), however
+// long; empty when the system cannot tell it (detail in GetLastError).
+std::wstring ModulePath(HMODULE module = nullptr);
+// The folder of the running executable (FolderOf its ModulePath); empty on
+// failure.
+std::wstring ModuleFolder();
+
 // Reads a whole file into bytes. False (detail in GetLastError) when the file
 // cannot be opened or read, or is larger than maxBytes.
 bool ReadWholeFile(const std::wstring& path, std::string& bytes,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 #include <wininet.h>
 
 #include <utility>
@@ -132,6 +133,26 @@ struct AllocatedSidTraits {
   static Type Invalid() { return nullptr; }
   static void Close(Type sid) { ::FreeSid(sid); }
 };
+// A module loaded with LoadLibrary.
+struct ModuleTraits {
+  using Type = HMODULE;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type module) { ::FreeLibrary(module); }
+};
+// A COM interface pointer: one reference, given back with Release.
+template <class Interface>
+struct ComInterfaceTraits {
+  using Type = Interface*;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type object) { object->Release(); }
+};
+// Memory the system allocated with CoTaskMemAlloc for the caller (item ID
+// lists of the shell, whose allocator is the COM task allocator).
+struct CoTaskMemoryTraits {
+  using Type = void*;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type block) { ::CoTaskMemFree(block); }
+};
 
 using CScopedHandle = CScopedT<KernelHandleTraits>;
 using CScopedFileHandle = CScopedT<FileHandleTraits>;
@@ -148,6 +169,27 @@ using CScopedMenu = CScopedT<MenuTraits>;
 using CScopedIcon = CScopedT<IconTraits>;
 using CScopedLocalMemory = CScopedT<LocalMemoryTraits>;
 using CScopedSid = CScopedT<AllocatedSidTraits>;
+using CScopedModule = CScopedT<ModuleTraits>;
+template <class Interface>
+using CScopedComPtr = CScopedT<ComInterfaceTraits<Interface>>;
+using CScopedCoTaskMemory = CScopedT<CoTaskMemoryTraits>;
+
+// COM on the calling thread for one scope. A thread that already uses COM
+// in another apartment model keeps it: COM is usable, and is not ended here.
+class CScopedComInit {
+ public:
+  CScopedComInit() : result_(::CoInitialize(nullptr)) {}
+  ~CScopedComInit() {
+    if (SUCCEEDED(result_)) ::CoUninitialize();
+  }
+  CScopedComInit(const CScopedComInit&) = delete;
+  CScopedComInit& operator=(const CScopedComInit&) = delete;
+
+  bool IsReady() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
+
+ private:
+  HRESULT result_;
+};
 
 // A device context of a window (GetDC, GetWindowDC), given back with
 // ReleaseDC to the window it came from.

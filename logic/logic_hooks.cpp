@@ -35,7 +35,7 @@ void CLogic::ChooseInstallFolder(const std::wstring& folder) {
   if (!folder.empty()) {
     installFolder_ = folder;
   } else if (installFolder_.empty() && runMode_.mode != rmInstall) {
-    installFolder_ = core::FolderOf(core::ModulePath());
+    installFolder_ = core::ModuleFolder();
   }
 }
 

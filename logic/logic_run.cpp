@@ -85,7 +85,7 @@ bool CLogic::WaitForClientsToClose() {
   LogBlankLine();
   LogLine(L"Run by client:");
   LogLine(L"  .. waiting for clients closing...");
-  installFolder_ = core::FolderOf(core::ModulePath());
+  installFolder_ = core::ModuleFolder();
   bool running = true;
   for (int i = 0; i < kClientCloseTries; ++i) {
     if (i > 0) ::Sleep(kClientClosePauseMs);

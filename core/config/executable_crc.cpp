@@ -10,19 +10,6 @@
 
 namespace core {
 
-std::wstring ModulePath(HMODULE module) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = ::GetModuleFileNameW(module, &path[0], static_cast<DWORD>(path.size()));
-    if (n == 0) return std::wstring();
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 DWORD ReadFileForCrc(const std::wstring& path, std::string& data) {
   DWORD error = ERROR_SUCCESS;
   for (int attempt = 0; attempt <= 10; ++attempt) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/file.h"  // ModulePath, used by most readers of the checksum
+
 namespace core {
 
 // Over data (or, when data is null, the running executable's file): returns
@@ -21,7 +23,5 @@ DWORD ExecutableCrc(const std::string* data, int variant, uint32_t* crc,
 // Reads a file for the checksum, retrying up to 10 more times 250 ms apart
 // while it cannot be opened (it may still be being written).
 DWORD ReadFileForCrc(const std::wstring& path, std::string& data);
-
-std::wstring ModulePath(HMODULE module = nullptr);
 
 }  // namespace core

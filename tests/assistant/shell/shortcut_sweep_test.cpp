@@ -1,0 +1,112 @@
+#include <windows.h>
+#include <objidl.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <gtest/gtest.h>
+
+#include "assistant/shell/shell_fixture.h"
+#include "assistant/shell/shortcuts.h"
+#include "core/file.h"
+#include "core/handle.h"
+#include "core/text.h"
+
+namespace {
+
+using test::SpecialFolder;
+
+class DeleteAllShortcuts : public test::ShellFolders {
+ protected:
+  // A shortcut whose stored target is exactly storedTarget, written through
+  // the shell link without any of our own normalising.
+  void WriteStored(const shell::ShortcutSpec& spec, const std::wstring& storedTarget) {
+    const std::wstring path = shell::GetShortcutPath(spec);
+    ASSERT_FALSE(path.empty());
+    ::CreateDirectoryW(core::FolderOf(path).c_str(), nullptr);
+    core::CScopedComInit com;
+    IShellLinkW* rawLink = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                                IID_IShellLinkW,
+                                                reinterpret_cast<void**>(&rawLink)));
+    core::CScopedComPtr<IShellLinkW> link(rawLink);
+    ASSERT_HRESULT_SUCCEEDED(link.Get()->SetPath(storedTarget.c_str()));
+    IPersistFile* rawFile = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(
+        link.Get()->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&rawFile)));
+    core::CScopedComPtr<IPersistFile> file(rawFile);
+    ASSERT_HRESULT_SUCCEEDED(file.Get()->Save(path.c_str(), TRUE));
+  }
+
+  std::wstring Upper(std::wstring text) {
+    ::CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+  }
+  std::wstring Replaced(std::wstring text, wchar_t from, const std::wstring& to) {
+    std::wstring out;
+    for (wchar_t c : text) out += c == from ? to : std::wstring(1, c);
+    return out;
+  }
+};
+
+TEST_F(DeleteAllShortcuts, ShortcutsOfOneTargetGoWhateverTheirNamesAndOthersStay) {
+  const std::wstring programs = Unique(L"Programs");
+  const shell::ShortcutSpec gone[] = {
+      Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"Desktop one")),
+      Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"Desktop two")),
+      Shortcut(CSIDL_COMMON_DESKTOPDIRECTORY, L"", Unique(L"Public")),
+      Shortcut(CSIDL_STARTMENU, L"", Unique(L"Start")),
+      Shortcut(CSIDL_COMMON_STARTMENU, L"", Unique(L"Common start")),
+      Shortcut(CSIDL_PROGRAMS, programs, Unique(L"Own programs")),
+      Shortcut(CSIDL_COMMON_PROGRAMS, programs, Unique(L"Common programs"))};
+  for (const shell::ShortcutSpec& spec : gone) ASSERT_TRUE(shell::CreateShortcut(spec, L"", 0, true));
+  ASSERT_TRUE(core::PathExists(SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + programs +
+                               L"\\Desktop.ini"));
+  // Shortcuts of another file, and shortcuts of the file in folders that are
+  // not searched: a subfolder of the desktop, another Programs subfolder.
+  shell::ShortcutSpec other = Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"Other"));
+  other.target = temp_ / L"Game Folder\\editor.exe";
+  const shell::ShortcutSpec kept[] = {
+      other, Shortcut(CSIDL_DESKTOPDIRECTORY, Unique(L"Desktop folder"), Unique(L"Nested")),
+      Shortcut(CSIDL_PROGRAMS, Unique(L"Elsewhere"), Unique(L"Elsewhere"))};
+  for (const shell::ShortcutSpec& spec : kept) ASSERT_TRUE(shell::CreateShortcut(spec, L"", 0, false));
+
+  EXPECT_TRUE(shell::DeleteAllShortcuts(target_, programs));
+  for (const shell::ShortcutSpec& spec : gone)
+    EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(spec))) << core::WideToUtf8(spec.name);
+  for (const shell::ShortcutSpec& spec : kept)
+    EXPECT_TRUE(core::FileExists(shell::GetShortcutPath(spec))) << core::WideToUtf8(spec.name);
+  // The Programs subfolders held only the folder icon afterwards.
+  EXPECT_FALSE(core::PathExists(SpecialFolder(CSIDL_PROGRAMS) + L"\\" + programs));
+  EXPECT_FALSE(core::PathExists(SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + programs));
+}
+
+TEST_F(DeleteAllShortcuts, StoredTargetsDifferingInCaseQuotesAndSlashesAreFound) {
+  const std::wstring spellings[] = {
+      Upper(target_), L"\"" + target_ + L"\"", Replaced(target_, L'\\', L"/"),
+      Replaced(target_, L'\\', L"\\\\")};
+  std::vector<shell::ShortcutSpec> specs;
+  int n = 0;
+  for (const std::wstring& stored : spellings) {
+    specs.push_back(Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"Spelling " + std::to_wstring(n++))));
+    WriteStored(specs.back(), stored);
+    ASSERT_TRUE(core::FileExists(shell::GetShortcutPath(specs.back())));
+  }
+  EXPECT_TRUE(shell::DeleteAllShortcuts(target_, Unique(L"Programs")));
+  for (const shell::ShortcutSpec& spec : specs)
+    EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(spec))) << core::WideToUtf8(spec.name);
+}
+
+TEST_F(DeleteAllShortcuts, TheProgramsFolderItselfIsNeverTidied) {
+  // An empty or climbing Programs subfolder name must not make the
+  // Programs menu a folder to tidy and remove.
+  const shell::ShortcutSpec spec = Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"Game"));
+  ASSERT_TRUE(shell::CreateShortcut(spec, L"", 0, false));
+  EXPECT_TRUE(shell::DeleteAllShortcuts(target_, L""));
+  EXPECT_TRUE(shell::DeleteAllShortcuts(target_, L".."));
+  EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(spec)));
+  EXPECT_TRUE(core::PathExists(SpecialFolder(CSIDL_PROGRAMS)));
+  EXPECT_TRUE(core::PathExists(SpecialFolder(CSIDL_COMMON_PROGRAMS)));
+  EXPECT_FALSE(shell::DeleteAllShortcuts(L"", Unique(L"Programs")));
+}
+
+}  // namespace
