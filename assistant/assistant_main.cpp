@@ -5,6 +5,7 @@
 #include "assistant/assistant.h"
 #include "core/assistant_protocol.h"
 #include "core/config/executable_crc.h"
+#include "core/messages.h"
 
 namespace assistant {
 
@@ -33,20 +34,20 @@ int CAssistant::Run() {
   Log(L"launcherAssistant started");
   Log(std::wstring(L"Command line: ") + ::GetCommandLineW());
   if (!ConnectToLauncher()) return 0;
-  SendToLauncher(core::kAssistantInitResultMessage, ::GetCurrentProcessId(), 0);
+  SendToLauncher(core::eWindowsMessage_LauncherAssistantInitResult, ::GetCurrentProcessId(), 0);
 
   const uint32_t error = ReadAssistantRequest(
       [this](void* buffer, DWORD length) { return pipe_.ReadExact(buffer, length); }, request_);
   LogRequest();
   if (error) {
     SetLastAssistantError(error);
-    SendToLauncher(core::kAssistantWorkResultMessage, request_.command, error);
+    SendToLauncher(core::eWindowsMessage_LauncherAssistantWorkResult, request_.command, error);
     Finish();
     return 0;
   }
   watcher_.Start();
   if (RunCommand())
-    SendToLauncher(core::kAssistantWorkResultMessage, request_.command, lastError_);
+    SendToLauncher(core::eWindowsMessage_LauncherAssistantWorkResult, request_.command, lastError_);
   Finish();
   return 0;
 }
@@ -65,13 +66,13 @@ bool CAssistant::ConnectToLauncher() {
   if (!pipe_.Connect(name)) {
     const DWORD error = ::GetLastError();
     Log(L"fail");
-    SendToLauncher(core::kAssistantInitResultMessage, error, core::CntOpenPipe);
+    SendToLauncher(core::eWindowsMessage_LauncherAssistantInitResult, error, core::CntOpenPipe);
     return false;
   }
   Log(L"ok");
   if (ServerIsLauncher()) return true;
   // Whoever made a pipe of that name first is not owed obedience.
-  SendToLauncher(core::kAssistantInitResultMessage, ERROR_ACCESS_DENIED, core::CntOpenPipe);
+  SendToLauncher(core::eWindowsMessage_LauncherAssistantInitResult, ERROR_ACCESS_DENIED, core::CntOpenPipe);
   pipe_.Close();
   Log(L"Pipe closed");
   return false;
@@ -110,7 +111,7 @@ void CAssistant::SetLastAssistantError(uint32_t error) {
 
 void CAssistant::ReportProgress(int percent) {
   if (throttle_.ShouldSend(percent, ::GetTickCount()))
-    SendToLauncher(core::kAssistantWorkResultMessage, core::kAssistantProgress, percent);
+    SendToLauncher(core::eWindowsMessage_LauncherAssistantWorkResult, core::kAssistantProgress, percent);
 }
 
 void CAssistant::SendToLauncher(UINT message, WPARAM wParam, LPARAM lParam) {

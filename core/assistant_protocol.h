@@ -55,14 +55,11 @@ enum AssistantError : uint32_t {
   UntrustedUpdatePackage = 18,
 };
 
-// Sent by the assistant with SendNotifyMessageW to the launcher's window.
-// InitResult: wParam the assistant's process id and lParam 0, or wParam the
-// system error and lParam CntOpenPipe. WorkResult: wParam the command and
-// lParam its error, or wParam kAssistantProgress and lParam the percent.
-const UINT kAssistantInitResultMessage = WM_USER + 1300;
-const UINT kAssistantWorkResultMessage = WM_USER + 1301;
-// The assistant's process is not elevated (wParam and lParam 0).
-const UINT kAssistantNotElevatedMessage = WM_USER + 1302;
+// The assistant reports with SendNotifyMessageW to the launcher's window
+// (core/messages.h): eWindowsMessage_LauncherAssistantInitResult with its
+// process id and 0, or the system error and CntOpenPipe;
+// eWindowsMessage_LauncherAssistantWorkResult with the command and its
+// error, or kAssistantProgress and the percent done.
 
 // "eLauncherCmd_Install" and likewise for the commands of the enum; null for
 // any other value.

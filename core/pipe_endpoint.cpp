@@ -76,7 +76,17 @@ bool CPipeEndpoint::Create(const std::wstring& name) {
       PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, kPipeBufferBytes, kPipeBufferBytes, 0,
       &attributes);
   if (pipe == INVALID_HANDLE_VALUE) return false;
-  handle_.Reset(pipe);
+  CScopedFileHandle created(pipe);
+  // Not every system honours FILE_FLAG_FIRST_PIPE_INSTANCE (Wine creates
+  // another instance): the count of instances must be this one alone.
+  DWORD instances = 0;
+  if (!::GetNamedPipeHandleStateW(pipe, nullptr, &instances, nullptr, nullptr, nullptr, 0) ||
+      instances != 1) {
+    created.Close();
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  handle_.Reset(created.Release());
   name_ = name;
   server_ = true;
   return true;

@@ -42,7 +42,7 @@ INT_PTR CALLBACK CLauncherDialog::DialogProc(HWND window, UINT message, WPARAM w
 }
 
 bool CLauncherDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (message >= kFirstLogicMessage && message <= kLastLogicMessage) {
+  if (message >= core::kFirstLogicMessage && message <= core::kLastLogicMessage) {
     *result = messageCallback_ ? messageCallback_(messageContext_, message, wParam, lParam) : 0;
     return true;
   }

@@ -58,7 +58,7 @@ AssistantInputs CLogic::AssistantInputsNow() {
     for (const auto& change : changes)
       in.intAppChanges.push_back(
           {update::RecordName(change.record), update::RecordExec(change.record), change.added});
-  in.installOrRename = runMode_.mode == rmInstall || runMode_.mode == rmSetLongName;
+  in.installOrRename = runMode_.mode == core::rmInstall || runMode_.mode == core::rmSetLongName;
   if (assistant_.PendingCommand() == core::eLauncherCmd_SetLongName)
     in.renameArguments = rcArgument_;
   return in;

@@ -1,5 +1,6 @@
 #include "assistant/assistant_run.h"
 
+#include "core/messages.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
 
@@ -42,8 +43,8 @@ LRESULT CALLBACK CAssistantRun::WindowProc(HWND window, UINT message, WPARAM wPa
                         reinterpret_cast<LONG_PTR>(
                             reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
   auto* self = reinterpret_cast<CAssistantRun*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self && (message == core::kAssistantInitResultMessage ||
-               message == core::kAssistantWorkResultMessage)) {
+  if (self && (message == core::eWindowsMessage_LauncherAssistantInitResult ||
+               message == core::eWindowsMessage_LauncherAssistantWorkResult)) {
     self->OnMessage(message, wParam, lParam);
     return 0;
   }
@@ -51,7 +52,7 @@ LRESULT CALLBACK CAssistantRun::WindowProc(HWND window, UINT message, WPARAM wPa
 }
 
 void CAssistantRun::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == core::kAssistantInitResultMessage) {
+  if (message == core::eWindowsMessage_LauncherAssistantInitResult) {
     client_.OnInitResult(wParam, lParam, inputs);
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "core/file.h"
 #include "core/text.h"
+#include "logic/assistant_inputs.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -17,15 +18,8 @@ class AssistantData : public ::testing::Test {
     log_.SetUtf8(true);
     log_.SetFlushEachWrite(true);
     ASSERT_TRUE(log_.Open(logPath_.c_str()));
-    in_.installFolder = folder_ / L"Game Ä";
-    in_.serverUrl = L"https://a.example/";
-    in_.shortName = L"talvex";
-    in_.fullName = L"Talvex Online";
-    in_.regPath = L"SOFTWARE\\Talvex\\Game";
-    in_.clientProcess = L"bin\\client.exe";
+    in_ = test::SampleAssistantInputs(folder_.Path());
     in_.helpLink = L"help";
-    in_.iconCreatePrograms = true;
-    in_.intAppChanges = {{L"Editor", L"editor\\edit.exe", true}, {L"Old tool", L"old.exe", false}};
   }
   std::string LogText() {
     log_.Close();
@@ -100,7 +94,7 @@ TEST_F(AssistantData, ValuesLongerThanTheirFieldAreRefused) {
   const Case cases[] = {
       {"folder", [](logic::AssistantInputs& in) { in.installFolder = L"C:\\" + std::wstring(258, L'x'); },
        "chInstallFolder is longer"},
-      {"client path", [](logic::AssistantInputs& in) { in.clientProcess = std::wstring(400, L'c'); },
+      {"client path", [](logic::AssistantInputs& in) { in.clientProcess = std::wstring(520, L'c'); },
        "chTemp is longer"},
       {"full name", [](logic::AssistantInputs& in) { in.fullName = std::wstring(65, L'n'); },
        "chFullName is longer"},

@@ -18,7 +18,9 @@
 #include "assistant/shell/folder_tree.h"
 #include "assistant/shell/shortcuts.h"
 #include "core/file.h"
+#include "core/messages.h"
 #include "core/text.h"
+#include "logic/assistant_inputs.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
 
@@ -59,6 +61,18 @@ void ExpectField(const std::string& bytes, size_t offset, size_t chars, const st
     ASSERT_EQ(bytes[offset + i], '\0') << name << " byte " << i;
 }
 
+// A log that its writer may still hold open.
+std::string ReadLog(const std::wstring& path) {
+  core::CFileT<wchar_t> file = core::OpenFile(path, GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  std::string bytes;
+  char buffer[4096];
+  DWORD read = 0;
+  while (file.IsOpen() && ::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read)
+    bytes.append(buffer, read);
+  return bytes;
+}
+
 class AssistantPipe : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,17 +88,10 @@ class AssistantPipe : public ::testing::Test {
     window_ = ::CreateWindowExW(0, kWindowClass, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
                                 nullptr, nullptr, this);
     ASSERT_TRUE(window_);
-    inputs_.installFolder = folder_ / L"Game Ä";
-    inputs_.serverUrl = L"https://a.example/";
-    inputs_.shortName = L"talvex";
-    inputs_.fullName = L"Talvex Online";
+    inputs_ = test::SampleAssistantInputs(folder_.Path());
     inputs_.iconName = L"Talvex";
-    inputs_.regPath = L"SOFTWARE\\Talvex\\Game";
-    inputs_.clientProcess = L"client.exe";
     inputs_.urlInfoAbout = L"about";
-    inputs_.iconCreatePrograms = true;
     inputs_.iconCreateProgramsFolder = true;
-    inputs_.intAppChanges = {{L"Editor", L"editor\\edit.exe", true}, {L"Old", L"old.exe", false}};
   }
   void TearDown() override {
     if (window_) ::DestroyWindow(window_);
@@ -115,8 +122,8 @@ class AssistantPipe : public ::testing::Test {
       ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(
                                                      reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
     auto* self = reinterpret_cast<AssistantPipe*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self && (message == core::kAssistantInitResultMessage ||
-                 message == core::kAssistantWorkResultMessage)) {
+    if (self && (message == core::eWindowsMessage_LauncherAssistantInitResult ||
+                 message == core::eWindowsMessage_LauncherAssistantWorkResult)) {
       self->OnAssistantMessage(message, wParam, lParam);
       return 0;
     }
@@ -124,7 +131,7 @@ class AssistantPipe : public ::testing::Test {
   }
   void OnAssistantMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     messages_.push_back({message, wParam, lParam});
-    if (message == core::kAssistantInitResultMessage) {
+    if (message == core::eWindowsMessage_LauncherAssistantInitResult) {
       initOutcomes_.push_back(client_.OnInitResult(wParam, lParam, inputs_));
       return;
     }
@@ -153,12 +160,13 @@ class AssistantPipe : public ::testing::Test {
   }
   void RunToResult(uint32_t command) {
     Start(command);
-    ASSERT_TRUE(PumpUntil([this] { return !results_.empty(); }));
+    ASSERT_TRUE(PumpUntil([this] { return !results_.empty(); }))
+        << "launcher:\n" << LauncherLog() << "assistant:\n" << AssistantLog();
     ASSERT_EQ(::WaitForSingleObject(assistant_.Get(), kWaitMs), WAIT_OBJECT_0);
   }
 
-  std::string LauncherLog() { return test::ReadFileBytes(folder_ / L"launcher.log"); }
-  std::string AssistantLog() { return test::ReadFileBytes(client_.CopyPath() + L".log"); }
+  std::string LauncherLog() { return ReadLog(folder_ / L"launcher.log"); }
+  std::string AssistantLog() { return ReadLog(client_.CopyPath() + L".log"); }
   // The bytes the assistant logged as received, rebuilt from its hex rows.
   std::string Received() {
     const std::string log = AssistantLog();
@@ -192,7 +200,7 @@ class AssistantPipe : public ::testing::Test {
 TEST_F(AssistantPipe, InstallRecordAndIconsCrossByteForByte) {
   RunToResult(core::eLauncherCmd_Install);
   ASSERT_FALSE(messages_.empty());
-  EXPECT_EQ(messages_[0].message, core::kAssistantInitResultMessage);
+  EXPECT_EQ(messages_[0].message, core::eWindowsMessage_LauncherAssistantInitResult);
   EXPECT_EQ(messages_[0].wParam, client_.ProcessId());
   EXPECT_EQ(messages_[0].lParam, 0);
   ASSERT_EQ(initOutcomes_.size(), 1u);
@@ -219,7 +227,7 @@ TEST_F(AssistantPipe, InstallRecordAndIconsCrossByteForByte) {
   ExpectField(bytes, r + 2932, 261, L"empty", "chUrlUpdateInfo");
   ExpectField(bytes, r + 3454, 261, logic::DesktopShortcutFolder(), "chLnkDesctopIcon");
   ExpectField(bytes, r + 3976, 65, L"Launcher.exe", "chLauncherName");
-  ExpectField(bytes, r + 4106, 517, inputs_.installFolder + L"\\client.exe", "chTemp");
+  ExpectField(bytes, r + 4106, 517, inputs_.installFolder + L"\\bin\\client.exe", "chTemp");
   EXPECT_EQ(bytes[r + 5140], 1);  // bIconPrograms
   EXPECT_EQ(bytes[r + 5141], 1);  // bIconProgramsFolder
   EXPECT_EQ(bytes[r + 5142], 0);  // bIconStartMenu
@@ -229,7 +237,7 @@ TEST_F(AssistantPipe, InstallRecordAndIconsCrossByteForByte) {
     const wchar_t* name;
     const wchar_t* exec;
     char action;
-  } icons[] = {{L"Editor", L"editor\\edit.exe", 1}, {L"Old", L"old.exe", 0}};
+  } icons[] = {{L"Editor", L"editor\\edit.exe", 1}, {L"Old tool", L"old.exe", 0}};
   for (size_t i = 0; i < 2; ++i) {
     const size_t at = r + 5148 + i * 654;
     ExpectField(bytes, at, 65, icons[i].name, "Name");
@@ -346,7 +354,7 @@ TEST_F(AssistantPipe, AForeignClientBeforeTheAssistantGetsNothing) {
                                                 GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                                 OPEN_EXISTING, 0, nullptr));
   ASSERT_TRUE(foreign.IsValid()) << "the assistant connected first: " << ::GetLastError();
-  ::SendMessageW(window_, core::kAssistantInitResultMessage, ::GetCurrentProcessId(), 0);
+  ::SendMessageW(window_, core::eWindowsMessage_LauncherAssistantInitResult, ::GetCurrentProcessId(), 0);
   ASSERT_EQ(initOutcomes_.size(), 1u);
   EXPECT_EQ(initOutcomes_[0], logic::CAssistantClient::InitOutcome::Failed);
   char byte = 0;
@@ -377,13 +385,14 @@ TEST_F(AssistantPipe, AnAssistantGivenAnotherProcesssWindowReadsNothing) {
 
   std::wstring commandLine = L"\"" + copy + L"\" /assistant " +
                              std::to_wstring(static_cast<int>(reinterpret_cast<intptr_t>(other)));
-  STARTUPINFOW startup = {sizeof startup};
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
   ASSERT_TRUE(::CreateProcessW(copy.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                                folder_.Path().c_str(), &startup, &info));
   core::CScopedProcessInformation process(info);
   ASSERT_EQ(::WaitForSingleObject(process.Process(), kWaitMs), WAIT_OBJECT_0);
-  const std::string log = test::ReadFileBytes(copy + L".log");
+  const std::string log = ReadLog(copy + L".log");
   EXPECT_NE(log.find("Pipe server is process " + std::to_string(::GetCurrentProcessId()) +
                      ", the launcher window belongs to process " + std::to_string(owner) +
                      ": nothing read"),
