@@ -9,6 +9,7 @@
 #include "assistant/install_guard.h"
 #include "assistant/operations_fixture.h"
 #include "assistant/shell/shortcuts.h"
+#include "core/assistant_protocol.h"
 #include "core/file.h"
 #include "core/handle.h"
 #include "core/registry.h"
@@ -40,6 +41,12 @@ TEST_F(AssistantOperations, UninstallRemovesTheFilesTheSlotTheEntryAndTheShortcu
   RunFor(core::eLauncherCmd_Install, game);
   ASSERT_EQ(run_.Error(), 0u) << run_.AssistantLog();
   MakeInstallation(L"Game", 40);
+  // The launcher's list of the applications it installed.
+  core::AssistantIconEntry record = {};
+  core::SetField(record.Name, L"Editor");
+  core::SetField(record.Exec, L"data\\edit.exe");
+  ASSERT_TRUE(WriteFileBytes(game + L"\\applist.dat",
+                             std::string(reinterpret_cast<const char*>(&record), 652)));
   const std::wstring shortcut =
       shell::GetShortcutPath({game + L"\\data\\edit.exe", L"Editor", CSIDL_COMMON_PROGRAMS, fullName_});
   EXPECT_TRUE(core::FileExists(shortcut)) << Narrow(shortcut);
