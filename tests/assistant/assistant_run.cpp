@@ -9,7 +9,6 @@ namespace test {
 namespace {
 
 const wchar_t kWindowClass[] = L"AssistantOperationsTestWindow";
-const DWORD kAnswerMs = 90000;
 
 void RegisterWindowClass(WNDPROC procedure) {
   WNDCLASSW wc = {};
@@ -89,14 +88,16 @@ bool CAssistantRun::PumpUntil(const std::function<bool()>& done, DWORD timeoutMs
   return true;
 }
 
-bool CAssistantRun::Finish() {
-  if (!PumpUntil([this] { return resultCount_ > 0; }, kAnswerMs)) return false;
-  const bool ended = ::WaitForSingleObject(process_.Get(), kAnswerMs) == WAIT_OBJECT_0;
+bool CAssistantRun::Finish(DWORD timeoutMs) {
+  if (!PumpUntil([this] { return resultCount_ > 0; }, timeoutMs)) return false;
+  const bool ended = ::WaitForSingleObject(process_.Get(), timeoutMs) == WAIT_OBJECT_0;
   process_.Close();
   return ended;
 }
 
-bool CAssistantRun::Run(uint32_t command) { return Start(command) && Finish(); }
+bool CAssistantRun::Run(uint32_t command, DWORD timeoutMs) {
+  return Start(command) && Finish(timeoutMs);
+}
 
 std::string CAssistantRun::AssistantLog() const { return ReadFileBytes(copyPath_ + L".log"); }
 

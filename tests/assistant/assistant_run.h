@@ -31,10 +31,12 @@ class CAssistantRun {
   bool Start(uint32_t command);
   // Handles the assistant's messages until done() or timeoutMs passed.
   bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
-  // Waits for the result and the process's end; false when either is late.
-  bool Finish();
+  // Waits up to timeoutMs each for the result and the process's end; false
+  // when either is late.
+  bool Finish(DWORD timeoutMs = kAnswerMs);
   // Start and Finish.
-  bool Run(uint32_t command);
+  bool Run(uint32_t command, DWORD timeoutMs = kAnswerMs);
+  static const DWORD kAnswerMs = 90000;
   // Sends the cancel word as the launcher does; true when the process ended.
   bool Cancel() { return client_.CancelAssistant(); }
 

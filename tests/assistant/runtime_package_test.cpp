@@ -15,6 +15,7 @@
 #include "core/text.h"
 #include "support/native_process.h"
 #include "support/temp_folder.h"
+#include "support/trusted_root.h"
 #include "test_paths.h"
 
 namespace {
@@ -22,41 +23,6 @@ namespace {
 const wchar_t kClasses[] = L"SOFTWARE\\Classes\\";
 const wchar_t kProgId[] = L"LauncherTest.UpdatePackage";
 const DWORD kScriptMs = 120000;
-
-// The authority in the machine's root store while the object lives.
-class TrustedAuthority {
- public:
-  explicit TrustedAuthority(const std::string& der) : der_(der) {
-    HCERTSTORE store = OpenRoot();
-    if (!store) return;
-    added_ = ::CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, Bytes(), Length(),
-                                                CERT_STORE_ADD_NEW, nullptr) != 0;
-    ::CertCloseStore(store, 0);
-  }
-  ~TrustedAuthority() {
-    if (!added_) return;
-    HCERTSTORE store = OpenRoot();
-    PCCERT_CONTEXT ours = ::CertCreateCertificateContext(X509_ASN_ENCODING, Bytes(), Length());
-    PCCERT_CONTEXT found =
-        store && ours ? ::CertFindCertificateInStore(store, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING,
-                                                     ours, nullptr)
-                      : nullptr;
-    if (found) ::CertDeleteCertificateFromStore(found);  // frees found
-    if (ours) ::CertFreeCertificateContext(ours);
-    if (store) ::CertCloseStore(store, 0);
-  }
-  bool Added() const { return added_; }
-
- private:
-  static HCERTSTORE OpenRoot() {
-    return ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
-  }
-  const BYTE* Bytes() const { return reinterpret_cast<const BYTE*>(der_.data()); }
-  DWORD Length() const { return static_cast<DWORD>(der_.size()); }
-
-  std::string der_;
-  bool added_ = false;
-};
 
 // cmd.exe as the program that opens ".msu" files while the object lives.
 class StandInInstaller {
@@ -115,7 +81,8 @@ class RuntimePackage : public ::testing::Test {
 };
 
 TEST_F(RuntimePackage, OnlyTheSignedPackageTheDistributorNamedRunsAndExit3010GivesSeventeen) {
-  TrustedAuthority authority(test::ReadFileBytes(packages_ + L"\\ca.der"));
+  test::TrustedRoot authority(test::ReadFileBytes(packages_ + L"\\ca.der"),
+                              CERT_SYSTEM_STORE_LOCAL_MACHINE);
   ASSERT_TRUE(authority.Added());
   StandInInstaller installer;
   ASSERT_TRUE(installer.Registered()) << "the prefix has its own .msu handler";

@@ -19,6 +19,7 @@ namespace {
 const int kFolders = 200;
 const int kFilesPerFolder = 100;
 const wchar_t kRegPath[] = L"SOFTWARE\\Launcher Bench\\Uninstall";
+const DWORD kLongestRunMs = 30 * 60 * 1000;
 
 bool MakeInstallation(const std::wstring& root) {
   if (!test::MakeFolder(root) || !test::WriteFileBytes(root + L"\\Launcher.exe", "launcher"))
@@ -60,7 +61,7 @@ int main() {
     run.inputs.regPath = kRegPath;
     run.inputs.clientProcess = L"client.exe";
     const double start = bench::Seconds();
-    const bool done = run.Run(core::eLauncherCmd_Uninstall);
+    const bool done = run.Run(core::eLauncherCmd_Uninstall, kLongestRunMs);
     const double seconds = bench::Seconds() - start;
     const bool gone = ::GetFileAttributesW(game.c_str()) == INVALID_FILE_ATTRIBUTES;
     std::printf("uninstall of %d files in %d folders: %s, error %u, folder %s\n", files, kFolders,
