@@ -27,8 +27,8 @@ namespace {
 void RunAssistantSwitch(const std::wstring& commandLine) {
   int count = 0;
   LPWSTR* args = ::CommandLineToArgvW(commandLine.c_str(), &count);
+  const core::CScopedLocalMemory owned(args);
   if (!args) return;
-  core::CScopedLocalMemory owner(args);
   if (count == 2) {
     HWND launcher = reinterpret_cast<HWND>(
         static_cast<uintptr_t>(std::wcstoull(args[1], nullptr, 10)));

@@ -45,6 +45,7 @@ void CAssistantClient::Log(const std::wstring& text, bool newLine) const {
 CAssistantClient::RunResult CAssistantClient::RunAssistant(uint32_t command, HWND window,
                                                            const std::wstring& executable) {
   command_ = command;
+  connected_ = false;
   if (!CopyAssistant(executable)) return RunResult::CopyFailed;
   if (!CreatePipe()) return RunResult::PipeFailed;
   return StartAssistant(window) ? RunResult::Started : RunResult::StartFailed;
@@ -124,7 +125,13 @@ CAssistantClient::InitOutcome CAssistantClient::OnInitResult(WPARAM wParam, LPAR
     pipe_.Close();
     return InitOutcome::Failed;
   }
+  if (connected_) {
+    // The command went once; a second report (from anyone) changes nothing.
+    Log(L"::eLauncherCmd_Init .. already connected, ignored");
+    return InitOutcome::Sent;
+  }
   if (!pipe_.IsOpen() || !ClientIsAssistant()) return InitOutcome::Failed;
+  connected_ = true;
   if (command_ == core::kAssistantProgress) {
     Log(CommandText(command_) + L" .. error: unknown eLauncherCmd");
     pipe_.Close();

@@ -68,6 +68,7 @@ class CAssistantClient {
   std::wstring pipeName_;
   core::CPipeEndpoint pipe_;
   core::CScopedHandle process_;  // the started assistant, for cancelling
+  bool connected_ = false;       // the started assistant was sent its command
 };
 
 // The temporary folder with its trailing backslash.

@@ -19,6 +19,7 @@
 #include "assistant/shell/shortcuts.h"
 #include "core/file.h"
 #include "core/messages.h"
+#include "core/quoted_command.h"
 #include "core/text.h"
 #include "logic/assistant_inputs.h"
 #include "support/temp_folder.h"
@@ -281,6 +282,12 @@ TEST_F(AssistantPipe, InstallKBIsTheCommandWordAlone) {
   // No package was downloaded: nothing to start.
   EXPECT_EQ(results_[0].error, static_cast<uint32_t>(core::eAssistantError_UpdateNotStarted));
   EXPECT_EQ(progress_, (std::vector<int>{0, 100}));
+  // A second connection report, whoever sends it, sends nothing again.
+  const size_t before = LauncherLog().size();
+  ::SendMessageW(window_, core::eWindowsMessage_LauncherAssistantInitResult, client_.ProcessId(), 0);
+  const std::string added = LauncherLog().substr(before);
+  EXPECT_NE(added.find("::eLauncherCmd_Init .. already connected, ignored"), std::string::npos);
+  EXPECT_EQ(added.find("InstallKB"), std::string::npos) << added;
 }
 
 TEST_F(AssistantPipe, IconCountZeroIsFollowedByNothing) {
@@ -383,8 +390,8 @@ TEST_F(AssistantPipe, AnAssistantGivenAnotherProcesssWindowReadsNothing) {
   core::CPipeEndpoint server;
   ASSERT_TRUE(server.Create(core::AssistantPipeName(copy)));
 
-  std::wstring commandLine = L"\"" + copy + L"\" /assistant " +
-                             std::to_wstring(static_cast<int>(reinterpret_cast<intptr_t>(other)));
+  std::wstring commandLine = core::QuotedCommand(
+      copy, L" /assistant " + std::to_wstring(static_cast<int>(reinterpret_cast<intptr_t>(other))));
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
