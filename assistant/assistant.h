@@ -1,5 +1,6 @@
 // The assistant process's state for its one command: the pipe to the
-// launcher, its log, the request read, progress, cancel flag and last error.
+// launcher, its log, the request read, progress, cancel flag and last error,
+// and the privileged operations the commands run.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +10,9 @@
 #include <string>
 
 #include "assistant/assistant_request.h"
+#include "assistant/install_slots.h"
 #include "assistant/progress_throttle.h"
+#include "assistant/work_progress.h"
 #include "core/log/launcher_log.h"
 #include "core/pipe_endpoint.h"
 #include "core/thread.h"
@@ -29,7 +32,7 @@ class CCancelWatcher : public core::CThread {
   CAssistant& owner_;
 };
 
-class CAssistant {
+class CAssistant : public IWorkProgress {
  public:
   explicit CAssistant(HWND launcherWindow) : window_(launcherWindow), watcher_(*this) {}
   CAssistant(const CAssistant&) = delete;
@@ -40,7 +43,8 @@ class CAssistant {
 
   core::CPipeEndpoint& Pipe() { return pipe_; }
   void SetCancelled() { cancelled_ = true; }
-  bool Cancelled() const { return cancelled_; }
+  bool Cancelled() const override { return cancelled_; }
+  void StepProgress() override;
 
  private:
   void OpenLog();
@@ -55,17 +59,25 @@ class CAssistant {
   void SendToLauncher(UINT message, WPARAM wParam, LPARAM lParam);
   void Finish();
 
-  // The operations; each is a logged placeholder that lets the launcher's
-  // flow go on until the real operation exists.
+  // Sets error and returns false, for the operations' failure exits.
+  bool Fail(uint32_t error);
+  void SetProgressTotal(int total);
+
+  // The operations. Each returns false on failure, with the code set
+  // through SetLastAssistantError where one belongs to the failure.
   void TidySlots();
-  void InstallClient();
-  void InstallKB();
-  void UninstallClient();
-  void GetRights();
-  void UpdateIcons();
-  void KillClient();
+  bool InstallClient(int slot);
+  bool RecordInstallFolder(CInstallSlots& slots);
+  bool InstallKB();
+  bool UninstallClient();
+  bool UninstallSlot(CInstallSlots& slots, int slot);
+  void DeleteAppShortcuts(const std::wstring& desktopFolder, int slot);
+  void DeleteLauncherShortcuts(const std::wstring& desktopShortcut, int slot);
+  bool DeleteInstallFolder(const std::wstring& folder);
+  bool GetRights(bool withProgress);
+  bool UpdateIcons();
+  bool KillClient();
   void SetLongName();
-  void Placeholder(const std::wstring& operation);
 
   HWND window_;
   core::CLogImplW log_;
@@ -75,6 +87,10 @@ class CAssistant {
   // Set by the watcher thread, read by the work.
   std::atomic<bool> cancelled_{false};
   uint32_t lastError_ = 0;
+  // Items counted for the progress between 1 and 99 percent.
+  int progressTotal_ = 0;
+  int progressDone_ = 0;
+  int lastStepPercent_ = -1;
   CCancelWatcher watcher_;
 };
 

@@ -1,10 +1,24 @@
-// The commands the assistant runs for the launcher. The privileged
-// operations themselves are not built yet: each writes one line and leaves
-// no error, so the launcher's flow goes on; the progress reports are the
-// ones the real operations make.
+// The commands the assistant runs for the launcher, its progress counting,
+// and the two small operations: rights for all users on the installation,
+// and the end of the running game client.
 #include "assistant/assistant.h"
 
+#include <algorithm>
+
+#include "assistant/install_guard.h"
+#include "assistant/install_rights.h"
+#include "assistant/kill_client.h"
+
 namespace assistant {
+
+namespace {
+
+const wchar_t kInstallSubkey[] = L"\\Install";
+const int kFirstStepPercent = 1;
+const int kLastStepPercent = 99;
+const int kStepSpan = 98;
+
+}  // namespace
 
 bool CAssistant::RunCommand() {
   switch (request_.command) {
@@ -12,7 +26,7 @@ bool CAssistant::RunCommand() {
       ReportProgress(0);
       TidySlots();
       ReportProgress(5);
-      InstallClient();
+      InstallClient(-1);
       ReportProgress(100);
       return true;
     case core::eLauncherCmd_InstallKB:
@@ -24,7 +38,7 @@ bool CAssistant::RunCommand() {
       UninstallClient();
       return true;
     case core::eLauncherCmd_GetRights:
-      GetRights();
+      GetRights(false);
       return true;
     case core::eLauncherCmd_IconUpdate:
       ReportProgress(50);
@@ -32,7 +46,7 @@ bool CAssistant::RunCommand() {
       ReportProgress(100);
       return true;
     case core::eLauncherCmd_KillProcess:
-      KillClient();
+      if (!KillClient()) Fail(core::CntKillProcess);
       return true;
     case core::eLauncherCmd_SetLongName:
       SetLongName();
@@ -43,37 +57,60 @@ bool CAssistant::RunCommand() {
   }
 }
 
-void CAssistant::Placeholder(const std::wstring& operation) {
-  Log(operation + L": not available in this build, nothing done");
+bool CAssistant::Fail(uint32_t error) {
+  SetLastAssistantError(error);
+  return false;
 }
 
-void CAssistant::TidySlots() {
-  Placeholder(L"Installation slots of HKEY_LOCAL_MACHINE\\" +
-              core::FieldText(request_.record.chRegPath));
+void CAssistant::SetProgressTotal(int total) {
+  progressTotal_ = total;
+  progressDone_ = 0;
+  lastStepPercent_ = -1;
 }
 
-void CAssistant::InstallClient() {
-  Log(L"InstallClient: index = -1");
-  Placeholder(L"InstallClient " + core::FieldText(request_.record.chInstallFolder));
-  for (int percent : {10, 15, 70, 80, 95}) ReportProgress(percent);
+void CAssistant::StepProgress() {
+  ++progressDone_;
+  if (progressTotal_ <= 0) return;
+  const long long done = progressDone_;
+  const int percent = static_cast<int>(
+      std::min<long long>(done * 100 / progressTotal_ * kStepSpan / 100 + kFirstStepPercent,
+                          kLastStepPercent));
+  if (percent == lastStepPercent_) return;
+  lastStepPercent_ = percent;
+  ReportProgress(percent);
 }
 
-void CAssistant::InstallKB() { Placeholder(L"InstallKB"); }
-
-void CAssistant::UninstallClient() {
-  Placeholder(L"UninstallClient " + core::FieldText(request_.record.chInstallFolder));
+bool CAssistant::GetRights(bool withProgress) {
+  const std::wstring folder = core::FieldText(request_.record.chInstallFolder);
+  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return Fail(core::CntFoundDir);
+  // Opening a system or user folder to every user would hand them the
+  // machine or another user's files.
+  const FolderVerdict verdict = CheckRightsFolder(folder);
+  if (verdict != FolderVerdict::Accepted) {
+    Log(L"GetRights: refused '" + folder + L"': " + FolderVerdictName(verdict));
+    return Fail(core::CntSetRights);
+  }
+  CInstallSecurity security;
+  if (!security.Build()) return Fail(core::CntMakeSD);
+  if (!SetFolderRights(folder, security)) return Fail(core::CntSetRights);
+  SetTreeRights(folder, security, withProgress, *this);
+  const std::wstring regPath = core::FieldText(request_.record.chRegPath);
+  // An empty path would name HKEY_LOCAL_MACHINE itself.
+  if (regPath.empty()) return true;
+  SetKeyRights(regPath, security);
+  SetKeyRights(regPath + kInstallSubkey, security);
+  return true;
 }
 
-void CAssistant::GetRights() {
-  Placeholder(L"GetRights " + core::FieldText(request_.record.chInstallFolder));
+bool CAssistant::KillClient() {
+  return assistant::KillClient(core::FieldText(request_.record.chTemp));
 }
 
-void CAssistant::UpdateIcons() {
-  Placeholder(L"UpdateIcons, " + std::to_wstring(request_.icons.size()) + L" icons");
+void CAssistant::SetLongName() {
+  Log(L"SetLongName " + core::FieldText(request_.record.chTemp) +
+      L": not available in this build, nothing done");
 }
-
-void CAssistant::KillClient() { Placeholder(L"KillClient " + core::FieldText(request_.record.chTemp)); }
-
-void CAssistant::SetLongName() { Placeholder(L"SetLongName " + core::FieldText(request_.record.chTemp)); }
 
 }  // namespace assistant

@@ -22,6 +22,7 @@ const wchar_t* AssistantErrorName(uint32_t error) {
       L"Unknown",      L"CntPutInstDirToReg", L"CntDelInstDirFromReg",
       L"CntFoundDir",  L"CntMakeSD",      L"CntOpenPipe",
       L"CntReadPipe",  L"UnknownPipeCmd", L"CntKillProcess"};
+  if (error == UntrustedUpdatePackage) return L"UntrustedUpdatePackage";
   return error < sizeof kNames / sizeof kNames[0] ? kNames[error] : L"Unknown";
 }
 

@@ -50,6 +50,9 @@ enum AssistantError : uint32_t {
   eAssistantError_UpdateNotStarted = 15,
   eAssistantError_UpdateWaitFailed = 16,
   eAssistantError_UpdateExitCode = 17,
+  // The update package is not signed by a trusted publisher or is not the
+  // one the distributor named: it was not run, and is deleted.
+  UntrustedUpdatePackage = 18,
 };
 
 // The assistant reports with SendNotifyMessageW to the launcher's window
@@ -61,7 +64,8 @@ enum AssistantError : uint32_t {
 // "eLauncherCmd_Install" and likewise for the commands of the enum; null for
 // any other value.
 const wchar_t* LauncherCmdName(uint32_t command);
-// "CntCreateDir" and likewise for the named codes; "Unknown" for the others
+// "CntCreateDir" and likewise for the named codes (UntrustedUpdatePackage
+// included); "Unknown" for the others
 // (0 included: success has no name).
 const wchar_t* AssistantErrorName(uint32_t error);
 

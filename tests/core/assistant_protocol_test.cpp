@@ -43,6 +43,7 @@ TEST(AssistantProtocol, CommandAndErrorNames) {
   EXPECT_EQ(core::LauncherCmdName(10), nullptr);
   EXPECT_STREQ(core::AssistantErrorName(11), L"CntOpenPipe");
   EXPECT_STREQ(core::AssistantErrorName(14), L"CntKillProcess");
+  EXPECT_STREQ(core::AssistantErrorName(18), L"UntrustedUpdatePackage");
   for (uint32_t unnamed : {0u, 6u, 15u, 16u, 17u, 99u})
     EXPECT_STREQ(core::AssistantErrorName(unnamed), L"Unknown") << unnamed;
 }

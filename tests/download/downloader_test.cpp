@@ -19,6 +19,7 @@
 #include "download/downloader_fixture.h"
 #include "download/httx_503.h"
 #include "support/servers.h"
+#include "support/trusted_root.h"
 
 namespace {
 
@@ -281,42 +282,6 @@ TEST_F(DownloaderTest, MaintenanceAnswers) {
   }
 }
 
-// The test CA in the current user's root store of the Wine prefix for one
-// scope. The store writes its changes when it closes.
-class TrustedCa {
- public:
-  explicit TrustedCa(const std::string& der) : der_(der) {
-    HCERTSTORE store = OpenRoot();
-    if (!store) return;
-    added_ = ::CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, Bytes(), Length(),
-                                                CERT_STORE_ADD_REPLACE_EXISTING, nullptr) != 0;
-    ::CertCloseStore(store, 0);
-  }
-  ~TrustedCa() {
-    if (!added_) return;
-    HCERTSTORE store = OpenRoot();
-    if (!store) return;
-    PCCERT_CONTEXT ours = ::CertCreateCertificateContext(X509_ASN_ENCODING, Bytes(), Length());
-    PCCERT_CONTEXT found = ours ? ::CertFindCertificateInStore(store, X509_ASN_ENCODING, 0,
-                                                               CERT_FIND_EXISTING, ours, nullptr)
-                                : nullptr;
-    if (found) ::CertDeleteCertificateFromStore(found);  // frees found
-    if (ours) ::CertFreeCertificateContext(ours);
-    ::CertCloseStore(store, 0);
-  }
-  bool Added() const { return added_; }
-
- private:
-  static HCERTSTORE OpenRoot() {
-    return ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
-  }
-  const BYTE* Bytes() const { return reinterpret_cast<const BYTE*>(der_.data()); }
-  DWORD Length() const { return static_cast<DWORD>(der_.size()); }
-
-  std::string der_;
-  bool added_ = false;
-};
-
 // Certificates are checked: an unknown authority and a certificate for
 // another host are refused unless the configuration accepts any. Two test
 // CAs: one trusted through the root store of the Wine prefix, one unknown.
@@ -326,7 +291,8 @@ TEST_F(DownloaderTest, ServerCertificates) {
   ASSERT_TRUE(test::MakeTestCertificates(folder_ / L"unknown", &unknown));
   // Before the first certificate check of this process: Wine's chain engine
   // reads the root store once.
-  TrustedCa trusted(test::ReadFileBytes(known.caCertDer.path));
+  test::TrustedRoot trusted(test::ReadFileBytes(known.caCertDer.path),
+                           CERT_SYSTEM_STORE_CURRENT_USER);
   ASSERT_TRUE(trusted.Added());
   test::DistributorServer good, wrongHost, unknownCa;
   ASSERT_TRUE(good.Start(release_.Path(), {known.serverCert.path, known.serverKey.path}))

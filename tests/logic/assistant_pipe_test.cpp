@@ -6,12 +6,17 @@
 // assistant pointed at another process's window.
 #include "logic/assistant_client.h"
 
+#include <shlobj.h>
+#include <shlwapi.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include "assistant/shell/folder_tree.h"
+#include "assistant/shell/shortcuts.h"
 #include "core/file.h"
 #include "core/messages.h"
 #include "core/quoted_command.h"
@@ -92,10 +97,21 @@ class AssistantPipe : public ::testing::Test {
   void TearDown() override {
     if (window_) ::DestroyWindow(window_);
     if (assistant_.IsValid()) ::WaitForSingleObject(assistant_.Get(), kWaitMs);
+    RemoveRegistration();
     ::SetEnvironmentVariableW(L"TMP", nullptr);
     ::SetEnvironmentVariableW(L"TEMP", nullptr);
   }
 
+  // What an install command leaves in the prefix: the product's keys, its
+  // uninstall entry and its Programs folder.
+  void RemoveRegistration() {
+    ::SHDeleteKeyW(HKEY_LOCAL_MACHINE, inputs_.regPath.c_str());
+    ::SHDeleteKeyW(HKEY_LOCAL_MACHINE,
+                   (L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + inputs_.fullName +
+                    L" 0").c_str());
+    const std::wstring programs = shell::ShortcutFolder(CSIDL_COMMON_PROGRAMS, inputs_.fullName);
+    if (!programs.empty()) shell::RemoveFolderTree(programs);
+  }
   static void RegisterWindowClass() {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = &AssistantPipe::WindowProc;
@@ -263,7 +279,8 @@ TEST_F(AssistantPipe, InstallKBIsTheCommandWordAlone) {
   EXPECT_EQ(Received(), std::string("\x02\x00\x00\x00", 4)) << AssistantLog();
   ASSERT_EQ(results_.size(), 1u);
   EXPECT_EQ(results_[0].command, 2u);
-  EXPECT_EQ(results_[0].error, 0u);
+  // No package was downloaded: nothing to start.
+  EXPECT_EQ(results_[0].error, static_cast<uint32_t>(core::eAssistantError_UpdateNotStarted));
   EXPECT_EQ(progress_, (std::vector<int>{0, 100}));
   // A second connection report, whoever sends it, sends nothing again.
   const size_t before = LauncherLog().size();
