@@ -38,30 +38,30 @@ void ParseCommandLine(const std::wstring& line, StartupValues& v) {
   size_t pos;
   if (has(L"/setlongname")) {
     // Expected at the very start, followed by one blank.
-    v.rc = rcSetLongName;
+    v.rc = core::rcSetLongName;
     v.rcArgument = From(line, 13);
     return;
   }
   if ((pos = line.find(L"/download")) != std::wstring::npos) {
-    v.rc = rcDownload;
+    v.rc = core::rcDownload;
     v.rcArgument = From(line, pos + 10);
     return;
   }
-  if (has(L"/crc")) { v.rc = rcCrc; return; }
+  if (has(L"/crc")) { v.rc = core::rcCrc; return; }
   // Longest first: each later switch is a prefix of an earlier one.
   if (has(L"/uninstall")) {
-    v.rc = rcUninstall;
+    v.rc = core::rcUninstall;
     v.uninstallPath = FirstQuoted(line);
     return;
   }
   if ((pos = line.find(L"/ug")) != std::wstring::npos) {
-    v.rc = rcUninstallGuest;
+    v.rc = core::rcUninstallGuest;
     v.uninstallPath = FirstQuoted(line);
     v.rcArgument = From(line, pos + v.uninstallPath.size() + 5);
     return;
   }
   if ((pos = line.find(L"/u")) != std::wstring::npos) {
-    v.rc = rcUninstallFrom;
+    v.rc = core::rcUninstallFrom;
     v.rcArgument = From(line, pos + 3);
     return;
   }
@@ -69,8 +69,8 @@ void ParseCommandLine(const std::wstring& line, StartupValues& v) {
 
 const wchar_t* RunCommandLogName(int rc) {
   switch (rc) {
-    case rcUninstall: return L"CLogic::rcUninstall";
-    case rcUninstallFrom: return L"CLogic::rcUninstallFrom";
+    case core::rcUninstall: return L"CLogic::rcUninstall";
+    case core::rcUninstallFrom: return L"CLogic::rcUninstallFrom";
     default: return L"CLogic::rcNone";
   }
 }

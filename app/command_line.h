@@ -4,21 +4,12 @@
 
 #include <string>
 
+#include "core/run_command.h"
+
 namespace app {
 
-// Run commands.
-enum RunCommand {
-  rcNone = 0,
-  rcUninstall = 1,
-  rcUninstallFrom = 2,
-  rcUninstallGuest = 3,
-  rcDownload = 4,
-  rcCrc = 5,
-  rcSetLongName = 6,
-};
-
 struct StartupValues {
-  int rc = rcNone;
+  int rc = core::rcNone;
   std::wstring rcArgument;
   std::wstring uninstallPath;
   bool assistant = false;

@@ -12,30 +12,12 @@
 #include "app/failure.h"
 #include "assistant/assistant_main.h"
 #include "core/config/executable_crc.h"
+#include "core/executable_version.h"
 #include "core/os_description.h"
 
 namespace app {
 
 const char kUninstallerMutexName[] = "Global\\{420B48D2-AC21-4ec6-8295-BB0C8D8BD72C}";
-
-std::wstring ExecutableVersion() {
-  std::wstring path = core::ModulePath();
-  DWORD ignored = 0;
-  DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
-  if (!size) return L"0.0.0.0";
-  std::vector<char> block(size);
-  VS_FIXEDFILEINFO* info = nullptr;
-  UINT infoSize = 0;
-  if (!::GetFileVersionInfoW(path.c_str(), 0, size, block.data()) ||
-      !::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &infoSize) ||
-      !info)
-    return L"0.0.0.0";
-  wchar_t text[64];
-  std::swprintf(text, 64, L"%d.%d.%d.%d", HIWORD(info->dwFileVersionMS),
-                LOWORD(info->dwFileVersionMS), HIWORD(info->dwFileVersionLS),
-                LOWORD(info->dwFileVersionLS));
-  return text;
-}
 
 namespace {
 
@@ -66,7 +48,7 @@ void RunAssistantSwitch() {
 
 void WriteLogHeader(core::CLogImplW& log, const std::wstring& commandLine, int rc) {
   log.WriteTitle(L"launcher started", true);
-  log.WriteLine(L"v" + ExecutableVersion());
+  log.WriteLine(L"v" + core::ExecutableVersion());
   log.WriteDateTitle();
   core::OsDescription os;
   core::GetOsDescription(os);
@@ -87,7 +69,7 @@ int RunEntry(const std::wstring& commandLine, const LogicFactory& createLogic) {
   ParseCommandLine(commandLine, g_startup);
   const StartupValues& v = g_startup;
 
-  if (v.rc == rcCrc) {
+  if (v.rc == core::rcCrc) {
     WriteExecutableCrc();
     return 0;
   }
@@ -122,7 +104,7 @@ int RunEntry(const std::wstring& commandLine, const LogicFactory& createLogic) {
   core::CScopedHandle& mutex = logic->UninstallerMutex();
 
   bool proceed = true;
-  if (v.rc == rcUninstall) {
+  if (v.rc == core::rcUninstall) {
     mutex.Reset(::OpenMutexA(MUTEX_ALL_ACCESS, FALSE, kUninstallerMutexName));
     if (mutex.IsValid() && preinitOk) {
       log.WriteLine(L"other launcher instance detected, exiting");
@@ -136,7 +118,7 @@ int RunEntry(const std::wstring& commandLine, const LogicFactory& createLogic) {
   }
 
   if (proceed) {
-    if ((v.rc == rcUninstall || v.rc == rcUninstallFrom || v.rc == rcUninstallGuest) &&
+    if ((v.rc == core::rcUninstall || v.rc == core::rcUninstallFrom || v.rc == core::rcUninstallGuest) &&
         !mutex.IsValid())
       mutex.Reset(::CreateMutexA(nullptr, TRUE, kUninstallerMutexName));
     logic->SetUninstallPath(v.uninstallPath);

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "core/messages.h"
 #include "logic/logic.h"
-#include "logic/messages.h"
 
 namespace app {
 
@@ -19,12 +19,9 @@ using LogicFactory = std::function<std::unique_ptr<logic::CLogic>()>;
 int RunEntry(const std::wstring& commandLine, const LogicFactory& createLogic);
 
 // The message sent to the launcher window when the assistant is not elevated.
-const UINT kAssistantNotElevatedMessage = logic::eWindowsMessage_LauncherAssistantNotElevated;
+const UINT kAssistantNotElevatedMessage = core::eWindowsMessage_LauncherAssistantNotElevated;
 
 // The uninstaller's single-instance mutex.
 extern const char kUninstallerMutexName[];
-
-// "%d.%d.%d.%d" from the version resource of the running executable.
-std::wstring ExecutableVersion();
 
 }  // namespace app

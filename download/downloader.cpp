@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "core/log/request_log.h"
+#include "core/messages.h"
 #include "core/text.h"
-#include "logic/messages.h"
 #include "net/context_httx.h"
 #include "net/httx_transport.h"
 #include "net/url_components.h"
@@ -222,11 +222,11 @@ bool CDownloader::DownloadUpdate(const std::string& path, uint32_t begin, uint32
 void CDownloader::OnRequestProgress(NetEx::IRequestHttx* request) {
   const int32_t id = request->GetId();
   if ((id == eJob_Update || id == eJob_Kb) && window_)
-    ::PostMessageW(window_, logic::eWindowsMessage_DownloadProgress, 0, request->GetCycleBytes());
+    ::PostMessageW(window_, core::eWindowsMessage_DownloadProgress, 0, request->GetCycleBytes());
 }
 
 void CDownloader::OnRequestComplete(NetEx::IRequestHttx* request) {
-  if (!window_ || !::PostMessageW(window_, logic::eWindowsMessage_DownloadComplete, 0,
+  if (!window_ || !::PostMessageW(window_, core::eWindowsMessage_DownloadComplete, 0,
                                   reinterpret_cast<LPARAM>(request)))
     delete request;
 }
@@ -237,7 +237,7 @@ void CDownloader::OnError(NetEx::NetError* error) {
   if (job == eJob_None) return;
   // Reported on the user-interface thread like every other result.
   transportFailedJob_ = job;
-  if (window_) ::PostMessageW(window_, logic::eWindowsMessage_DownloadComplete, 0, 0);
+  if (window_) ::PostMessageW(window_, core::eWindowsMessage_DownloadComplete, 0, 0);
 }
 
 void CDownloader::EvaluateProgress(uint32_t bytes) {

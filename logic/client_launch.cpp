@@ -43,7 +43,7 @@ DWORD WINAPI ClientStartThread(void* parameter) {
   std::wstring commandLine = start->commandLine;
   if (!::CreateProcessW(start->executable.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
                         nullptr, nullptr, &startup, &process)) {
-    ::PostMessageW(start->dialog, eWindowsMessage_ClientStartTimeout, 0, 0);
+    ::PostMessageW(start->dialog, core::eWindowsMessage_ClientStartTimeout, 0, 0);
     return 0;
   }
   ::CloseHandle(process.hThread);
@@ -52,10 +52,10 @@ DWORD WINAPI ClientStartThread(void* parameter) {
       started.IsValid() && ::WaitForSingleObject(started.Get(), kClientStartWatchMs) == WAIT_OBJECT_0;
   started.Close();
   if (signalled) {
-    ::PostMessageW(start->dialog, eWindowsMessage_ExitRequest, eExit_RunThread, 0);
+    ::PostMessageW(start->dialog, core::eWindowsMessage_ExitRequest, core::eExit_RunThread, 0);
   } else {
     KillProcesses(start->killPath);
-    ::PostMessageW(start->dialog, eWindowsMessage_ClientStartTimeout, 0, 0);
+    ::PostMessageW(start->dialog, core::eWindowsMessage_ClientStartTimeout, 0, 0);
   }
   return 0;
 }

@@ -68,7 +68,7 @@ bool CLogic::OpenClientPipe() {
   const WPARAM dialog = reinterpret_cast<WPARAM>(dialog_.Window());
   if (!clientPipe_.IsValid()) {
     LogLine(L" .. fail");
-    PostToClient(eWindowsMessage_ClientDownloadState, dialog, 1);
+    PostToClient(core::eWindowsMessage_ClientDownloadState, dialog, 1);
     Quit();
     return false;
   }
@@ -76,7 +76,7 @@ bool CLogic::OpenClientPipe() {
   ShowTaskWaitingPage();
   addPkg_.SetPath(installFolder_ + L"\\addpkg.dat");
   addPkg_.Load();
-  PostToClient(eWindowsMessage_ClientDownloadState, dialog, 0);
+  PostToClient(core::eWindowsMessage_ClientDownloadState, dialog, 0);
   return true;
 }
 
@@ -90,16 +90,16 @@ void CLogic::OnSilentTask(WPARAM requestId, LPARAM length) {
   if (length < 0 || length > kLongestTaskBytes) {
     LogLine(L"New task refused: " + std::to_wstring(static_cast<long long>(length)) +
             L" bytes is too long");
-    PostToClient(eWindowsMessage_ClientTaskResult, requestId, kTaskFailed);
+    PostToClient(core::eWindowsMessage_ClientTaskResult, requestId, kTaskFailed);
     // Its text stays unread in the pipe: with nothing else queued the
     // service ends.
-    if (tasks_.empty()) ::PostMessageW(dialog_.Window(), eWindowsMessage_SilentTask, 0, 0);
+    if (tasks_.empty()) ::PostMessageW(dialog_.Window(), core::eWindowsMessage_SilentTask, 0, 0);
     return;
   }
   std::vector<char> buffer(kTaskBufferBytes, 0);
   if (!clientPipe_.IsValid() ||
       !ReadExactly(clientPipe_.Get(), buffer.data(), static_cast<DWORD>(length))) {
-    PostToClient(eWindowsMessage_ClientTaskResult, requestId, kTaskFailed);
+    PostToClient(core::eWindowsMessage_ClientTaskResult, requestId, kTaskFailed);
     return;
   }
   const std::wstring text(reinterpret_cast<const wchar_t*>(buffer.data()));
@@ -116,18 +116,18 @@ void CLogic::OnSilentTask(WPARAM requestId, LPARAM length) {
     return;
   }
   LogLine(L"New task received: " + text + L", (already loaded, skip)");
-  PostToClient(eWindowsMessage_ClientTaskResult, requestId, kTaskDone);
-  if (tasks_.empty()) ::PostMessageW(dialog_.Window(), eWindowsMessage_SilentTask, 0, 0);
+  PostToClient(core::eWindowsMessage_ClientTaskResult, requestId, kTaskDone);
+  if (tasks_.empty()) ::PostMessageW(dialog_.Window(), core::eWindowsMessage_SilentTask, 0, 0);
 }
 
 void CLogic::FinishDownloadTask() {
   if (tasks_.empty()) return;
   const DownloadTask& task = tasks_.front();
   for (const std::wstring& name : task.names) addPkg_.Add(name, false);
-  PostToClient(eWindowsMessage_ClientTaskResult, task.id, kTaskDone);
+  PostToClient(core::eWindowsMessage_ClientTaskResult, task.id, kTaskDone);
   tasks_.pop_front();
   ShowTaskWaitingPage();
-  ::PostMessageW(dialog_.Window(), eWindowsMessage_SilentTask, 0, 0);
+  ::PostMessageW(dialog_.Window(), core::eWindowsMessage_SilentTask, 0, 0);
 }
 
 }  // namespace logic

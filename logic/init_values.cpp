@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "logic/run_mode.h"
+#include "core/run_mode.h"
 
 namespace logic {
 namespace {
@@ -70,10 +70,10 @@ SetLongNameArgument SplitSetLongNameArgument(const std::wstring& argument) {
 
 int FormSizeIndex(int runMode) {
   switch (runMode) {
-    case rmUpdate:
-    case rmSetLongName:
+    case core::rmUpdate:
+    case core::rmSetLongName:
       return 1;
-    case rmUninstaller:
+    case core::rmUninstaller:
       return 2;
     default:
       return 0;

@@ -22,7 +22,7 @@ bool CLogic::preinit() {
 }
 
 void CLogic::DecideRunMode(int rc, const std::wstring& rcArgument) {
-  runMode_ = logic::DecideRunMode(rc, rcArgument, core::ModulePath(), RegisteredFolders(), log_);
+  runMode_ = core::DecideRunMode(rc, rcArgument, core::ModulePath(), RegisteredFolders(), log_);
 }
 
 }  // namespace logic

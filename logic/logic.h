@@ -15,10 +15,11 @@
 #include "core/handle.h"
 #include "core/log/launcher_log.h"
 #include "core/os_description.h"
+#include "core/run_command.h"
+#include "core/run_mode.h"
 #include "download/downloader.h"
 #include "download/downloader_notify.h"
 #include "download/url_selector.h"
-#include "logic/run_mode.h"
 #include "net/net_transport.h"
 #include "skin/localisation/languages.h"
 #include "skin/localisation/private_fonts.h"
@@ -44,8 +45,6 @@ struct DownloadTask {
 
 class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify {
  public:
-  enum RunCommand { rcNone = 0, rcUninstall = 1, rcUninstallFrom = 2 };
-
   CLogic() = default;
   ~CLogic() override = default;
   CLogic(const CLogic&) = delete;
@@ -306,7 +305,7 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   core::CLogImplW* log_ = nullptr;
 
   // Start-up.
-  int rc_ = rcNone;
+  int rc_ = core::rcNone;
   std::wstring rcArgument_;
   std::wstring uninstallPath_;
   bool fast_ = false;
@@ -314,7 +313,7 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   bool auto_ = false;  // unattended installation: "/auto" or the configuration
   bool startedByClient_ = false;
   bool startedByClientCritical_ = false;
-  RunModeDecision runMode_;
+  core::RunModeDecision runMode_;
   std::wstring installFolder_;
   HWND clientWindow_ = nullptr;  // the game client that asked for "/download"
   int downloaderPlatform_ = 1;   // 2 on a 64-bit Windows

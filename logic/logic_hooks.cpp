@@ -41,7 +41,7 @@ void CLogic::ChooseInstallFolder(const std::wstring& folder) {
   Placeholder(L"Installation folder choice (" + folder + L")");
   if (!folder.empty()) {
     installFolder_ = folder;
-  } else if (installFolder_.empty() && runMode_.mode != rmInstall) {
+  } else if (installFolder_.empty() && runMode_.mode != core::rmInstall) {
     installFolder_ = core::FolderOf(core::ModulePath());
   }
 }

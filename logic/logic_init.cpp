@@ -3,11 +3,11 @@
 
 #include <shellapi.h>
 
-#include "app/command_line.h"
-#include "app/entry.h"
 #include "core/config/executable_crc.h"
 #include "core/config/slots.h"
+#include "core/executable_version.h"
 #include "core/file.h"
+#include "core/run_command.h"
 #include "core/text.h"
 #include "logic/init_values.h"
 #include "logic/logic.h"
@@ -60,10 +60,10 @@ bool CLogic::init(int rc, const std::wstring& rcArgument) {
   CheckRuntime();
 
   // A renaming names its installation folder first in its argument.
-  DecideRunMode(rc, rc == app::rcSetLongName ? installFolder_ : rcArgument);
-  if (runMode_.mode == rmUnknown) return false;
+  DecideRunMode(rc, rc == core::rcSetLongName ? installFolder_ : rcArgument);
+  if (runMode_.mode == core::rmUnknown) return false;
   formSizeIndex_ = FormSizeIndex(runMode_.mode);
-  if (runMode_.mode != rmUpdate) fast_ = false;
+  if (runMode_.mode != core::rmUpdate) fast_ = false;
 
   if (!languages_.ChooseStartLanguage(runMode_.mode, core::SlotValue(core::LANGUAGE_SLOT),
                                       config_.regPath, log_)) {
@@ -76,7 +76,7 @@ bool CLogic::init(int rc, const std::wstring& rcArgument) {
   if (!InitClientUpdateData()) throw L"Failed to initialize client update data";
   if (!SelectServerUrl()) throw L"Failed to select server URL";
   userAgentHeader_ =
-      UserAgentHeader(ClientUpdateProduct(), core::WideToUtf8(app::ExecutableVersion()));
+      UserAgentHeader(ClientUpdateProduct(), core::WideToUtf8(core::ExecutableVersion()));
   return true;
 }
 
@@ -85,14 +85,14 @@ void CLogic::TakeRunArgument(int rc, const std::wstring& rcArgument) {
   rcArgument_ = rcArgument;
   downloaderPlatform_ = os_.is64Bit ? 2 : 1;
   switch (rc) {
-    case app::rcUninstallFrom:
-    case app::rcUninstallGuest:
+    case core::rcUninstallFrom:
+    case core::rcUninstallGuest:
       installFolder_ = rcArgument;
       break;
-    case app::rcDownload:
+    case core::rcDownload:
       clientWindow_ = ClientWindowFromArgument(rcArgument);
       break;
-    case app::rcSetLongName: {
+    case core::rcSetLongName: {
       SetLongNameArgument parts = SplitSetLongNameArgument(rcArgument);
       installFolder_ = parts.installFolder;
       rcArgument_ = parts.rest;

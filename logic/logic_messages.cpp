@@ -13,63 +13,63 @@ bool CLogic::DialogTimer(void* context, UINT_PTR id) {
 }
 
 LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  const wchar_t* name = MessageName(message);
+  const wchar_t* name = core::MessageName(message);
   switch (message) {
-    case eWindowsMessage_ExitRequest:
+    case core::eWindowsMessage_ExitRequest:
       OnExitRequest(wParam);
       return 0;
 
-    case eWindowsMessage_UnpackThreadResult:
+    case core::eWindowsMessage_UnpackThreadResult:
       OnUnpackResult(lParam);
       return 0;
 
-    case eWindowsMessage_CheckThreadResult:
+    case core::eWindowsMessage_CheckThreadResult:
       // wParam is the checker's own document, valid while it is idle.
       OnCheckResult(wParam, lParam);
       return 0;
 
-    case eWindowsMessage_UnpackProgress:
+    case core::eWindowsMessage_UnpackProgress:
       UpdateProgress(static_cast<uint32_t>(lParam));
       return 0;
 
-    case eWindowsMessage_ClientStartTimeout:
+    case core::eWindowsMessage_ClientStartTimeout:
       OnClientStartTimeout();
       return 0;
 
-    case eWindowsMessage_SilentTask:
+    case core::eWindowsMessage_SilentTask:
       OnSilentTask(wParam, lParam);
       return 0;
 
-    case eWindowsMessage_IconTrayCallbackMessage:
+    case core::eWindowsMessage_IconTrayCallbackMessage:
       OnTrayCallback(lParam);
       return 0;
 
-    case eWindowsMessage_SilentDownloadOff:
+    case core::eWindowsMessage_SilentDownloadOff:
       SetSilentDownload(false);
       return 0;
 
-    case eWindowsMessage_QuerySilentDownload:
+    case core::eWindowsMessage_QuerySilentDownload:
       AnswerSilentDownload();
       return 0;
 
-    case eWindowsMessage_ShowLauncher:
+    case core::eWindowsMessage_ShowLauncher:
       ShowTrayIcon(false);
       ShowLauncherWindow(true);
       return 0;
 
-    case eWindowsMessage_DownloadComplete:
+    case core::eWindowsMessage_DownloadComplete:
       OnDownloadComplete(lParam);
       return 0;
 
-    case eWindowsMessage_DownloadProgress:
+    case core::eWindowsMessage_DownloadProgress:
       OnDownloadProgress(lParam);
       return 0;
 
-    case eWindowsMessage_LauncherAssistantInitResult:
-    case eWindowsMessage_LauncherAssistantWorkResult:
-    case eWindowsMessage_LauncherAssistantNotElevated:
-    case eWindowsMessage_UninstallThreadResult:
-    case eWindowsMessage_UninstallProgress:
+    case core::eWindowsMessage_LauncherAssistantInitResult:
+    case core::eWindowsMessage_LauncherAssistantWorkResult:
+    case core::eWindowsMessage_LauncherAssistantNotElevated:
+    case core::eWindowsMessage_UninstallThreadResult:
+    case core::eWindowsMessage_UninstallProgress:
       // Their flows are not part of this build yet.
       LogLine(std::wstring(L"OnUserMessage: ") + name);
       return 0;
@@ -82,16 +82,16 @@ LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CLogic::OnExitRequest(WPARAM reason) {
   switch (reason) {
-    case eExit_RunThread:
+    case core::eExit_RunThread:
       LogLine(L"Exit .. runThread");
       clientRunDone_ = true;
       clientStarting_ = false;
       break;
-    case eExit_SilentDownload:
+    case core::eExit_SilentDownload:
       LogLine(L"Exit .. silentDownload");
       silentDone_ = true;
       break;
-    case eExit_SilentDownloadFinish:
+    case core::eExit_SilentDownloadFinish:
       LogLine(L"Exit .. silentDownload_finish");
       silentFinished_ = true;
       silentDone_ = true;

@@ -1,8 +1,8 @@
 // CLogic::run: the dialog, the start of the work and the message loop.
-#include "app/command_line.h"
-#include "app/entry.h"
 #include "core/config/executable_crc.h"
+#include "core/executable_version.h"
 #include "core/file.h"
+#include "core/run_command.h"
 #include "core/text.h"
 #include "logic/logic.h"
 #include "logic/messages.h"
@@ -32,8 +32,8 @@ bool CLogic::run() {
   }
 
   const int mode = runMode_.mode;
-  if (!config_.debugMode && !config_.multiRun && mode != rmDownload &&
-      (silentMode_ != sdmFull || mode == rmInstall)) {
+  if (!config_.debugMode && !config_.multiRun && mode != core::rmDownload &&
+      (silentMode_ != sdmFull || mode == core::rmInstall)) {
     if (HWND client = FindClientWindow()) {
       BringToFront(client);
       return true;
@@ -41,7 +41,7 @@ bool CLogic::run() {
   }
 
   caption_ = DialogCaption();
-  if (config_.debugMode) captionVersion_ = L"v" + app::ExecutableVersion();
+  if (config_.debugMode) captionVersion_ = L"v" + core::ExecutableVersion();
   LogLine(L"Set dialog title: " + caption_);
   CreateDialogWindow();
   LogLine(L"Dialog successfully created");
@@ -50,12 +50,12 @@ bool CLogic::run() {
   PrepareDialogControls();
   LogLine(L"Dialog skin controls .. OK");
 
-  const bool folderGiven = (mode == rmUninstaller && (rc_ == app::rcUninstallFrom ||
-                                                      rc_ == app::rcUninstallGuest)) ||
-                           mode == rmSetLongName;
+  const bool folderGiven = (mode == core::rmUninstaller && (rc_ == core::rcUninstallFrom ||
+                                                      rc_ == core::rcUninstallGuest)) ||
+                           mode == core::rmSetLongName;
   ChooseInstallFolder(folderGiven ? installFolder_ : std::wstring());
-  ShowWaitingPage(mode == rmSetLongName ? 7 : 2);
-  if (mode != rmInstall) SetTaskbarIdentity();
+  ShowWaitingPage(mode == core::rmSetLongName ? 7 : 2);
+  if (mode != core::rmInstall) SetTaskbarIdentity();
 
   if (startedByClient_ && !startedByClientCritical_) {
     SetSilentDownload(true);
@@ -144,7 +144,7 @@ bool CLogic::OnLoopMessage(const MSG& message) {
   if (message.message == WM_COMMAND) {
     switch (LOWORD(message.wParam)) {
       case kTrayCommandExit:
-        ::PostMessageW(dialog_.Window(), eWindowsMessage_ExitRequest, eExit_SilentDownload, 0);
+        ::PostMessageW(dialog_.Window(), core::eWindowsMessage_ExitRequest, core::eExit_SilentDownload, 0);
         return true;
       case kTrayCommandPause:
         paused_ = !paused_;
@@ -158,7 +158,7 @@ bool CLogic::OnLoopMessage(const MSG& message) {
     }
   }
   if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE &&
-      config_.theme.singlePageMode && runMode_.mode != rmSetLongName) {
+      config_.theme.singlePageMode && runMode_.mode != core::rmSetLongName) {
     SaveInstallerState();
     Quit();
     return true;
@@ -168,15 +168,15 @@ bool CLogic::OnLoopMessage(const MSG& message) {
 
 bool CLogic::StartWork() {
   const int mode = runMode_.mode;
-  if (mode != rmDownload && mode != rmSetLongName && ReplaceLauncherIfNeeded()) return true;
+  if (mode != core::rmDownload && mode != core::rmSetLongName && ReplaceLauncherIfNeeded()) return true;
 
-  if (mode == rmUninstaller) {
-    if (rc_ == app::rcUninstall) ShowWaitingPage(1);
+  if (mode == core::rmUninstaller) {
+    if (rc_ == core::rcUninstall) ShowWaitingPage(1);
     else ShowStep(config_.theme.singlePageMode ? 2 : 6);
     SetCaption(skin::GetString(98));
-    if (rc_ == app::rcUninstall && StartTemporaryUninstaller()) Quit();
+    if (rc_ == core::rcUninstall && StartTemporaryUninstaller()) Quit();
   }
-  if (mode == rmSetLongName) {
+  if (mode == core::rmSetLongName) {
     LogLine(L"Process SetLongName Started");
     StartRenaming();
   }
@@ -189,7 +189,7 @@ bool CLogic::StartWork() {
     return true;
   }
   if (!ucrtPresent_) DownloadRuntimeUpdate();
-  else if (mode != rmInstall || config_.theme.singlePageMode) StartUpdate();
+  else if (mode != core::rmInstall || config_.theme.singlePageMode) StartUpdate();
   else DownloadLicense();
   return true;
 }

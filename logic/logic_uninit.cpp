@@ -39,14 +39,14 @@ void CLogic::uninit() {
 
   StoreClientUpdateData();
 
-  if (runMode_.mode == rmDownload) {
+  if (runMode_.mode == core::rmDownload) {
     LogLine(L"Send finish to client");
     // Posting to no window would land in this thread's own queue.
     if (clientWindow_)
-      ::PostMessageW(clientWindow_, eWindowsMessage_ClientTaskResult, 0, 2);
+      ::PostMessageW(clientWindow_, core::eWindowsMessage_ClientTaskResult, 0, 2);
   }
 
-  if (runMode_.guest && runMode_.mode == rmUninstaller) {
+  if (runMode_.guest && runMode_.mode == core::rmUninstaller) {
     LogLine(L"Stop uninstaller thread");
     StopUninstallerThread();
   } else {

@@ -52,7 +52,7 @@ SilentDownloadMode CLogic::DecideSilentDownloadMode() {
     for (HWND window : TopLevelWindowsOf(id)) QueryOtherLauncher(window);
   }
   SilentDownloadMode mode;
-  if (runMode_.mode == rmUninstaller || restart_ || others == 0) mode = sdmFull;
+  if (runMode_.mode == core::rmUninstaller || restart_ || others == 0) mode = sdmFull;
   else if (others == 1 && !otherNotSilent_ && config_.installer.silentDownload) mode = sdmRun;
   else mode = sdmExit;
   static const wchar_t* const kNames[] = {L"sdmRun", L"sdmFull", L"sdmExit"};
@@ -72,7 +72,7 @@ void CLogic::QueryOtherLauncher(HWND window) {
     return;
   }
   DWORD_PTR result = 0;
-  if (::SendMessageTimeoutW(window, eWindowsMessage_QuerySilentDownload, 0, 0,
+  if (::SendMessageTimeoutW(window, core::eWindowsMessage_QuerySilentDownload, 0, 0,
                             SMTO_BLOCK | SMTO_ABORTIFHUNG, kOtherLauncherTimeoutMs, &result)) {
     unsigned char silent = 0;
     if (ReadAnswerByte(pipe.Get(), &silent)) otherNotSilent_ = silent == 0;
@@ -102,14 +102,14 @@ void CLogic::NotifyOtherLaunchers(bool show) {
     if (!config_.installer.silentDownload) return;
     for (DWORD id : ProcessesRunning(core::ModulePath(), false))
       for (HWND window : TopLevelWindowsOf(id))
-        ::PostMessageW(window, eWindowsMessage_SilentDownloadOff, 0, 0);
+        ::PostMessageW(window, core::eWindowsMessage_SilentDownloadOff, 0, 0);
     return;
   }
   const std::wstring launcher = installFolder_ + L"\\Launcher.exe";
   for (DWORD id : ProcessesRunning(launcher, false)) {
     for (HWND window : TopLevelWindowsOf(id)) {
       DWORD_PTR result = 0;
-      ::SendMessageTimeoutW(window, eWindowsMessage_ShowLauncher, 0, 0,
+      ::SendMessageTimeoutW(window, core::eWindowsMessage_ShowLauncher, 0, 0,
                             SMTO_BLOCK | SMTO_ABORTIFHUNG, kOtherLauncherTimeoutMs, &result);
     }
     if (!KillProcessesByPath(launcher)) break;

@@ -43,7 +43,7 @@ void CLogic::ShowTrayIcon(bool show) {
   NOTIFYICONDATAW data = IconData(dialog_.Window());
   if (show) {
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = eWindowsMessage_IconTrayCallbackMessage;
+    data.uCallbackMessage = core::eWindowsMessage_IconTrayCallbackMessage;
     data.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kTrayIconResource));
     CopyField(data.szTip, config_.fullNameWide, 255);
     ::Shell_NotifyIconW(NIM_ADD, &data);

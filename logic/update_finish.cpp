@@ -40,7 +40,7 @@ void CLogic::RequestUnpackFinish() {
     RestartLauncher(L"Launcher.exe");
     return;
   }
-  unpacker_.Prepare(Dialog(), installFolder_, runMode_.mode == rmDownload, true);
+  unpacker_.Prepare(Dialog(), installFolder_, runMode_.mode == core::rmDownload, true);
   if (queue_.empty()) unpacker_.RequestFinish();
 }
 
@@ -66,23 +66,23 @@ void CLogic::processAfterDownload() {
   if (silent_) {
     // The packs stay complete in "tmp" for the next normal run.
     update::CreateSilentMarker(installFolder_);
-    ::PostMessageW(Dialog(), eWindowsMessage_ExitRequest, eExit_SilentDownloadFinish, 0);
+    ::PostMessageW(Dialog(), core::eWindowsMessage_ExitRequest, core::eExit_SilentDownloadFinish, 0);
     return;
   }
-  if (!fast_ && mode != rmDownload) {
+  if (!fast_ && mode != core::rmDownload) {
     RunExternalApplications();
     checker_.WriteAppList(false);
   }
   LogLine(L"Remove tmp directory");
   const std::wstring tmp = installFolder_ + L"\\tmp";
   if (tmp.size() > 7) RemoveFolderWithContent(tmp);
-  if (mode == rmDownload) {
+  if (mode == core::rmDownload) {
     FinishDownloadTask();
     return;
   }
   update::DeleteSilentMarker(installFolder_);
   update::SaveManifestCopy(installFolder_, manifestText_, log_);
-  if (ApplyActions(mode == rmInstall)) {
+  if (ApplyActions(mode == core::rmInstall)) {
     LogLine(L"ApplyActions() - need exit");
     Quit();
     return;
@@ -92,7 +92,7 @@ void CLogic::processAfterDownload() {
     Quit();
     return;
   }
-  if (mode == rmUpdate || launcherReplaced_ || config_.theme.singlePageMode) {
+  if (mode == core::rmUpdate || launcherReplaced_ || config_.theme.singlePageMode) {
     if (!startedByClient_ || startedByClientCritical_) PressLaunchButton();
     return;
   }

@@ -39,7 +39,7 @@ void CLogic::StartUnpacker() {
   if (thread && ::GetExitCodeThread(thread, &code) && code == STILL_ACTIVE) return;
   LogLine(L"Init/start unpack thread");
   unpacker_.Stop(INFINITE);  // closes the handle of a thread that ended
-  unpacker_.Prepare(Dialog(), installFolder_, runMode_.mode == rmDownload, !silent_);
+  unpacker_.Prepare(Dialog(), installFolder_, runMode_.mode == core::rmDownload, !silent_);
   unpacker_.Start();
 }
 

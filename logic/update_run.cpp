@@ -45,7 +45,7 @@ void CLogic::OnUpdateXmlData(const core::CBuffer& response) {
   LogLine(L"--- start Update.xml ---");
   LogLine(core::Utf8ToWide(manifestText_));
   LogLine(L"--- end Update.xml ---");
-  if (runMode_.mode == rmUpdate) update::LoadManifestCopy(installFolder_, &previousManifestText_, log_);
+  if (runMode_.mode == core::rmUpdate) update::LoadManifestCopy(installFolder_, &previousManifestText_, log_);
   StartCheck();
 }
 
@@ -54,7 +54,7 @@ void CLogic::StartCheck() {
   const int mode = runMode_.mode;
   update::CCheckerThread& c = checker_;
   std::string saved;
-  const bool fastMode = mode != rmDownload && fast_ &&
+  const bool fastMode = mode != core::rmDownload && fast_ &&
                         update::LoadManifestCopy(installFolder_, &saved, nullptr) && !saved.empty();
   c.installDir = installFolder_;
   c.launcherName = L"Launcher.exe";
@@ -73,12 +73,12 @@ void CLogic::StartCheck() {
     c.cleanUp = false;
   } else {
     LogLine(L"Init check thread");
-    if (mode == rmDownload && tasks_.empty()) {
+    if (mode == core::rmDownload && tasks_.empty()) {
       LogLine(L"Wait task for download");
       OnManifestReady();
       return;
     }
-    if (mode == rmDownload) {
+    if (mode == core::rmDownload) {
       c.InitTask(installFolder_, manifestText_, Dialog(), &queue_, tasks_.front().names);
     } else {
       c.cleanUp = !IsClientRunning() && silentMode_ == sdmFull;
@@ -88,7 +88,7 @@ void CLogic::StartCheck() {
                               : previousManifestText_;
       c.fastMode = false;
       c.addOnly = false;
-      c.updateMode = mode == rmUpdate;
+      c.updateMode = mode == core::rmUpdate;
     }
   }
   LogLine(L"Start check thread");
@@ -139,7 +139,7 @@ void CLogic::OnManifestReady() {
   const char* version = root ? root->Attribute("clientVersion") : nullptr;
   if (downloader_) downloader_->SetVersionArg(version ? version : "");
   checker_.SetPath(installFolder_ + L"\\addpkg.dat");
-  if (runMode_.mode == rmDownload) {
+  if (runMode_.mode == core::rmDownload) {
     if (!clientPipeOpened_) {
       clientPipeOpened_ = true;
       if (!OpenClientPipe()) return;
@@ -150,10 +150,10 @@ void CLogic::OnManifestReady() {
     return;
   }
   std::list<update::CCheckerThread::IntAppChange> changes;
-  if (runMode_.mode == rmUpdate) checker_.GetIntAppChanges(&changes);
+  if (runMode_.mode == core::rmUpdate) checker_.GetIntAppChanges(&changes);
   extApps_.clear();
   if (!fast_) checker_.GetExtApps(&extApps_);
-  intAppChanges_ = runMode_.mode == rmUpdate && !changes.empty();
+  intAppChanges_ = runMode_.mode == core::rmUpdate && !changes.empty();
   // Until the choice pages exist the distributor's preselection stands, as
   // if the player accepted the page unchanged.
   checker_.selectedExtApps.clear();
@@ -176,7 +176,7 @@ void CLogic::processStartDownload() {
   // A download task runs for the client that asked for it: the client is
   // up by design, so the decision between the client and a silent download
   // does not apply (it would always end the launcher before downloading).
-  if (config_.installer.silentDownload && runMode_.mode != rmDownload && !DecideSilentStart())
+  if (config_.installer.silentDownload && runMode_.mode != core::rmDownload && !DecideSilentStart())
     return;
 
   if (config_.theme.singlePageMode && Dialog()) {
@@ -186,14 +186,14 @@ void CLogic::processStartDownload() {
   const std::wstring tmp = installFolder_ + L"\\tmp";
   MakeFolderPath(tmp);
   const int mode = runMode_.mode;
-  if (mode != rmDownload) {
+  if (mode != core::rmDownload) {
     LogLine(L"Remove ext directory");
     const std::wstring ext = installFolder_ + L"\\ext";
     if (ext.size() > 7) RemoveFolderWithContent(ext);
     checker_.WriteAppList(true);
   }
   somePartComplete_ = false;
-  if (mode == rmInstall || mode == rmUpdate || mode == rmDownload) {
+  if (mode == core::rmInstall || mode == core::rmUpdate || mode == core::rmDownload) {
     if (launcherUpdateAvailable_) {
       queue_.clear();
       QueueLauncher();
@@ -258,7 +258,7 @@ bool CLogic::DecideSilentStart() {
           return true;
         }
         update::SaveManifestCopy(installFolder_, manifestText_, log_);
-        if (ApplyActions(runMode_.mode == rmInstall) || startedByClient_) {
+        if (ApplyActions(runMode_.mode == core::rmInstall) || startedByClient_) {
           Quit();
         } else if (anyClient) {
           PressLaunchButton();

@@ -11,7 +11,7 @@
 
 #include <tinyxml2.h>
 
-#include "update/archive/archive_helper_rar.h"
+#include "core/archive/archive_helper_rar.h"
 
 namespace core {
 
@@ -86,8 +86,8 @@ class CLauncherConfig {
   const tinyxml2::XMLElement* ThemeCommon() const;
   // The theme document's root element; null before LoadTheme.
   const tinyxml2::XMLElement* ThemeRoot() const { return themeDocument_.FirstChildElement(); }
-  update::CArchiveHelperRar& Archive() { return *archive_; }
-  const update::CArchiveHelperRar& Archive() const { return *archive_; }
+  core::CArchiveHelperRar& Archive() { return *archive_; }
+  const core::CArchiveHelperRar& Archive() const { return *archive_; }
 
   // Values (empty or default until read).
   std::string regPath;
@@ -114,7 +114,7 @@ class CLauncherConfig {
   std::vector<Migration> migrations;
 
  private:
-  update::singleton_ptr<update::CArchiveHelperRar> archive_;
+  core::singleton_ptr<core::CArchiveHelperRar> archive_;
   tinyxml2::XMLDocument document_;
   tinyxml2::XMLDocument themeDocument_;
   const tinyxml2::XMLElement* root_ = nullptr;

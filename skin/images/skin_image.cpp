@@ -4,7 +4,7 @@
 #include "skin/images/alpha.h"
 #include "skin/images/decode_image.h"
 #include "skin/localisation/current_language.h"
-#include "update/archive/archive_helper_rar.h"
+#include "core/archive/archive_helper_rar.h"
 
 namespace skin {
 namespace {
@@ -31,7 +31,7 @@ bool ApplyMask(const ThemeFileLookup& files, const std::string& archivePrefix,
 
 // The process's embedded archive as a file store.
 bool FindInProcessArchive(const std::string& name, std::vector<uint8_t>& bytes) {
-  update::singleton_ptr<update::CArchiveHelperRar> archive;
+  core::singleton_ptr<core::CArchiveHelperRar> archive;
   return archive && archive->GetFile(name, bytes);
 }
 

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "core/registry.h"
+#include "core/run_mode.h"
 #include "core/text.h"
-#include "logic/run_mode.h"
 #include "skin/localisation/current_language.h"
 
 namespace skin {
@@ -46,8 +46,8 @@ bool ReadRecord(const tinyxml2::XMLElement* entry, LanguageRecord* record) {
 std::string ChooseLanguageCode(int runMode, const std::string& setup, const std::string& reg,
                                const std::string& local, const LanguageCodeMap& codes,
                                const std::string& defaultCode) {
-  const std::string& first = runMode == logic::rmInstall ? setup : reg;
-  const std::string& second = runMode == logic::rmInstall ? reg : setup;
+  const std::string& first = runMode == core::rmInstall ? setup : reg;
+  const std::string& second = runMode == core::rmInstall ? reg : setup;
   std::string code = !first.empty() ? first : !second.empty() ? second : local;
   return codes.count(code) ? code : defaultCode;
 }
@@ -62,7 +62,7 @@ std::string UserLocaleLanguage() {
 CLanguages::~CLanguages() { Release(); }
 
 bool CLanguages::ReadLanguages(const tinyxml2::XMLElement* languages,
-                               const update::CArchiveHelperRar& archive) {
+                               const core::CArchiveHelperRar& archive) {
   Release();
   records_.clear();
   codes_.clear();
@@ -151,7 +151,7 @@ void CLanguages::SetLanguage(int position, bool quiet, ILanguageView* view) {
 }
 
 void CLanguages::SaveLanguageChoice() {
-  if (runMode_ == logic::rmDownload || regPath_.empty()) return;
+  if (runMode_ == core::rmDownload || regPath_.empty()) return;
   core::CRegKey key;
   if (key.Create(HKEY_CURRENT_USER, LanguageKey(regPath_), KEY_WRITE))
     key.WriteString(kLanguageValue, core::Utf8ToWide(chosenCode_));

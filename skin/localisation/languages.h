@@ -10,9 +10,9 @@
 
 #include <tinyxml2.h>
 
+#include "core/archive/archive_helper_rar.h"
 #include "core/log/launcher_log.h"
 #include "skin/localisation/launcher_lang_table.h"
-#include "update/archive/archive_helper_rar.h"
 
 namespace skin {
 
@@ -87,7 +87,7 @@ class CLanguages {
   // (or "id" or "icon" is no integer), when a table cannot be added, or
   // when no language was listed; then the table is released.
   bool ReadLanguages(const tinyxml2::XMLElement* languages,
-                     const update::CArchiveHelperRar& archive);
+                     const core::CArchiveHelperRar& archive);
 
   // Chooses the start language from the preset setupSlot (the LANGUAGE
   // slot), the registry value HKEY_CURRENT_USER\<regPath>\Language

@@ -3,20 +3,20 @@
 #include <new>
 #include <utility>
 
+#include "core/archive/simple_read_stream.h"
 #include "core/text.h"
-#include "update/archive/simple_read_stream.h"
 
 namespace skin {
 namespace {
 
 // Reads exactly count bytes, or nothing when fewer remain: the memory
 // stream itself pads a short read with zeros.
-bool ReadExact(update::CSimpleMemReadStream& stream, void* buffer, uint32_t count) {
+bool ReadExact(core::CSimpleMemReadStream& stream, void* buffer, uint32_t count) {
   if (static_cast<uint32_t>(stream.Size() - stream.Tell()) < count) return false;
   return count == 0 || stream.Read(buffer, static_cast<int32_t>(count));
 }
 
-bool ReadUint32(update::CSimpleMemReadStream& stream, uint32_t* value) {
+bool ReadUint32(core::CSimpleMemReadStream& stream, uint32_t* value) {
   uint8_t bytes[4];
   if (!ReadExact(stream, bytes, sizeof bytes)) return false;
   *value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -42,7 +42,7 @@ CLauncherLang::~CLauncherLang() = default;
 bool CLauncherLang::Load(const uint8_t* bytes, size_t length) {
   strings_.clear();
   if (!bytes || length > static_cast<size_t>(INT32_MAX)) return false;
-  update::CSimpleMemReadStream stream(bytes, static_cast<int32_t>(length));
+  core::CSimpleMemReadStream stream(bytes, static_cast<int32_t>(length));
   uint32_t count = 0, reserved = 0;
   bool ok = ReadUint32(stream, &count) && ReadUint32(stream, &reserved) && reserved == 0 &&
             count != 0;

@@ -5,7 +5,7 @@
 
 namespace skin {
 
-bool CLauncherLangTable::AddLanguage(const update::CArchiveHelperRar& archive,
+bool CLauncherLangTable::AddLanguage(const core::CArchiveHelperRar& archive,
                                      const std::string& file, const std::string& longName,
                                      const std::string& code, const std::string& localeName,
                                      int id) {

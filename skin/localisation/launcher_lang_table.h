@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/archive/archive_helper_rar.h"
 #include "skin/localisation/launcher_lang.h"
-#include "update/archive/archive_helper_rar.h"
 
 namespace skin {
 
@@ -21,7 +21,7 @@ class CLauncherLangTable {
   // appends it. False when the file is missing or malformed, or when its
   // count of strings differs from the first table's. The first table
   // becomes the default and the current one.
-  bool AddLanguage(const update::CArchiveHelperRar& archive, const std::string& file,
+  bool AddLanguage(const core::CArchiveHelperRar& archive, const std::string& file,
                    const std::string& longName, const std::string& code,
                    const std::string& localeName, int id);
 

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
+#include "core/archive/entry_name.h"
 #include "core/file.h"
 #include "core/handle.h"
 #include "core/text.h"
-#include "update/archive/entry_name.h"
 
 namespace skin {
 namespace {
@@ -36,7 +36,7 @@ CPrivateFonts::~CPrivateFonts() {
     DeleteFontFolder(nullptr);
 }
 
-bool CPrivateFonts::UnpackFonts(const update::CArchiveHelperRar& archive,
+bool CPrivateFonts::UnpackFonts(const core::CArchiveHelperRar& archive,
                                 const std::string& archivePrefix, core::CLogImplW* log) {
   LogLine(log, L"Unpack fonts to temp");
   folder_ = NewTempFolderPath();
@@ -48,7 +48,7 @@ bool CPrivateFonts::UnpackFonts(const update::CArchiveHelperRar& archive,
     if (name.compare(0, fontPrefix.size(), fontPrefix) != 0) continue;
     const std::string rest = name.substr(fontPrefix.size());
     // Only files right in the font folder; nothing may land outside it.
-    if (update::IsUnsafeEntryName(rest) || folder_.empty()) continue;
+    if (core::IsUnsafeEntryName(rest) || folder_.empty()) continue;
     if (!found) ::CreateDirectoryW(folder_.c_str(), nullptr);
     found = true;
     const std::wstring target = folder_ + core::Utf8ToWide(rest);

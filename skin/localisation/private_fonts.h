@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/archive/archive_helper_rar.h"
 #include "core/log/launcher_log.h"
-#include "update/archive/archive_helper_rar.h"
 
 namespace skin {
 
@@ -24,7 +24,7 @@ class CPrivateFonts {
   // folder named after a fresh "FNT" temporary file name; the folder is
   // made only when there is a font. A file that cannot be written stays in
   // the list. True when the theme has fonts.
-  bool UnpackFonts(const update::CArchiveHelperRar& archive, const std::string& archivePrefix,
+  bool UnpackFonts(const core::CArchiveHelperRar& archive, const std::string& archivePrefix,
                    core::CLogImplW* log);
   // Adds the unpacked fonts as private fonts of the process.
   void InitFonts(core::CLogImplW* log);

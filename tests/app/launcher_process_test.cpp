@@ -11,9 +11,9 @@
 #include "core/config/executable_crc.h"
 #include "core/config/slots.h"
 #include "core/handle.h"
+#include "core/messages.h"
 #include "core/os_description.h"
 #include "core/text.h"
-#include "logic/messages.h"
 #include "support/child_process.h"
 #include "support/launcher_run.h"
 #include "support/process.h"
@@ -298,9 +298,9 @@ TEST(LauncherProcess, ClientStartedLauncherEndsWhenTheClientStartIsOver) {
   ASSERT_TRUE(launcher.Start(install.exe, L"/runByClientCritical", install.folder.Path()));
   HWND dialog = launcher.FindDialog(test::kLauncherHangGuardMs);
   ASSERT_NE(nullptr, dialog) << "exit code " << launcher.Wait(0) << "\n" << install.Log();
-  ASSERT_TRUE(::PostMessageW(dialog, logic::eWindowsMessage_ExitRequest,
-                             logic::eExit_SilentDownload, 0));
-  ASSERT_TRUE(::PostMessageW(dialog, logic::eWindowsMessage_ExitRequest, logic::eExit_RunThread,
+  ASSERT_TRUE(::PostMessageW(dialog, core::eWindowsMessage_ExitRequest,
+                             core::eExit_SilentDownload, 0));
+  ASSERT_TRUE(::PostMessageW(dialog, core::eWindowsMessage_ExitRequest, core::eExit_RunThread,
                              0));
   ASSERT_EQ(0, launcher.Wait(test::kLauncherHangGuardMs));
   const std::string log = install.Log();

@@ -2,7 +2,7 @@
 
 #include "core/crc32.h"
 #include "core/handle.h"
-#include "logic/messages.h"
+#include "core/messages.h"
 #include "net/request_httx.h"
 
 namespace test {
@@ -71,11 +71,11 @@ LRESULT CALLBACK DownloaderFixture::WindowProc(HWND window, UINT message, WPARAM
                                                LPARAM lParam) {
   auto* self = reinterpret_cast<DownloaderFixture*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self && self->downloader_) {
-    if (message == logic::eWindowsMessage_DownloadProgress) {
+    if (message == core::eWindowsMessage_DownloadProgress) {
       self->downloader_->EvaluateProgress(static_cast<uint32_t>(lParam));
       return 0;
     }
-    if (message == logic::eWindowsMessage_DownloadComplete) {
+    if (message == core::eWindowsMessage_DownloadComplete) {
       self->downloader_->EvaluateRequest(reinterpret_cast<NetEx::IRequestHttx*>(lParam));
       return 0;
     }
@@ -112,7 +112,7 @@ void DownloaderFixture::NewDownloader(const std::string& serverUrl) {
   // Messages of the previous downloader's requests are dropped.
   MSG message;
   while (::PeekMessageW(&message, window_, 0, 0, PM_REMOVE)) {
-    if (message.message == logic::eWindowsMessage_DownloadComplete)
+    if (message.message == core::eWindowsMessage_DownloadComplete)
       delete reinterpret_cast<NetEx::IRequestHttx*>(message.lParam);
   }
   notify_ = RecordingNotify();

@@ -6,9 +6,9 @@
 
 #include <shellapi.h>
 
+#include "core/messages.h"
 #include "core/text.h"
 #include "e2e/update_run_fixture.h"
-#include "logic/messages.h"
 #include "support/child_process.h"
 #include "support/launcher_run.h"
 #include "support/process.h"
@@ -191,7 +191,7 @@ TEST_F(UpdateRunTest, SilentDownloadIsUnpackedByTheNextStart) {
     const std::vector<HWND> dialogs = test::ProcessDialogs(launcher.Id(), false);
     ASSERT_FALSE(dialogs.empty());
     for (HWND dialog : dialogs)
-      ::PostMessageW(dialog, logic::eWindowsMessage_IconTrayCallbackMessage, 1, NIN_BALLOONTIMEOUT);
+      ::PostMessageW(dialog, core::eWindowsMessage_IconTrayCallbackMessage, 1, NIN_BALLOONTIMEOUT);
     ASSERT_EQ(0, launcher.Wait(test::kLauncherHangGuardMs));
   }
   EXPECT_NE(std::string::npos, Logs().find("Exit .. silentDownload_finish")) << Logs();

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/handle.h"
+#include "core/messages.h"
 #include "logic/client_launch.h"
-#include "logic/messages.h"
 #include "support/child_process.h"
 #include "support/launcher_run.h"
 #include "support/process.h"
@@ -151,8 +151,8 @@ TEST(SilentDownloadMode, SecondLauncherOfAnInstallation) {
     // The first one ends as the client's watch and the tray's exit end it.
     HWND dialog = LauncherDialog(first.Id());
     ASSERT_NE(nullptr, dialog);
-    ::PostMessageW(dialog, logic::eWindowsMessage_ExitRequest, logic::eExit_RunThread, 0);
-    ::PostMessageW(dialog, logic::eWindowsMessage_ExitRequest, logic::eExit_SilentDownload, 0);
+    ::PostMessageW(dialog, core::eWindowsMessage_ExitRequest, core::eExit_RunThread, 0);
+    ::PostMessageW(dialog, core::eWindowsMessage_ExitRequest, core::eExit_SilentDownload, 0);
     EXPECT_EQ(0, first.Wait(test::kLauncherHangGuardMs));
   }
 }
@@ -175,7 +175,7 @@ TEST(TrayIcon, LeftClickShowsTheDialogAndABalloonClickEndsTheLauncher) {
   ASSERT_NE(nullptr, dialog);
   EXPECT_FALSE(::IsWindowVisible(dialog));
 
-  const UINT callback = logic::eWindowsMessage_IconTrayCallbackMessage;
+  const UINT callback = core::eWindowsMessage_IconTrayCallbackMessage;
   ::PostMessageW(dialog, callback, 1, WM_LBUTTONDOWN);
   EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(dialog) != FALSE; }));
   const LPARAM balloonClick = WM_USER + 5;  // NIN_BALLOONUSERCLICK

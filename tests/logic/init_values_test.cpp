@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "logic/run_mode.h"
+#include "core/run_mode.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST(InitValues, SetLongNameArgumentSplitsTheFolderFromTheRest) {
 TEST(InitValues, FormSizeByRunMode) {
   const struct {
     int mode, size;
-  } cases[] = {{rmUnknown, 0},     {rmInstall, 0},  {rmUpdate, 1},
-               {rmUninstaller, 2}, {rmDownload, 0}, {rmSetLongName, 1}};
+  } cases[] = {{core::rmUnknown, 0},     {core::rmInstall, 0},  {core::rmUpdate, 1},
+               {core::rmUninstaller, 2}, {core::rmDownload, 0}, {core::rmSetLongName, 1}};
   for (const auto& c : cases) EXPECT_EQ(c.size, FormSizeIndex(c.mode)) << "mode " << c.mode;
 }
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "core/archive/archive_helper_rar.h"
 #include "core/config/launcher_config.h"
 #include "core/text.h"
 #include "skin/localisation/languages.h"
-#include "update/archive/archive_helper_rar.h"
 
-using update::CArchiveHelperRar;
+using core::CArchiveHelperRar;
 
 namespace {
 
@@ -76,7 +76,7 @@ class EmbeddedArchive : public ::testing::Test {
         << name;
   }
 
-  CArchiveHelperRar archive_;
+  core::CArchiveHelperRar archive_;
   tinyxml2::XMLDocument config_;
   const tinyxml2::XMLElement* root_ = nullptr;
 };

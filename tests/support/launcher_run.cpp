@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
+#include "core/messages.h"
 #include "core/text.h"
-#include "logic/messages.h"
 #include "support/child_process.h"
 
 namespace test {
 
 bool PostLauncherExit(HWND dialog) {
-  return ::PostMessageW(dialog, logic::eWindowsMessage_ExitRequest, logic::eExit_SilentDownload,
+  return ::PostMessageW(dialog, core::eWindowsMessage_ExitRequest, core::eExit_SilentDownload,
                         0) != FALSE;
 }
 

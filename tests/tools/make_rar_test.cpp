@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "core/archive/archive_helper_rar.h"
+#include "core/archive/rar_reader.h"
 #include "core/text.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
-#include "update/archive/archive_helper_rar.h"
 #include "update/archive/fixture.h"
-#include "update/archive/rar_reader.h"
 
-using update::CArchiveHelperRar;
-using update::CRarReader;
+using core::CArchiveHelperRar;
+using core::CRarReader;
 
 namespace {
 
@@ -42,7 +42,7 @@ const Entry kEntries[] = {
 std::string Archive() { return test::ReadFileBytes(MAKE_RAR_TEST_ARCHIVE_PATH); }
 
 TEST(MakeRar, ReaderGetsEveryEntryInOrder) {
-  CRarReader reader;
+  core::CRarReader reader;
   ASSERT_TRUE(reader.RarOpen(test::StreamOf(Archive())));
   EXPECT_EQ(static_cast<int32_t>(std::size(kEntries)), reader.entryCount);
   for (const Entry& expected : kEntries) {
@@ -60,7 +60,7 @@ TEST(MakeRar, ReaderGetsEveryEntryInOrder) {
 
 TEST(MakeRar, ArchiveCacheKeepsTheFiles) {
   const std::string bytes = Archive();
-  CArchiveHelperRar archive;
+  core::CArchiveHelperRar archive;
   ASSERT_TRUE(archive.Load(bytes.data(), bytes.size()));
   size_t files = 0;
   for (const Entry& expected : kEntries) {

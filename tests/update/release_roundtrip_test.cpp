@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/crc32.h"
+#include "core/messages.h"
 #include "core/text.h"
-#include "logic/messages.h"
 #include "support/release_builder.h"
 #include "support/temp_folder.h"
 #include "update/checker/checker_thread.h"
@@ -83,7 +83,7 @@ TEST(ReleaseRoundTrip, CheckerQueuesTheDamagedPacksAndTheUnpackerRestoresThem) {
   checker.platform = 0;
   ASSERT_TRUE(checker.Start());
   LPARAM result;
-  while ((result = WaitForMessage(window, logic::eWindowsMessage_CheckThreadResult)) == 2) {
+  while ((result = WaitForMessage(window, core::eWindowsMessage_CheckThreadResult)) == 2) {
     ASSERT_TRUE(checker.Go());  // no external applications to choose
   }
   EXPECT_EQ(0, result);
@@ -111,7 +111,7 @@ TEST(ReleaseRoundTrip, CheckerQueuesTheDamagedPacksAndTheUnpackerRestoresThem) {
   unpacker.Prepare(window, install, false, true);
   unpacker.RequestFinish();
   ASSERT_TRUE(unpacker.Start());
-  EXPECT_EQ(0, WaitForMessage(window, logic::eWindowsMessage_UnpackThreadResult))
+  EXPECT_EQ(0, WaitForMessage(window, core::eWindowsMessage_UnpackThreadResult))
       << core::WideToUtf8(unpacker.ErrorText());
   unpacker.StopUnpack();
   unpacker.Stop(INFINITE);

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "core/archive/rar_reader.h"
+#include "core/archive/simple_read_stream.h"
 #include "core/file.h"
 #include "tools/bench/bench_measure.h"
-#include "update/archive/rar_reader.h"
-#include "update/archive/simple_read_stream.h"
 #include "update/archive/zip_file.h"
 
 namespace {
 
-std::unique_ptr<update::ISimpleReadStream> StreamOf(const std::string& bytes) {
-  return std::make_unique<update::CSimpleMemReadStream>(bytes.data(),
+std::unique_ptr<core::ISimpleReadStream> StreamOf(const std::string& bytes) {
+  return std::make_unique<core::CSimpleMemReadStream>(bytes.data(),
                                                         static_cast<int32_t>(bytes.size()));
 }
 
@@ -36,7 +36,7 @@ long long ExtractZip(const std::string& bytes) {
 }
 
 long long ExtractRar(const std::string& bytes) {
-  update::CRarReader rar;
+  core::CRarReader rar;
   if (!rar.RarOpen(StreamOf(bytes))) return -1;
   long long total = 0;
   for (;;) {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/file.h"
-#include "logic/messages.h"
+#include "core/messages.h"
 #include "tools/bench/bench_measure.h"
 #include "update/checker/checker_thread.h"
 
@@ -51,7 +51,7 @@ bool Check(update::CCheckerThread* checker, HWND window) {
   LPARAM result = -1;
   MSG msg;
   while (::GetMessageW(&msg, window, 0, 0) > 0) {
-    if (msg.message != logic::eWindowsMessage_CheckThreadResult) continue;
+    if (msg.message != core::eWindowsMessage_CheckThreadResult) continue;
     if (msg.lParam != 2) {
       result = msg.lParam;
       break;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/file.h"
-#include "logic/messages.h"
+#include "core/messages.h"
 #include "tools/bench/bench_measure.h"
 #include "update/unpacker/unpacker_thread.h"
 
@@ -93,8 +93,8 @@ int wmain(int argc, wchar_t** argv) {
       Sample();
       MSG msg;
       while (::PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) {
-        if (msg.message == logic::eWindowsMessage_UnpackProgress) ++progressMessages;
-        if (msg.message == logic::eWindowsMessage_UnpackThreadResult) outcome = msg.lParam;
+        if (msg.message == core::eWindowsMessage_UnpackProgress) ++progressMessages;
+        if (msg.message == core::eWindowsMessage_UnpackThreadResult) outcome = msg.lParam;
       }
     }
     const double unpackSeconds = bench::Seconds() - unpackStart;

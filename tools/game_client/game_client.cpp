@@ -51,8 +51,8 @@
 #include <vector>
 
 #include "core/handle.h"
+#include "core/messages.h"
 #include "core/text.h"
-#include "logic/messages.h"
 
 namespace {
 
@@ -180,7 +180,7 @@ void SendTasks(HWND dialog) {
     Record(L"task " + Decimal(static_cast<INT_PTR>(task.id)) + L" " + Decimal(bytes.size()));
     // Posted first: the launcher reads the text when the message arrives,
     // and the write may wait for that read.
-    ::PostMessageW(dialog, logic::eWindowsMessage_SilentTask, task.id,
+    ::PostMessageW(dialog, core::eWindowsMessage_SilentTask, task.id,
                    static_cast<LPARAM>(bytes.size()));
     DWORD written = 0;
     if (!bytes.empty())
@@ -213,12 +213,12 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   switch (message) {
     case WM_COPYDATA:
       return OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-    case logic::eWindowsMessage_ClientDownloadState:
+    case core::eWindowsMessage_ClientDownloadState:
       Record(L"state " + std::wstring(::IsWindow(reinterpret_cast<HWND>(wParam)) ? L"1 " : L"0 ") +
              Decimal(lParam));
       if (lParam == 0) SendTasks(reinterpret_cast<HWND>(wParam));
       return 0;
-    case logic::eWindowsMessage_ClientTaskResult:
+    case core::eWindowsMessage_ClientTaskResult:
       Record(L"result " + Decimal(static_cast<INT_PTR>(wParam)) + L" " + Decimal(lParam));
       if (wParam == 0 && lParam == 2 && g_options.exitOnFinish) Finish();
       return 0;

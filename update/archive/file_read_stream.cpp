@@ -21,7 +21,7 @@ bool CFileReadStream::Open(const std::wstring& path) {
 }
 
 bool CFileReadStream::Seek(int32_t offset, int origin) {
-  int64_t base = origin == kSeekEnd ? size_ : origin == kSeekBegin ? 0 : position_;
+  int64_t base = origin == core::kSeekEnd ? size_ : origin == core::kSeekBegin ? 0 : position_;
   int64_t target = base + offset;
   if (target < 0 || target > size_) return false;
   position_ = static_cast<int32_t>(target);

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "core/archive/simple_read_stream.h"
 #include "core/file.h"
-#include "update/archive/simple_read_stream.h"
 
 namespace update {
 
-class CFileReadStream : public ISimpleReadStream {
+class CFileReadStream : public core::ISimpleReadStream {
  public:
   CFileReadStream() = default;
   ~CFileReadStream() override = default;

@@ -48,15 +48,15 @@ int32_t CZipFile::Fail(int32_t result) {
 bool CZipFile::ReadAt(uint32_t offset, void* buffer, uint32_t length) {
   if (offset > streamSize_ || length > streamSize_ - offset) return false;
   if (!length) return true;
-  return stream_->Seek(static_cast<int32_t>(offset), kSeekBegin) &&
+  return stream_->Seek(static_cast<int32_t>(offset), core::kSeekBegin) &&
          stream_->Read(buffer, static_cast<int32_t>(length));
 }
 
-int32_t CZipFile::Open(std::unique_ptr<ISimpleReadStream> stream) {
+int32_t CZipFile::Open(std::unique_ptr<core::ISimpleReadStream> stream) {
   Close();
   if (!stream) return ZIP_E_INVALIDARG;
   stream_ = std::move(stream);
-  if (!stream_->Seek(0, kSeekEnd) || stream_->Tell() < 0) return Fail(ZIP_E_NOT_ARCHIVE);
+  if (!stream_->Seek(0, core::kSeekEnd) || stream_->Tell() < 0) return Fail(ZIP_E_NOT_ARCHIVE);
   streamSize_ = static_cast<uint32_t>(stream_->Tell());
   if (streamSize_ < kEndSize) return Fail(ZIP_E_NOT_ARCHIVE);
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "update/archive/simple_read_stream.h"
+#include "core/archive/simple_read_stream.h"
 
 namespace update {
 
@@ -42,7 +42,7 @@ class CZipFile {
   CZipFile& operator=(const CZipFile&) = delete;
 
   // Takes the stream (also on failure) and reads the central directory.
-  int32_t Open(std::unique_ptr<ISimpleReadStream> stream);
+  int32_t Open(std::unique_ptr<core::ISimpleReadStream> stream);
   void Close();
 
   int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
@@ -77,7 +77,7 @@ class CZipFile {
                   uint32_t* crc);
   int32_t Fail(int32_t result);
 
-  std::unique_ptr<ISimpleReadStream> stream_;
+  std::unique_ptr<core::ISimpleReadStream> stream_;
   uint32_t streamSize_ = 0;
   std::vector<uint8_t> directory_;
   std::vector<Entry> entries_;

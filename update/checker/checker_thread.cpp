@@ -1,6 +1,6 @@
 #include "update/checker/checker_thread.h"
 
-#include "logic/messages.h"
+#include "core/messages.h"
 #include "update/checker/clean_up.h"
 #include "update/manifest/manifest_model.h"
 #include "update/manifest/manifest_parse.h"
@@ -93,7 +93,7 @@ void CCheckerThread::WriteAppList(bool skipExternal) {
 void CCheckerThread::DeleteAppList() { update::DeleteAppList(installDir); }
 
 void CCheckerThread::Post(WPARAM wParam, LPARAM lParam) {
-  PostMessageW(window, logic::eWindowsMessage_CheckThreadResult, wParam, lParam);
+  PostMessageW(window, core::eWindowsMessage_CheckThreadResult, wParam, lParam);
 }
 
 bool CCheckerThread::ParseManifests() {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "update/archive/rar_reader.h"
-#include "update/archive/simple_read_stream.h"
+#include "core/archive/rar_reader.h"
+#include "core/archive/simple_read_stream.h"
 #include "update/archive/zip_file.h"
 
 namespace update {
@@ -16,9 +16,9 @@ const char kManifestFileName[] = "update.rxml";
 
 namespace {
 
-bool ExtractRar(std::unique_ptr<ISimpleReadStream> stream, const std::string& entryName,
+bool ExtractRar(std::unique_ptr<core::ISimpleReadStream> stream, const std::string& entryName,
                 std::string* text) {
-  CRarReader reader;
+  core::CRarReader reader;
   if (!reader.RarOpen(std::move(stream))) return false;
   const core::CBuffer* data = reader.RarFind(entryName);
   if (!data) return false;
@@ -26,7 +26,7 @@ bool ExtractRar(std::unique_ptr<ISimpleReadStream> stream, const std::string& en
   return true;
 }
 
-bool ExtractZip(std::unique_ptr<ISimpleReadStream> stream, const std::string& entryName,
+bool ExtractZip(std::unique_ptr<core::ISimpleReadStream> stream, const std::string& entryName,
                 std::string* text) {
   CZipFile zip;
   int32_t index = -1;
@@ -44,7 +44,7 @@ bool ExtractZip(std::unique_ptr<ISimpleReadStream> stream, const std::string& en
 bool ExtractManifest(const void* bytes, size_t length, const std::string& entryName,
                      std::string* text) {
   if (!bytes || length == 0 || length > 0x7FFFFFFF) return false;
-  auto stream = std::make_unique<CSimpleMemReadStream>(bytes, static_cast<int32_t>(length));
+  auto stream = std::make_unique<core::CSimpleMemReadStream>(bytes, static_cast<int32_t>(length));
   if (length > 3 && std::memcmp(bytes, "Rar!", 4) == 0)
     return ExtractRar(std::move(stream), entryName, text);
   return ExtractZip(std::move(stream), entryName, text);

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "core/archive/entry_name.h"
 #include "core/text.h"
-#include "update/archive/entry_name.h"
 #include "update/manifest/manifest_parse.h"
 
 namespace update {
@@ -17,7 +17,7 @@ bool Stopped(const ManifestOptions& options) {
 // (an element after the FILE entries without a file) names no file and is
 // kept as the manifest gives it.
 bool IsUnsafePath(const std::wstring& path) {
-  return !path.empty() && IsUnsafeEntryName(core::WideToUtf8(path));
+  return !path.empty() && core::IsUnsafeEntryName(core::WideToUtf8(path));
 }
 
 bool ForPlatform(const PackInfo& pack, int32_t platform) {

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/archive/rar_reader.h"
 #include "core/file.h"
+#include "core/messages.h"
 #include "core/text.h"
-#include "logic/messages.h"
 #include "update/archive/file_read_stream.h"
-#include "update/archive/rar_reader.h"
 #include "update/archive/zip_file.h"
 #include "update/unpacker/entry_writer.h"
 
@@ -114,7 +114,7 @@ bool CUnpackerThread::Fail(const std::wstring& text, int32_t code, LPARAM lParam
   errorCode_ = code;
   HWND window = window_;
   Unlock();
-  PostMessageW(window, logic::eWindowsMessage_UnpackThreadResult, 0, lParam);
+  PostMessageW(window, core::eWindowsMessage_UnpackThreadResult, 0, lParam);
   return false;
 }
 
@@ -140,7 +140,7 @@ void CUnpackerThread::Run() {
       if (finishRequested_) {
         errorText_.clear();
         errorCode_ = 0;
-        PostMessageW(window_, logic::eWindowsMessage_UnpackThreadResult, 0, 0);
+        PostMessageW(window_, core::eWindowsMessage_UnpackThreadResult, 0, 0);
         finishRequested_ = false;
       } else {
         ResetEvent(event_.Get());
@@ -200,18 +200,18 @@ bool CUnpackerThread::ProcessTask(const UnpackTask& task) {
   TaskData data;
   if (!GatherData(task.path, data)) return Fail(L"pkg/bin file can not be open", 0, 1);
   if (task.isPackage) {
-    std::unique_ptr<ISimpleReadStream> stream;
+    std::unique_ptr<core::ISimpleReadStream> stream;
     if (data.inFile) {
       auto file = std::make_unique<CFileReadStream>();
       if (!file->Open(task.path)) return Fail(L"pkg/bin file can not be open", 0, 1);
       stream = std::move(file);
     } else {
-      stream = std::make_unique<CSimpleMemReadStream>(data.memory.data(),
+      stream = std::make_unique<core::CSimpleMemReadStream>(data.memory.data(),
                                                       static_cast<int32_t>(data.size));
     }
     char magic[4] = {};
     bool rar = data.size > 3 && stream->Read(magic, 4) && memcmp(magic, "Rar!", 4) == 0;
-    stream->Seek(0, kSeekBegin);
+    stream->Seek(0, core::kSeekBegin);
     std::vector<uint8_t>().swap(data.memory);  // the stream holds its own copy
     bool unpacked = rar ? UnpackRar(task, std::move(stream), data.size)
                         : UnpackZip(task, std::move(stream), data.size);
@@ -238,7 +238,7 @@ bool CUnpackerThread::ProcessTask(const UnpackTask& task) {
   total_ += static_cast<int32_t>(data.size);
   HWND window = window_;
   Unlock();
-  PostMessageW(window, logic::eWindowsMessage_UnpackProgress, 0, total_);
+  PostMessageW(window, core::eWindowsMessage_UnpackProgress, 0, total_);
   return true;
 }
 
@@ -249,12 +249,12 @@ void CUnpackerThread::PostProgress(uint32_t length, int32_t done, int32_t count,
   *lastTick = now;
   float fraction = count > 0 ? static_cast<float>(done) / static_cast<float>(count) : 0.0f;
   LPARAM progress = total_ + static_cast<int32_t>(static_cast<float>(length) * fraction);
-  PostMessageW(window_, logic::eWindowsMessage_UnpackProgress, 0, progress);
+  PostMessageW(window_, core::eWindowsMessage_UnpackProgress, 0, progress);
 }
 
-bool CUnpackerThread::UnpackRar(const UnpackTask& task, std::unique_ptr<ISimpleReadStream> stream,
+bool CUnpackerThread::UnpackRar(const UnpackTask& task, std::unique_ptr<core::ISimpleReadStream> stream,
                                 uint32_t length) {
-  CRarReader reader;
+  core::CRarReader reader;
   if (!reader.RarOpen(std::move(stream))) {
     return Fail(L"pkg(rar) file error or empty : " + task.path, 0, 1);
   }
@@ -282,7 +282,7 @@ bool CUnpackerThread::UnpackRar(const UnpackTask& task, std::unique_ptr<ISimpleR
   }
 }
 
-bool CUnpackerThread::UnpackZip(const UnpackTask& task, std::unique_ptr<ISimpleReadStream> stream,
+bool CUnpackerThread::UnpackZip(const UnpackTask& task, std::unique_ptr<core::ISimpleReadStream> stream,
                                 uint32_t length) {
   CZipFile zip;
   if (zip.Open(std::move(stream)) != ZIP_OK || zip.Count() == 0) {

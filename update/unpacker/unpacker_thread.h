@@ -20,10 +20,13 @@
 #include "core/handle.h"
 #include "core/thread.h"
 
+namespace core {
+class ISimpleReadStream;
+}
+
 namespace update {
 
 class CEntryWriter;
-class ISimpleReadStream;
 
 // Takes an entry's bytes block by block as a reader unpacks them; false
 // stops the reader (the CRarReader and CZipFile sinks have this type).
@@ -90,9 +93,9 @@ class CUnpackerThread : public core::CThread {
 
   bool ProcessTask(const UnpackTask& task);
   bool GatherData(const std::wstring& path, TaskData& data);
-  bool UnpackRar(const UnpackTask& task, std::unique_ptr<ISimpleReadStream> stream,
+  bool UnpackRar(const UnpackTask& task, std::unique_ptr<core::ISimpleReadStream> stream,
                  uint32_t length);
-  bool UnpackZip(const UnpackTask& task, std::unique_ptr<ISimpleReadStream> stream,
+  bool UnpackZip(const UnpackTask& task, std::unique_ptr<core::ISimpleReadStream> stream,
                  uint32_t length);
   void PostProgress(uint32_t length, int32_t done, int32_t count, DWORD* lastTick);
   bool IsStopped();
@@ -106,7 +109,7 @@ class CUnpackerThread : public core::CThread {
   bool EndEntry(const std::string& name, CEntryWriter& writer, bool dataOk,
                 const std::wstring& dataError);
   bool WriteMemory(const std::string& name, const uint8_t* data, uint32_t length);
-  bool WriteFromStream(const std::string& name, ISimpleReadStream& stream, uint32_t length);
+  bool WriteFromStream(const std::string& name, core::ISimpleReadStream& stream, uint32_t length);
   bool Fail(const std::wstring& text, int32_t code, LPARAM lParam);
 
   HWND window_ = nullptr;

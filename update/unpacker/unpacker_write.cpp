@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/archive/entry_name.h"
+#include "core/archive/simple_read_stream.h"
 #include "core/file.h"
 #include "core/text.h"
-#include "update/archive/entry_name.h"
-#include "update/archive/simple_read_stream.h"
 #include "update/unpacker/entry_writer.h"
 #include "update/unpacker/unpacker_thread.h"
 
@@ -28,7 +28,7 @@ void MakeFolders(const std::wstring& folder) {
 bool CUnpackerThread::EntryPath(const std::string& name, std::wstring& path, bool isFolder) {
   std::string checked = name;
   while (!checked.empty() && (checked.back() == '\\' || checked.back() == '/')) checked.pop_back();
-  if (IsUnsafeEntryName(checked)) {
+  if (core::IsUnsafeEntryName(checked)) {
     Lock();
     currentEntry_ = name;
     Unlock();
@@ -89,13 +89,13 @@ bool CUnpackerThread::WriteMemory(const std::string& name, const uint8_t* data, 
   return EndEntry(name, writer, true, std::wstring());
 }
 
-bool CUnpackerThread::WriteFromStream(const std::string& name, ISimpleReadStream& stream,
+bool CUnpackerThread::WriteFromStream(const std::string& name, core::ISimpleReadStream& stream,
                                       uint32_t length) {
   std::wstring path;
   if (!EntryPath(name, path, false)) return false;
   CEntryWriter writer(path, length, taskMode_);
   std::vector<uint8_t> buffer(std::min(kWriteChunk, std::max(length, 1u)));
-  bool read = stream.Seek(0, kSeekBegin);
+  bool read = stream.Seek(0, core::kSeekBegin);
   for (uint32_t at = 0; read && at < length;) {
     uint32_t n = std::min(kWriteChunk, length - at);
     read = stream.Read(buffer.data(), static_cast<int32_t>(n));

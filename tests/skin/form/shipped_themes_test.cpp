@@ -20,6 +20,16 @@ namespace {
 
 using Funcs = std::vector<std::string>;
 
+// The pages both kinds of theme have: the message box and the uninstall
+// question and result.
+const Funcs kMessageBoxPage = {"close", "mblistbox_sprite_error", "mblistbox", "mblistbox_error",
+                               "mbox_text_edit_caption", "mbox_edit", "mbox_link", "mbox_yes",
+                               "mbox_no", "mbox_retry", "mbox_cancel", "mbox_ok"};
+const Funcs kUninstallQuestionPage = {"close", "headline_uninstall_info", "text_wantuninstall",
+                                      "text_wantuninstall_path", "cancelUninstall", "uninstall"};
+const Funcs kUninstallResultPage = {"close", "headline_uninstall_close_info", "errors",
+                                    "close_uninstall"};
+
 // Every control each page of the multi-page installer addresses.
 const std::map<int, Funcs> kClassicPages = {
     {1, {"close", "headline_terms_info", "language", "terms", "checkbox_guest", "portable_help",
@@ -30,12 +40,9 @@ const std::map<int, Funcs> kClassicPages = {
          "applyupdate_info", "cancel_download"}},
     {4, {"close", "headline_download_launch_info", "text_downloadcompleted", "text_clicklaunch",
          "launching_info", "launch"}},
-    {5, {"close", "mblistbox_sprite_error", "mblistbox", "mblistbox_error",
-         "mbox_text_edit_caption", "mbox_edit", "mbox_link", "mbox_yes", "mbox_no", "mbox_retry",
-         "mbox_cancel", "mbox_ok"}},
-    {6, {"close", "headline_uninstall_info", "text_wantuninstall", "text_wantuninstall_path",
-         "cancelUninstall", "uninstall"}},
-    {7, {"close", "headline_uninstall_close_info", "errors", "close_uninstall"}},
+    {5, kMessageBoxPage},
+    {6, kUninstallQuestionPage},
+    {7, kUninstallResultPage},
     {8, {"close", "headline_icons_info", "checkbox_icon_desktop", "checkbox_icon_programs",
          "back_icons", "cancel_icons", "next_icons"}},
     {9, {"close", "headline_progress_info", "progress_info", "progress_progress",
@@ -49,12 +56,9 @@ const std::map<int, Funcs> kClassicPages = {
 // The single-page installer: the message box, the uninstall pages and the
 // install page.
 const std::map<int, Funcs> kCompactPages = {
-    {1, {"close", "mblistbox_sprite_error", "mblistbox", "mblistbox_error",
-         "mbox_text_edit_caption", "mbox_edit", "mbox_link", "mbox_yes", "mbox_no", "mbox_retry",
-         "mbox_cancel", "mbox_ok"}},
-    {2, {"close", "headline_uninstall_info", "text_wantuninstall", "text_wantuninstall_path",
-         "cancelUninstall", "uninstall"}},
-    {3, {"close", "headline_uninstall_close_info", "errors", "close_uninstall"}},
+    {1, kMessageBoxPage},
+    {2, kUninstallQuestionPage},
+    {3, kUninstallResultPage},
     {4, {"close", "single_install_button_cancel_update", "single_install_button_cancel",
          "single_install_button_browse", "single_install_button_install",
          "single_install_checkbox_terms", "single_install_checkbox_guest",

@@ -110,15 +110,25 @@ COLORREF BackgroundPixel(skin::CDialog* dialog, int x, int y) {
   return RGB(pixel[2], pixel[1], pixel[0]);
 }
 
-TEST(ClassicThemeOnScreen, ShapeCutsTheCornersAndKeepsTheCentre) {
-  DialogThread shown("classic");
-  ASSERT_NE(shown.Window(), nullptr);
-  RECT window;
-  ::GetWindowRect(shown.Window(), &window);
+// The classic theme's waiting page, shown and settled.
+class ClassicThemeOnScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(shown_.Window(), nullptr);
+    ::Sleep(kSettleMs);
+    ::GetWindowRect(shown_.Window(), &window_);
+  }
+
+  DialogThread shown_{"classic"};
+  RECT window_ = {};
+};
+
+TEST_F(ClassicThemeOnScreen, ShapeCutsTheCornersAndKeepsTheCentre) {
+  const RECT& window = window_;
   EXPECT_EQ(window.right - window.left, kShownWidth);
   EXPECT_EQ(window.bottom - window.top, kShownHeight);
   core::CScopedRegion shape(::CreateRectRgn(0, 0, 0, 0));
-  ASSERT_NE(::GetWindowRgn(shown.Window(), shape.Get()), ERROR);
+  ASSERT_NE(::GetWindowRgn(shown_.Window(), shape.Get()), ERROR);
   // The smaller height keeps rounded corners at the top and at the bottom.
   for (POINT corner : {POINT{0, 0}, POINT{kShownWidth - 1, 0}, POINT{0, kShownHeight - 1},
                        POINT{kShownWidth - 1, kShownHeight - 1}})
@@ -128,29 +138,21 @@ TEST(ClassicThemeOnScreen, ShapeCutsTheCornersAndKeepsTheCentre) {
   EXPECT_TRUE(::PtInRegion(shape.Get(), 0, kShownHeight / 2));
 }
 
-TEST(ClassicThemeOnScreen, ScreenShowsTheBackgroundAndTheBottomStrip) {
-  DialogThread shown("classic");
-  ASSERT_NE(shown.Window(), nullptr);
-  ::Sleep(kSettleMs);
-  RECT window;
-  ::GetWindowRect(shown.Window(), &window);
+TEST_F(ClassicThemeOnScreen, ScreenShowsTheBackgroundAndTheBottomStrip) {
+  const RECT& window = window_;
   // In the card, left of the controls; and in the bottom strip, which comes
   // from the background's last rows.
-  const COLORREF card = BackgroundPixel(shown.Dialog(), 20, 150);
+  const COLORREF card = BackgroundPixel(shown_.Dialog(), 20, 150);
   EXPECT_EQ(ScreenPixel(window.left + 20, window.top + 150), card);
   EXPECT_EQ(ScreenPixel(window.left + 20, window.bottom - 20),
-            BackgroundPixel(shown.Dialog(), 20, 371 - 20));
+            BackgroundPixel(shown_.Dialog(), 20, 371 - 20));
   // The corners outside the shape show the white window behind the dialog.
   EXPECT_EQ(ScreenPixel(window.left, window.top), RGB(255, 255, 255));
   EXPECT_EQ(ScreenPixel(window.right - 1, window.bottom - 1), RGB(255, 255, 255));
 }
 
-TEST(ClassicThemeOnScreen, DraggingTheBackgroundMovesTheWindow) {
-  DialogThread shown("classic");
-  ASSERT_NE(shown.Window(), nullptr);
-  ::Sleep(kSettleMs);
-  RECT before;
-  ::GetWindowRect(shown.Window(), &before);
+TEST_F(ClassicThemeOnScreen, DraggingTheBackgroundMovesTheWindow) {
+  const RECT before = window_;
   // The header, right of the brand title and left of the page number.
   const int x = before.left + 250, y = before.top + 30;
   SendMouse(0, x, y);
@@ -159,7 +161,7 @@ TEST(ClassicThemeOnScreen, DraggingTheBackgroundMovesTheWindow) {
   SendMouse(MOUSEEVENTF_LEFTUP, x + 60, y + 42);
   ::Sleep(kSettleMs);
   RECT after;
-  ::GetWindowRect(shown.Window(), &after);
+  ::GetWindowRect(shown_.Window(), &after);
   EXPECT_EQ(after.left - before.left, 60);
   EXPECT_EQ(after.top - before.top, 42);
   EXPECT_EQ(after.right - after.left, kShownWidth);

@@ -17,8 +17,8 @@ bool InsideRounded(int x, int y, int width, int height, int radius) {
 
 // The process's archive store, held for the whole test run: the store lives
 // only while someone holds it.
-update::CArchiveHelperRar& TestArchive() {
-  static update::singleton_ptr<update::CArchiveHelperRar> archive;
+core::CArchiveHelperRar& TestArchive() {
+  static core::singleton_ptr<core::CArchiveHelperRar> archive;
   return *archive;
 }
 

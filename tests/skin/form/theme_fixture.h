@@ -15,7 +15,7 @@
 
 #include "skin/form/skin_dialog.h"
 #include "skin/localisation/launcher_lang_table.h"
-#include "update/archive/archive_helper_rar.h"
+#include "core/archive/archive_helper_rar.h"
 
 namespace test {
 

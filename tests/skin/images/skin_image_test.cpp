@@ -8,7 +8,7 @@
 #include "skin/images/image_test_support.h"
 #include "skin/localisation/current_language.h"
 #include "support/png_writer.h"
-#include "update/archive/archive_helper_rar.h"
+#include "core/archive/archive_helper_rar.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ TEST_F(SkinImageTest, MaskOfAnotherSizeFailsAndKeepsThePicture) {
 // The short form reads the process's archive with its archive prefix and
 // the current language's prefix.
 TEST(SkinImageProcess, ShortFormUsesTheEmbeddedArchiveAndLanguage) {
-  update::singleton_ptr<update::CArchiveHelperRar> archive;
+  core::singleton_ptr<core::CArchiveHelperRar> archive;
   const std::string oldPrefix = core::ArchivePrefix();
   const std::string oldLanguage = skin::ImageLanguagePrefix();
   core::SetArchivePrefix("skins\\process test\\");

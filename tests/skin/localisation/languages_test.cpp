@@ -60,7 +60,7 @@ class Languages : public ::testing::Test {
     return code;
   }
 
-  update::CArchiveHelperRar archive;
+  core::CArchiveHelperRar archive;
   tinyxml2::XMLDocument document;
   skin::CLanguages languages;
   std::string regPath;

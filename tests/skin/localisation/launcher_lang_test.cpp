@@ -73,7 +73,7 @@ TEST(LauncherLang, LocaleFollowsTheLocaleName) {
 }
 
 TEST(LauncherLangTable, AddsTablesOfTheFirstTablesSize) {
-  update::CArchiveHelperRar archive;
+  core::CArchiveHelperRar archive;
   archive.Put("en.lso", test::LsoBytes(test::NumberedTexts(119, "en")));
   archive.Put("es.lso", test::LsoBytes(test::NumberedTexts(118, "es")));
   archive.Put("de.lso", test::LsoBytes(test::NumberedTexts(119, "de")));

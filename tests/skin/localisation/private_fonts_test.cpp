@@ -43,7 +43,7 @@ TEST(PrivateFonts, UnpackAddRemoveAndDelete) {
   ASSERT_FALSE(ttf.empty()) << "the theme font is missing";
   test::TempFolder temp;
   TempPathOverride override(temp.Path());
-  update::CArchiveHelperRar archive;
+  core::CArchiveHelperRar archive;
   archive.Put("skins\\classic\\fonts\\Schrift \xc3\xa4.ttf", std::vector<uint8_t>(ttf.begin(), ttf.end()));
   archive.Put("skins\\classic\\fonts\\sub\\b.ttf", {1, 2, 3});  // its folder is never made
   archive.Put("skins\\classic\\config.xml", {'<', 'a', '/', '>'});
@@ -85,7 +85,7 @@ TEST(PrivateFonts, UnpackAddRemoveAndDelete) {
 TEST(PrivateFonts, ThemeWithoutFontsMakesNoFolder) {
   test::TempFolder temp;
   TempPathOverride override(temp.Path());
-  update::CArchiveHelperRar archive;
+  core::CArchiveHelperRar archive;
   archive.Put("skins\\classic\\config.xml", {'<', 'a', '/', '>'});
   archive.Put("skins\\other\\fonts\\c.ttf", {1});
   test::LogCapture capture;

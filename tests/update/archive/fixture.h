@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "core/archive/simple_read_stream.h"
 #include "support/native_process.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
-#include "update/archive/simple_read_stream.h"
 
 namespace test {
 
@@ -19,8 +19,8 @@ inline std::string Fixture(const wchar_t* name) {
 }
 
 // A memory stream over a copy of bytes, as the readers take it.
-inline std::unique_ptr<update::ISimpleReadStream> StreamOf(const std::string& bytes) {
-  return std::make_unique<update::CSimpleMemReadStream>(bytes.data(),
+inline std::unique_ptr<core::ISimpleReadStream> StreamOf(const std::string& bytes) {
+  return std::make_unique<core::CSimpleMemReadStream>(bytes.data(),
                                                         static_cast<int32_t>(bytes.size()));
 }
 

@@ -1,4 +1,4 @@
-#include "update/archive/rar_reader.h"
+#include "core/archive/rar_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "core/archive/archive_helper_rar.h"
+#include "core/archive/entry_name.h"
 #include "core/crc32.h"
 #include "core/text.h"
 #include "support/mutate.h"
 #include "update/archive/fixture.h"
-#include "update/archive/archive_helper_rar.h"
-#include "update/archive/entry_name.h"
 
-using update::CArchiveHelperRar;
-using update::CRarReader;
-using update::singleton_ptr;
+using core::CArchiveHelperRar;
+using core::CRarReader;
+using core::singleton_ptr;
 
 namespace {
 
@@ -83,7 +83,7 @@ std::string DataOf(const core::CBuffer& buffer) {
 TEST(RarReader, ReadsEveryEntryOfEachFixture) {
   for (const ArchiveCase& archive : ReadableArchives()) {
     SCOPED_TRACE(core::WideToUtf8(archive.file));
-    CRarReader reader;
+    core::CRarReader reader;
     ASSERT_TRUE(reader.RarOpen(StreamOf(Fixture(archive.file))));
     EXPECT_EQ(static_cast<int32_t>(archive.entries.size()), reader.entryCount);
     for (const Entry& expected : archive.entries) {
@@ -102,7 +102,7 @@ TEST(RarReader, ReadsEveryEntryOfEachFixture) {
 
 TEST(RarReader, FindsOnlyLaterEntriesOfASolidArchive) {
   const std::string solid = Fixture(L"solid.rar");
-  CRarReader reader;
+  core::CRarReader reader;
   ASSERT_TRUE(reader.RarOpen(StreamOf(solid)));
   const core::CBuffer* third = reader.RarFind("third.txt");
   ASSERT_NE(nullptr, third);
@@ -118,7 +118,7 @@ TEST(RarReader, FindsOnlyLaterEntriesOfASolidArchive) {
 
 TEST(RarReader, DamagedDataFailsItsEntryAndTheLoad) {
   const std::string corrupt = Fixture(L"corrupt.rar");
-  CRarReader reader;
+  core::CRarReader reader;
   ASSERT_TRUE(reader.RarOpen(StreamOf(corrupt)));
   EXPECT_EQ(3, reader.entryCount);
   ASSERT_TRUE(reader.RarNext());
@@ -127,7 +127,7 @@ TEST(RarReader, DamagedDataFailsItsEntryAndTheLoad) {
   EXPECT_EQ("", reader.currentName);
   EXPECT_FALSE(reader.RarNext());  // and nothing after it
 
-  CArchiveHelperRar helper;
+  core::CArchiveHelperRar helper;
   EXPECT_FALSE(helper.Load(corrupt.data(), corrupt.size()));
   ASSERT_EQ(1u, helper.files().size());
   EXPECT_EQ(kReadme, std::string(helper.files().at("readme.txt").begin(),
@@ -135,7 +135,7 @@ TEST(RarReader, DamagedDataFailsItsEntryAndTheLoad) {
 }
 
 TEST(RarReader, RefusesWhatItDoesNotRead) {
-  CRarReader reader;
+  core::CRarReader reader;
   EXPECT_FALSE(reader.RarOpen(nullptr));
   const std::string stored = Fixture(L"stored.rar");
   const struct {
@@ -153,14 +153,14 @@ TEST(RarReader, RefusesWhatItDoesNotRead) {
     SCOPED_TRACE(c.what);
     EXPECT_FALSE(reader.RarOpen(StreamOf(c.bytes)));
     EXPECT_FALSE(reader.RarNext());
-    CArchiveHelperRar helper;
+    core::CArchiveHelperRar helper;
     EXPECT_FALSE(helper.Load(c.bytes.data(), c.bytes.size()));
     EXPECT_TRUE(helper.files().empty());
   }
   // Readable headers, encrypted data: the entry is refused.
   ASSERT_TRUE(reader.RarOpen(StreamOf(Fixture(L"encrypted.rar"))));
   EXPECT_FALSE(reader.RarNext());
-  CArchiveHelperRar helper;
+  core::CArchiveHelperRar helper;
   EXPECT_FALSE(helper.Load(nullptr, 10));
   EXPECT_FALSE(helper.Load(stored.data(), 0));
 }
@@ -191,7 +191,7 @@ TEST(RarReader, DeclaredSizesThatDoNotFitFail) {
     uint32_t crc = Crc32(bytes.data() + header + 2, size - 2u);
     bytes[header] = static_cast<char>(crc);
     bytes[header + 1] = static_cast<char>(crc >> 8);
-    CRarReader reader;
+    core::CRarReader reader;
     ASSERT_TRUE(reader.RarOpen(StreamOf(bytes)));
     EXPECT_FALSE(reader.RarNext());
   }
@@ -199,7 +199,7 @@ TEST(RarReader, DeclaredSizesThatDoNotFitFail) {
 
 TEST(ArchiveHelperRar, StoresFilesButNotFolders) {
   const std::string folders = Fixture(L"folders.rar");
-  CArchiveHelperRar helper;
+  core::CArchiveHelperRar helper;
   ASSERT_TRUE(helper.Load(folders.data(), folders.size()));
   std::vector<std::string> names;
   for (const auto& file : helper.files()) names.push_back(file.first);
@@ -275,19 +275,19 @@ TEST(ArchiveHelperRar, NormalisesNames) {
       {"", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.normal, CArchiveHelperRar::NormaliseName(c.name)) << c.name;
+    EXPECT_EQ(c.normal, core::CArchiveHelperRar::NormaliseName(c.name)) << c.name;
   }
 }
 
 TEST(ArchiveHelperRar, ReferencesShareOneHelperAndTheLastFreesIt) {
   const std::string stored = Fixture(L"stored.rar");
   {
-    singleton_ptr<CArchiveHelperRar> first;
+    core::singleton_ptr<core::CArchiveHelperRar> first;
     ASSERT_TRUE(first);
     ASSERT_TRUE(first->Load(stored.data(), stored.size()));
     {
-      singleton_ptr<CArchiveHelperRar> second;
-      singleton_ptr<CArchiveHelperRar> copy(second);
+      core::singleton_ptr<core::CArchiveHelperRar> second;
+      core::singleton_ptr<core::CArchiveHelperRar> copy(second);
       EXPECT_EQ(first.get(), second.get());
       EXPECT_EQ(first.get(), copy.get());
       std::vector<uint8_t> bytes;
@@ -295,7 +295,7 @@ TEST(ArchiveHelperRar, ReferencesShareOneHelperAndTheLastFreesIt) {
     }
     EXPECT_EQ(2u, first->files().size());  // the other references are gone, not the helper
   }
-  singleton_ptr<CArchiveHelperRar> fresh;
+  core::singleton_ptr<core::CArchiveHelperRar> fresh;
   EXPECT_TRUE(fresh->files().empty());
 }
 
@@ -330,7 +330,7 @@ TEST(EntryName, IsUnsafeEntryName) {
       {"a\\.. \\b", true},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.unsafe, update::IsUnsafeEntryName(c.name)) << c.name;
+    EXPECT_EQ(c.unsafe, core::IsUnsafeEntryName(c.name)) << c.name;
   }
 }
 
@@ -374,10 +374,10 @@ TEST(RarReader, SurvivesDamagedCopies) {
     for (int i = 0; i < kCopiesPerFixture; ++i) {
       std::string copy = test::Mutate(original, random);
       if (i % 2) ResealHeaders(copy);
-      CArchiveHelperRar helper;
+      core::CArchiveHelperRar helper;
       helper.Load(copy.data(), copy.size());
 
-      CRarReader reader;
+      core::CRarReader reader;
       if (!reader.RarOpen(StreamOf(copy))) continue;
       ++opened;
       EXPECT_LE(reader.entryCount, static_cast<int32_t>(copy.size() / 7));
@@ -403,7 +403,7 @@ namespace {
 TEST(RarReader, ExtractsLargeEntriesInBlocks) {
   const std::string large = Fixture(L"large.rar");
   const std::string content = test::LargeRarContent();
-  CRarReader reader;
+  core::CRarReader reader;
   ASSERT_TRUE(reader.RarOpen(StreamOf(large)));
   ASSERT_TRUE(reader.RarNextEntry());
   EXPECT_EQ("big\\large.bin", reader.currentName);
@@ -439,7 +439,7 @@ TEST(RarReader, ExtractsLargeEntriesInBlocks) {
 // Entries whose data is not asked for are still unpacked, as a solid
 // archive's later entries build on them.
 TEST(RarReader, SkippedEntriesOfASolidArchiveAreUnpackedOnTheWay) {
-  CRarReader reader;
+  core::CRarReader reader;
   ASSERT_TRUE(reader.RarOpen(StreamOf(Fixture(L"solid.rar"))));
   ASSERT_TRUE(reader.RarNextEntry());
   EXPECT_EQ("first.txt", reader.currentName);

@@ -1,26 +1,26 @@
-#include "update/archive/simple_read_stream.h"
+#include "core/archive/simple_read_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-using update::CSimpleMemReadStream;
+using core::CSimpleMemReadStream;
 
 namespace {
 
 TEST(SimpleMemReadStream, SeekOriginsAndBounds) {
-  CSimpleMemReadStream stream("0123456789", 10);
+  core::CSimpleMemReadStream stream("0123456789", 10);
   struct Case {
     int32_t offset;
     int origin;
     bool ok;
     int32_t position;
   } cases[] = {
-      {0, update::kSeekEnd, true, 10},    {1, update::kSeekEnd, false, 10},
-      {-3, update::kSeekEnd, true, 7},    {-1, update::kSeekBegin, false, 7},
-      {2, update::kSeekBegin, true, 2},   {3, update::kSeekCurrent, true, 5},
-      {-6, update::kSeekCurrent, false, 5}, {5, 7, true, 10},  // unknown origin: current
-      {-10, update::kSeekEnd, true, 0},   {11, update::kSeekBegin, false, 0},
+      {0, core::kSeekEnd, true, 10},    {1, core::kSeekEnd, false, 10},
+      {-3, core::kSeekEnd, true, 7},    {-1, core::kSeekBegin, false, 7},
+      {2, core::kSeekBegin, true, 2},   {3, core::kSeekCurrent, true, 5},
+      {-6, core::kSeekCurrent, false, 5}, {5, 7, true, 10},  // unknown origin: current
+      {-10, core::kSeekEnd, true, 0},   {11, core::kSeekBegin, false, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.ok, stream.Seek(c.offset, c.origin)) << c.offset << "/" << c.origin;
@@ -29,8 +29,8 @@ TEST(SimpleMemReadStream, SeekOriginsAndBounds) {
 }
 
 TEST(SimpleMemReadStream, ShortReadFillsZerosThenFails) {
-  CSimpleMemReadStream stream("0123456789", 10);
-  ASSERT_TRUE(stream.Seek(-4, update::kSeekEnd));
+  core::CSimpleMemReadStream stream("0123456789", 10);
+  ASSERT_TRUE(stream.Seek(-4, core::kSeekEnd));
   char buffer[10];
   std::memset(buffer, 'x', sizeof buffer);
   ASSERT_TRUE(stream.Read(buffer, 10));
@@ -38,7 +38,7 @@ TEST(SimpleMemReadStream, ShortReadFillsZerosThenFails) {
   EXPECT_EQ(10, stream.Tell());
   EXPECT_FALSE(stream.Read(buffer, 1));
 
-  ASSERT_TRUE(stream.Seek(0, update::kSeekBegin));
+  ASSERT_TRUE(stream.Seek(0, core::kSeekBegin));
   EXPECT_FALSE(stream.Read(nullptr, 1));
   EXPECT_FALSE(stream.Read(buffer, 0));
   EXPECT_FALSE(stream.Read(buffer, -1));
@@ -46,13 +46,13 @@ TEST(SimpleMemReadStream, ShortReadFillsZerosThenFails) {
 
 TEST(SimpleMemReadStream, KeepsItsOwnCopyUntilClosed) {
   char source[] = "abc";
-  CSimpleMemReadStream stream(source, 3);
+  core::CSimpleMemReadStream stream(source, 3);
   source[0] = 'z';
   char buffer[3];
   ASSERT_TRUE(stream.Read(buffer, 3));
   EXPECT_EQ(0, std::memcmp(buffer, "abc", 3));
   EXPECT_TRUE(stream.Close());
-  ASSERT_TRUE(stream.Seek(0, update::kSeekBegin));
+  ASSERT_TRUE(stream.Seek(0, core::kSeekBegin));
   EXPECT_FALSE(stream.Read(buffer, 1));
 }
 

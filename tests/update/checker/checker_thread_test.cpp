@@ -10,8 +10,8 @@
 
 #include "core/config/executable_crc.h"
 #include "core/file.h"
+#include "core/messages.h"
 #include "core/text.h"
-#include "logic/messages.h"
 #include "support/native_process.h"
 #include "support/release_builder.h"
 #include "support/temp_folder.h"
@@ -87,7 +87,7 @@ struct Check {
     LPARAM result = -1;
     MSG msg;
     while (GetMessageW(&msg, window, 0, 0) > 0) {
-      if (msg.message != logic::eWindowsMessage_CheckThreadResult) continue;
+      if (msg.message != core::eWindowsMessage_CheckThreadResult) continue;
       if (msg.lParam != 2) {
         result = msg.lParam;
         break;
@@ -443,8 +443,8 @@ TEST_F(CheckerRelease, StopWhileWaitingEndsWithoutAResult) {
   check.checker.window = window;
   ASSERT_TRUE(check.checker.Start());
   MSG msg;
-  ASSERT_GT(GetMessageW(&msg, window, logic::eWindowsMessage_CheckThreadResult,
-                        logic::eWindowsMessage_CheckThreadResult),
+  ASSERT_GT(GetMessageW(&msg, window, core::eWindowsMessage_CheckThreadResult,
+                        core::eWindowsMessage_CheckThreadResult),
             0);
   EXPECT_EQ(2, msg.lParam);
   check.checker.StopCheck();

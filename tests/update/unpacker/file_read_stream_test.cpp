@@ -22,16 +22,16 @@ TEST(FileReadStream, SeekAndReadEdges) {
     const char* bytes;  // what a Read returns (the bytes asked for)
   };
   const Step steps[] = {
-      {0, update::kSeekEnd, true, 10, nullptr},
-      {1, update::kSeekEnd, false, 10, nullptr},
-      {-1, update::kSeekBegin, false, 10, nullptr},
-      {-4, update::kSeekEnd, true, 6, nullptr},
+      {0, core::kSeekEnd, true, 10, nullptr},
+      {1, core::kSeekEnd, false, 10, nullptr},
+      {-1, core::kSeekBegin, false, 10, nullptr},
+      {-4, core::kSeekEnd, true, 6, nullptr},
       {10, -1, true, 10, "6789\0\0\0\0\0\0"},
       {1, -1, false, 10, nullptr},
       {-10, 0, true, 0, nullptr},
       {3, 0, true, 3, nullptr},
       {2, -1, true, 5, "34"},
-      {11, update::kSeekBegin, false, 5, nullptr},
+      {11, core::kSeekBegin, false, 5, nullptr},
       {0, -1, false, 5, nullptr},
   };
   CFileReadStream stream;

@@ -8,8 +8,8 @@
 
 #include "core/crc32.h"
 #include "core/file.h"
+#include "core/messages.h"
 #include "core/text.h"
-#include "logic/messages.h"
 #include "support/temp_folder.h"
 #include "update/archive/fixture.h"
 
@@ -87,11 +87,11 @@ class Unpacker : public ::testing::Test {
     while (GetTickCount() - start < 30000) {
       MSG msg;
       while (PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) {
-        if (msg.message == logic::eWindowsMessage_UnpackProgress) {
+        if (msg.message == core::eWindowsMessage_UnpackProgress) {
           lastProgress = msg.lParam;
           progress.push_back({msg.time, msg.lParam});
         }
-        if (msg.message == logic::eWindowsMessage_UnpackThreadResult) return msg.lParam;
+        if (msg.message == core::eWindowsMessage_UnpackThreadResult) return msg.lParam;
       }
       Sleep(5);
     }

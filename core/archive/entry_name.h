@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace update {
+namespace core {
 
 // True when writing the entry under its name could land outside the folder
 // it is extracted to, or the name names no file at all:
@@ -16,4 +16,4 @@ namespace update {
 // Both "\" and "/" separate segments. "a\..\b" and "a..b" are safe.
 bool IsUnsafeEntryName(const std::string& name);
 
-}  // namespace update
+}  // namespace core

@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
+#include "core/archive/simple_read_stream.h"
 #include "core/buffer.h"
-#include "update/archive/simple_read_stream.h"
 
-namespace update {
+namespace core {
 
 // Receives an entry's unpacked bytes in order, in blocks of at most the
 // unpack window (4 MiB); false stops the extraction.
@@ -85,4 +85,4 @@ class CRarReader {
   bool failed_ = false;
 };
 
-}  // namespace update
+}  // namespace core

@@ -1,6 +1,6 @@
-#include "update/archive/entry_name.h"
+#include "core/archive/entry_name.h"
 
-namespace update {
+namespace core {
 
 namespace {
 
@@ -29,4 +29,4 @@ bool IsUnsafeEntryName(const std::string& name) {
   return depth == 0;
 }
 
-}  // namespace update
+}  // namespace core

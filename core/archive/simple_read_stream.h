@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace update {
+namespace core {
 
 // Origins of ISimpleReadStream::Seek.
 enum SeekOrigin : int {
@@ -47,4 +47,4 @@ class CSimpleMemReadStream : public ISimpleReadStream {
   int32_t size_ = 0;
 };
 
-}  // namespace update
+}  // namespace core

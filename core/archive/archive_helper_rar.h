@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace update {
+namespace core {
 
 // A counted reference to the process's one T: the first reference makes it,
 // every copy adds a reference, and the release of the last one deletes it.
@@ -103,4 +103,4 @@ class CArchiveHelperRar {
   Files files_;
 };
 
-}  // namespace update
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "update/archive/rar_reader.h"
+#include "core/archive/rar_reader.h"
 
 // The UnRAR headers set their own Windows version and include <windows.h>
 // themselves; they must see neither the build's values nor an earlier
@@ -35,7 +35,7 @@
 // The library reports failures by throwing RAR_EXIT codes (and
 // std::bad_alloc); they are caught in RarOpen and RarNext.
 
-namespace update {
+namespace core {
 
 namespace {
 
@@ -416,7 +416,7 @@ void CRarReader::ClearCurrent() {
   currentData.Clear();
 }
 
-}  // namespace update
+}  // namespace core
 
 // MinGW-w64 ships no comsupp library, and the library's Windows version
 // probe (isnt.cpp, linked in for WinNT) needs this one function of it for a

@@ -1,6 +1,6 @@
-#include "logic/messages.h"
+#include "core/messages.h"
 
-namespace logic {
+namespace core {
 
 const wchar_t* MessageName(UINT message) {
 #define LAUNCHER_MESSAGE_NAME(name) \
@@ -32,4 +32,4 @@ const wchar_t* MessageName(UINT message) {
 #undef LAUNCHER_MESSAGE_NAME
 }
 
-}  // namespace logic
+}  // namespace core

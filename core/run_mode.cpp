@@ -1,11 +1,11 @@
-#include "logic/run_mode.h"
+#include "core/run_mode.h"
 
 #include <windows.h>
 
-#include "app/command_line.h"
 #include "core/file.h"
+#include "core/run_command.h"
 
-namespace logic {
+namespace core {
 namespace {
 
 bool HasGuestMark(const std::wstring& folder) {
@@ -45,7 +45,7 @@ RunModeDecision DecideRunMode(int rc, const std::wstring& rcArgument, const std:
   };
   write(L"Launcher run mode: ", false);
 
-  if (rc == app::rcSetLongName) {
+  if (rc == rcSetLongName) {
     d.mode = rmSetLongName;
     d.usesNetwork = false;
     d.guest = HasGuestMark(rcArgument);
@@ -59,10 +59,10 @@ RunModeDecision DecideRunMode(int rc, const std::wstring& rcArgument, const std:
   const std::wstring normalized = NormalizeFolder(folder);
   for (const std::wstring& each : registeredFolders)
     if (NormalizeFolder(each) == normalized) registered = true;
-  const std::wstring fileName = core::FileNameOf(exePath);
+  const std::wstring fileName = FileNameOf(exePath);
   const bool named = SameNameIgnoringCase(fileName, L"Launcher.exe");
 
-  if (rc == app::rcDownload) {
+  if (rc == rcDownload) {
     if (!named || !(d.guest || registered)) {
       d.mode = rmUnknown;
       write(L"  rmUnknown", true);
@@ -78,8 +78,8 @@ RunModeDecision DecideRunMode(int rc, const std::wstring& rcArgument, const std:
   const bool tempCopy = !named && SameNameIgnoringCase(fileName, L"Launcher.tmp.exe");
   if (!named && !tempCopy) d.guest = false;
   if ((named || tempCopy) && d.guest) write(L"  Portable, ", false);
-  if (rc == app::rcUninstallGuest) d.guest = true;
-  if (rc == app::rcUninstall || rc == app::rcUninstallFrom || rc == app::rcUninstallGuest) {
+  if (rc == rcUninstallGuest) d.guest = true;
+  if (rc == rcUninstall || rc == rcUninstallFrom || rc == rcUninstallGuest) {
     d.mode = rmUninstaller;
     d.usesNetwork = false;
     write(L"rmUninstaller", true);
@@ -95,4 +95,4 @@ RunModeDecision DecideRunMode(int rc, const std::wstring& rcArgument, const std:
   return d;
 }
 
-}  // namespace logic
+}  // namespace core

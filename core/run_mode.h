@@ -7,7 +7,7 @@
 
 #include "core/log/launcher_log.h"
 
-namespace logic {
+namespace core {
 
 enum RunMode {
   rmUnknown = -1,
@@ -33,4 +33,4 @@ RunModeDecision DecideRunMode(int rc, const std::wstring& rcArgument, const std:
                               const std::vector<std::wstring>& registeredFolders,
                               core::CLogImplW* log);
 
-}  // namespace logic
+}  // namespace core

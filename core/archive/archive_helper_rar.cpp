@@ -1,12 +1,12 @@
-#include "update/archive/archive_helper_rar.h"
+#include "core/archive/archive_helper_rar.h"
 
 #include <cstring>
 #include <memory>
 
-#include "update/archive/rar_reader.h"
-#include "update/archive/simple_read_stream.h"
+#include "core/archive/rar_reader.h"
+#include "core/archive/simple_read_stream.h"
 
-namespace update {
+namespace core {
 
 bool CArchiveHelperRar::Load(const void* bytes, size_t length) {
   files_.clear();
@@ -81,4 +81,4 @@ std::string CArchiveHelperRar::NormaliseName(const std::string& name) {
   return skip == std::string::npos ? std::string() : result.substr(skip);
 }
 
-}  // namespace update
+}  // namespace core

@@ -1,9 +1,9 @@
-#include "update/archive/simple_read_stream.h"
+#include "core/archive/simple_read_stream.h"
 
 #include <cstring>
 #include <new>
 
-namespace update {
+namespace core {
 
 CSimpleMemReadStream::CSimpleMemReadStream(const void* bytes, int32_t length) {
   if (!bytes || length <= 0) return;
@@ -41,4 +41,4 @@ bool CSimpleMemReadStream::Close() {
   return true;
 }
 
-}  // namespace update
+}  // namespace core
