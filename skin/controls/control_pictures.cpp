@@ -71,6 +71,13 @@ core::CScopedRegion RegionOfRender(SIZE size, uint8_t threshold,
   return region;
 }
 
+void PaintWindow(HWND window, const std::function<void(HDC)>& paint) {
+  PAINTSTRUCT paintInfo;
+  HDC dc = ::BeginPaint(window, &paintInfo);
+  if (dc) paint(dc);
+  ::EndPaint(window, &paintInfo);
+}
+
 void FillColour(HDC dc, const RECT& rect, COLORREF colour) {
   core::CScopedBrush brush(::CreateSolidBrush(colour));
   if (brush) ::FillRect(dc, &rect, brush.Get());

@@ -49,6 +49,30 @@ void DrawPictureLeft(HDC dc, HBITMAP bitmap, int x, int y, int width, uint8_t al
 core::CScopedRegion RegionOfRender(SIZE size, uint8_t threshold,
                                    const std::function<void(HDC)>& draw);
 
+// Answers WM_PAINT of window: paint draws into the paint DC between
+// BeginPaint and EndPaint.
+void PaintWindow(HWND window, const std::function<void(HDC)>& paint);
+
+// Where a control was loaded from, kept for loading its pictures again.
+class CThemeSource {
+ protected:
+  // Keeps element and profiles; false for a null element.
+  bool Remember(const tinyxml2::XMLElement* element, const tinyxml2::XMLElement* profiles) {
+    element_ = element;
+    profiles_ = profiles;
+    return element != nullptr;
+  }
+  // The attributes of the kept element and its profile.
+  CThemeAttributes Attributes() const { return CThemeAttributes(element_, profiles_); }
+  bool Remembered() const { return element_ != nullptr; }
+  const tinyxml2::XMLElement* SourceElement() const { return element_; }
+  const tinyxml2::XMLElement* SourceProfiles() const { return profiles_; }
+
+ private:
+  const tinyxml2::XMLElement* element_ = nullptr;
+  const tinyxml2::XMLElement* profiles_ = nullptr;
+};
+
 // Fills rect of dc with colour.
 void FillColour(HDC dc, const RECT& rect, COLORREF colour);
 

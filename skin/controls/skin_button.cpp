@@ -20,10 +20,8 @@ const int kTextSlack = 3;
 
 bool CSkinButtonTextCommon::LoadFromTheme(const tinyxml2::XMLElement* element,
                                           const tinyxml2::XMLElement* profiles) {
-  if (!element) return false;
-  element_ = element;
-  profiles_ = profiles;
-  const CThemeAttributes attributes(element, profiles);
+  if (!Remember(element, profiles)) return false;
+  const CThemeAttributes attributes = Attributes();
   if (!LoadFonts(attributes)) return false;
   ReadText(attributes);
   if (LoadImages(attributes) == Pictures::kFailed) return false;
@@ -122,8 +120,8 @@ CSkinButtonTextCommon::Pictures CSkinButtonTextCommon::LoadPictureForm(
 }
 
 bool CSkinButtonTextCommon::ReloadImages() {
-  if (!element_) return false;
-  const Pictures pictures = LoadImages(CThemeAttributes(element_, profiles_));
+  if (!Remembered()) return false;
+  const Pictures pictures = LoadImages(Attributes());
   if (noRegion_ || fitsText_) FitToText();
   ApplyRect();
   InvalidateButton();
@@ -180,10 +178,8 @@ void CSkinButtonTextCommon::InvalidateButton() const {
 
 bool CSkinButton::LoadFromTheme(const tinyxml2::XMLElement* element,
                                 const tinyxml2::XMLElement* profiles) {
-  if (!element) return false;
-  element_ = element;
-  profiles_ = profiles;
-  const CThemeAttributes attributes(element, profiles);
+  if (!Remember(element, profiles)) return false;
+  const CThemeAttributes attributes = Attributes();
   ReadCommonAttributes(attributes);
   buttonSize_ = {rect.right - rect.left, rect.bottom - rect.top};
   attributes.Bool("ignoreText", &ignoreText_);
@@ -204,10 +200,8 @@ bool CSkinCheckable::ToggleChecked() {
 
 bool CSkinCheckBox::LoadFromTheme(const tinyxml2::XMLElement* element,
                                   const tinyxml2::XMLElement* profiles) {
-  if (!element) return false;
-  element_ = element;
-  profiles_ = profiles;
-  const CThemeAttributes attributes(element, profiles);
+  if (!Remember(element, profiles)) return false;
+  const CThemeAttributes attributes = Attributes();
   if (!LoadFonts(attributes)) return false;
   attributes.Bool("checked", &checked_);
   ReadText(attributes);

@@ -13,6 +13,7 @@
 #include "core/handle.h"
 #include "skin/controls/control_fonts.h"
 #include "skin/controls/control_interfaces.h"
+#include "skin/controls/control_pictures.h"
 #include "skin/form/control_kinds.h"
 #include "skin/form/skin_control.h"
 #include "skin/images/sprites.h"
@@ -25,7 +26,7 @@ enum ButtonState { kStateNormal = 0, kStateHover = 1, kStatePressed = 2, kStateD
 const int kFrameParts = 9;
 const int kStateCount = 4;
 
-class CSkinButtonTextCommon : public CSkinControl, public ISkinButton {
+class CSkinButtonTextCommon : public CSkinControl, public ISkinButton, protected CThemeSource {
  public:
   CSkinButtonTextCommon() : CSkinControl(kKindButton) {}
 
@@ -98,9 +99,6 @@ class CSkinButtonTextCommon : public CSkinControl, public ISkinButton {
   // Check boxes follow their text on every WM_SETTEXT, with or without a
   // hit region.
   bool fitsText_ = false;
-
-  const tinyxml2::XMLElement* element_ = nullptr;
-  const tinyxml2::XMLElement* profiles_ = nullptr;
 
  private:
   Pictures LoadTextureForm(const CThemeAttributes& attributes);

@@ -80,14 +80,10 @@ bool CSkinComboBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       *result = CallSystemProc(message, wParam, lParam);
       if (*result != -1) OnCreate();
       return true;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = ::BeginPaint(Window(), &paint);
-      PaintClosed(dc);
-      ::EndPaint(Window(), &paint);
+    case WM_PAINT:
+      PaintWindow(Window(), [this](HDC dc) { PaintClosed(dc); });
       *result = 0;
       return true;
-    }
     case WM_ERASEBKGND:
       *result = 1;
       return true;

@@ -70,14 +70,10 @@ bool CSkinListBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
       *result = CallSystemProc(message, wParam, lParam);
       UpdateScrollRange();
       return true;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = ::BeginPaint(Window(), &paint);
-      Paint(dc);
-      ::EndPaint(Window(), &paint);
+    case WM_PAINT:
+      PaintWindow(Window(), [this](HDC dc) { Paint(dc); });
       *result = 0;
       return true;
-    }
     case WM_ERASEBKGND:
       *result = 1;
       return true;

@@ -76,13 +76,10 @@ bool CSkinScrollBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
   const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   *result = 0;
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = ::BeginPaint(Window(), &paint);
-      Paint(dc);
-      ::EndPaint(Window(), &paint);
+    case WM_PAINT:
+      PaintWindow(Window(), [this](HDC dc) { Paint(dc); });
+      *result = 0;
       return true;
-    }
     case WM_ERASEBKGND:
       *result = 1;
       return true;

@@ -22,10 +22,8 @@ void InvalidateInDialog(HWND window, const RECT& rect) {
 
 bool CSkinText::LoadFromTheme(const tinyxml2::XMLElement* element,
                               const tinyxml2::XMLElement* profiles) {
-  if (!element) return false;
-  element_ = element;
-  profiles_ = profiles;
-  const CThemeAttributes attributes(element, profiles);
+  if (!Remember(element, profiles)) return false;
+  const CThemeAttributes attributes = Attributes();
   ReadCommonAttributes(attributes);
   if (!ReadStateFont(attributes, &font_)) return false;
   caseMode_ = ReadCaseMode(attributes.Find("fontUpCase"));
@@ -47,8 +45,8 @@ bool CSkinText::LoadFromTheme(const tinyxml2::XMLElement* element,
 }
 
 bool CSkinText::ReloadImages() {
-  if (!element_) return false;
-  if (!LoadControlPicture(CThemeAttributes(element_, profiles_), "imgBg", picture_)) return true;
+  if (!Remembered()) return false;
+  if (!LoadControlPicture(Attributes(), "imgBg", picture_)) return true;
   const SIZE size = PictureSize(picture_.Get());
   rect.right = rect.left + size.cx;
   rect.bottom = rect.top + size.cy;
@@ -57,14 +55,10 @@ bool CSkinText::ReloadImages() {
 
 bool CSkinText::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = ::BeginPaint(Window(), &paint);
-      Paint(dc);
-      ::EndPaint(Window(), &paint);
+    case WM_PAINT:
+      PaintWindow(Window(), [this](HDC dc) { Paint(dc); });
       *result = 0;
       return true;
-    }
     case WM_ERASEBKGND:
       *result = 1;
       return true;
@@ -123,13 +117,11 @@ bool CSkinPictureControl::OnMessage(UINT message, WPARAM, LPARAM, LRESULT* resul
     return true;
   }
   if (message != WM_PAINT) return false;
-  PAINTSTRUCT paint;
-  HDC dc = ::BeginPaint(Window(), &paint);
-  if (visible) {
+  PaintWindow(Window(), [this](HDC dc) {
+    if (!visible) return;
     PaintParentBackground(Window(), dc);
     PaintPictures(dc);
-  }
-  ::EndPaint(Window(), &paint);
+  });
   *result = 0;
   return true;
 }
@@ -148,10 +140,8 @@ bool CSkinPictureControl::LoadBackgroundAndBar(const CThemeAttributes& attribute
 
 bool CSkinSprite::LoadFromTheme(const tinyxml2::XMLElement* element,
                                 const tinyxml2::XMLElement* profiles) {
-  if (!element) return false;
-  element_ = element;
-  profiles_ = profiles;
-  const CThemeAttributes attributes(element, profiles);
+  if (!Remember(element, profiles)) return false;
+  const CThemeAttributes attributes = Attributes();
   ReadCommonAttributes(attributes);
   if (!LoadControlPicture(attributes, "img", picture_)) return false;
   const SIZE size = PictureSize(picture_.Get());
@@ -161,20 +151,20 @@ bool CSkinSprite::LoadFromTheme(const tinyxml2::XMLElement* element,
 }
 
 bool CSkinSprite::ReloadImages() {
-  if (!element_) return false;
-  const bool loaded = LoadFromTheme(element_, profiles_);
+  if (!Remembered()) return false;
+  const bool loaded = LoadFromTheme(SourceElement(), SourceProfiles());
   InvalidateInDialog(Window(), rect);
   return loaded;
 }
 
 void CSkinSprite::PaintPictures(HDC dc) { DrawPicture(dc, picture_.Get(), 0, 0, 255); }
 
-bool CSkinProgress::LoadFromTheme(const tinyxml2::XMLElement* element,
-                                  const tinyxml2::XMLElement* profiles) {
+bool CSkinBarControl::LoadFromTheme(const tinyxml2::XMLElement* element,
+                                    const tinyxml2::XMLElement* profiles) {
   if (!element) return false;
   const CThemeAttributes attributes(element, profiles);
   ReadCommonAttributes(attributes);
-  return LoadBackgroundAndBar(attributes, true);
+  return LoadBackgroundAndBar(attributes, sameSize_);
 }
 
 void CSkinProgress::SetPos(int percent) {
@@ -189,14 +179,6 @@ int CSkinProgress::BarWidth() const {
 void CSkinProgress::PaintPictures(HDC dc) {
   DrawPicture(dc, backgroundPicture_.Get(), 0, 0, 255);
   DrawPictureLeft(dc, barPicture_.Get(), 0, 0, BarWidth(), 255);
-}
-
-bool CSkinSpriteRange::LoadFromTheme(const tinyxml2::XMLElement* element,
-                                     const tinyxml2::XMLElement* profiles) {
-  if (!element) return false;
-  const CThemeAttributes attributes(element, profiles);
-  ReadCommonAttributes(attributes);
-  return LoadBackgroundAndBar(attributes, false);
 }
 
 void CSkinSpriteRange::SetAnimationPhase(int phase) {

@@ -9,6 +9,7 @@
 
 #include "core/handle.h"
 #include "skin/controls/control_fonts.h"
+#include "skin/controls/control_pictures.h"
 #include "skin/controls/control_interfaces.h"
 #include "skin/form/control_kinds.h"
 #include "skin/form/skin_control.h"
@@ -17,7 +18,7 @@ namespace skin {
 
 // A one-line text in the theme's font and colour, optionally on a
 // background colour or picture.
-class CSkinText : public CSkinControl {
+class CSkinText : public CSkinControl, private CThemeSource {
  public:
   CSkinText() : CSkinControl(kKindText) {}
   // Fonts and the text's attributes; false only when a font cannot be made.
@@ -45,8 +46,6 @@ class CSkinText : public CSkinControl {
   bool backgroundClip_ = false;
   bool centreVertically_ = false;
   core::CScopedBitmap picture_;
-  const tinyxml2::XMLElement* element_ = nullptr;
-  const tinyxml2::XMLElement* profiles_ = nullptr;
 };
 
 // The painting every picture control shares: the dialog's background under
@@ -68,7 +67,7 @@ class CSkinPictureControl : public CSkinControl {
 
 // A picture at its natural size; its language variant after a language
 // change.
-class CSkinSprite : public CSkinPictureControl {
+class CSkinSprite : public CSkinPictureControl, private CThemeSource {
  public:
   CSkinSprite() : CSkinPictureControl(kKindSprite) {}
   // Common attributes and img (required).
@@ -82,18 +81,28 @@ class CSkinSprite : public CSkinPictureControl {
 
  private:
   core::CScopedBitmap picture_;
-  const tinyxml2::XMLElement* element_ = nullptr;
-  const tinyxml2::XMLElement* profiles_ = nullptr;
 };
 
-// A bar over a background: the left position percent of the bar shows.
-class CSkinProgress : public CSkinPictureControl, public ISkinProgress {
+// A picture control made of a background and a bar over it.
+class CSkinBarControl : public CSkinPictureControl {
  public:
-  CSkinProgress() : CSkinPictureControl(kKindProgress) {}
-  // Common attributes, imgBg and imgBar (required, of one size).
+  // sameSize: the bar must have the background's size.
+  CSkinBarControl(int32_t controlKind, bool sameSize)
+      : CSkinPictureControl(controlKind), sameSize_(sameSize) {}
+  // Common attributes, imgBg and imgBar (both required); the control takes
+  // the background's size.
   bool LoadFromTheme(const tinyxml2::XMLElement* element,
                      const tinyxml2::XMLElement* profiles) override;
   bool ReloadImages() override { return true; }
+
+ private:
+  bool sameSize_;
+};
+
+// A bar over a background: the left position percent of the bar shows.
+class CSkinProgress : public CSkinBarControl, public ISkinProgress {
+ public:
+  CSkinProgress() : CSkinBarControl(kKindProgress, true) {}
   void SetPos(int percent) override;
   int GetPos() const override { return position_; }
   // The width of the bar drawn at the current position.
@@ -108,13 +117,9 @@ class CSkinProgress : public CSkinPictureControl, public ISkinProgress {
 
 // A busy bar: the bar slides over the background to the right end and
 // back, one step per tick of the dialog's timer.
-class CSkinSpriteRange : public CSkinPictureControl {
+class CSkinSpriteRange : public CSkinBarControl {
  public:
-  CSkinSpriteRange() : CSkinPictureControl(kKindSpriteRange) {}
-  // Common attributes, imgBg and imgBar (required).
-  bool LoadFromTheme(const tinyxml2::XMLElement* element,
-                     const tinyxml2::XMLElement* profiles) override;
-  bool ReloadImages() override { return true; }
+  CSkinSpriteRange() : CSkinBarControl(kKindSpriteRange, false) {}
   void SetAnimationPhase(int phase) override;
   // Where the bar is drawn for the current phase (0 .. travel).
   int BarOffset() const;

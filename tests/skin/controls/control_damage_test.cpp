@@ -88,12 +88,18 @@ void LoadAndShow(const std::string& controls, size_t written, const std::string&
   test::PumpMessages();
 }
 
-TEST(ControlDamage, BadAttributeValuesLeaveOnlyTheirControlOut) {
+// One case per control kind, each with every attribute damaged in turn.
+class ControlAttributeDamage : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(ControlAttributeDamage, BadValuesLeaveOnlyTheirControlOut) {
   PutPictures();
   const std::vector<std::string> values = {"",           "x",   "0,0",  "100000,100000", "-5,-5",
                                            "1,2,3,4",    "0x", " 7",    "2147483648",    "nope.png",
                                            "four.png"};
-  for (const Control& control : Controls()) {
+  const std::vector<Control> all = Controls();
+  ASSERT_LT(GetParam(), all.size());
+  {
+    const Control& control = all[GetParam()];
     for (const auto& attribute : control.attributes) {
       for (const std::string& value : values) {
         Control damaged = control;
@@ -103,6 +109,8 @@ TEST(ControlDamage, BadAttributeValuesLeaveOnlyTheirControlOut) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, ControlAttributeDamage, ::testing::Range<size_t>(0, 12));
 
 TEST(ControlDamage, AbsurdSizesLeaveTheControlOut) {
   PutPictures();

@@ -140,10 +140,13 @@ void MovePointer(POINT screen) {
 void PressLeft() { Send(MouseInput(MOUSEEVENTF_LEFTDOWN)); }
 void ReleaseLeft() { Send(MouseInput(MOUSEEVENTF_LEFTUP)); }
 
+// Press and release go in one call, so the release is queued before any
+// repeat timer of the pressed control can fire, however busy the machine.
 void ClickAt(POINT screen) {
   MovePointer(screen);
-  PressLeft();
-  ReleaseLeft();
+  INPUT click[2] = {MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)};
+  ::SendInput(2, click, sizeof(INPUT));
+  PumpFor(kInputSettleMs);
 }
 
 void TurnWheel(int notches) {

@@ -136,7 +136,10 @@ TEST_F(ListBoxTest, HoldingTheTrackRepeatsUntilTheThumbReachesThePointer) {
 }
 
 TEST_F(ListBoxTest, ClickSelectsTheVisibleLineUnderThePointer) {
+  // The wheel goes to the window with the focus: the list gets it first.
+  test::ClickAt(InList(5));
   test::TurnWheel(-1);
+  ASSERT_EQ(list_->TopIndex(), 3);
   test::ClickAt(InList(17 * 2 + 5));
   EXPECT_EQ(::SendMessageW(list_->GetWindow(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED),
             LRESULT{5});
