@@ -13,6 +13,7 @@
 #include "assistant/assistant_main.h"
 #include "core/config/executable_crc.h"
 #include "core/executable_version.h"
+#include "core/handle.h"
 #include "core/os_description.h"
 
 namespace app {
@@ -36,6 +37,7 @@ bool IsAdministrator() {
 void RunAssistantSwitch() {
   int count = 0;
   LPWSTR* args = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  const core::CScopedLocalMemory owned(args);
   if (!args) return;
   if (count == 2) {
     HWND launcher = reinterpret_cast<HWND>(
@@ -43,7 +45,6 @@ void RunAssistantSwitch() {
     if (IsAdministrator()) assistant::RunAssistant(launcher);
     else ::SendNotifyMessageW(launcher, kAssistantNotElevatedMessage, 0, 0);
   }
-  ::LocalFree(args);
 }
 
 void WriteLogHeader(core::CLogImplW& log, const std::wstring& commandLine, int rc) {

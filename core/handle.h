@@ -125,6 +125,19 @@ struct LocalMemoryTraits {
   static Type Invalid() { return nullptr; }
   static void Close(Type block) { ::LocalFree(block); }
 };
+// A GlobalAlloc block (the memory behind a stream of CreateStreamOnHGlobal).
+struct GlobalMemoryTraits {
+  using Type = HGLOBAL;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type block) { ::GlobalFree(block); }
+};
+// One reference to a COM object.
+template <class Interface>
+struct ComReferenceTraits {
+  using Type = Interface*;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type object) { object->Release(); }
+};
 
 using CScopedHandle = CScopedT<KernelHandleTraits>;
 using CScopedFileHandle = CScopedT<FileHandleTraits>;
@@ -140,6 +153,9 @@ using CScopedCreatedDC = CScopedT<CreatedDcTraits>;
 using CScopedMenu = CScopedT<MenuTraits>;
 using CScopedIcon = CScopedT<IconTraits>;
 using CScopedLocalMemory = CScopedT<LocalMemoryTraits>;
+using CScopedGlobalMemory = CScopedT<GlobalMemoryTraits>;
+template <class Interface>
+using CScopedComReference = CScopedT<ComReferenceTraits<Interface>>;
 
 // A device context of a window (GetDC, GetWindowDC), given back with
 // ReleaseDC to the window it came from.

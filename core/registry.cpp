@@ -12,43 +12,32 @@ bool Done(LONG result) {
 
 }  // namespace
 
-CRegKey& CRegKey::operator=(CRegKey&& other) noexcept {
-  if (this != &other) {
-    Close();
-    key_ = other.key_;
-    other.key_ = nullptr;
-  }
-  return *this;
-}
-
 bool CRegKey::Open(HKEY parent, const std::wstring& path, REGSAM access) {
   Close();
-  return Done(::RegOpenKeyExW(parent, path.c_str(), 0, access, &key_)) || (key_ = nullptr, false);
+  HKEY key = nullptr;
+  if (!Done(::RegOpenKeyExW(parent, path.c_str(), 0, access, &key))) return false;
+  key_.Reset(key);
+  return true;
 }
 
 bool CRegKey::Create(HKEY parent, const std::wstring& path, REGSAM access) {
   Close();
-  return Done(::RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                                nullptr, &key_, nullptr)) ||
-         (key_ = nullptr, false);
-}
-
-void CRegKey::Close() {
-  if (!key_) return;
-  const DWORD error = ::GetLastError();
-  ::RegCloseKey(key_);
-  ::SetLastError(error);
-  key_ = nullptr;
+  HKEY key = nullptr;
+  if (!Done(::RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
+                              nullptr, &key, nullptr)))
+    return false;
+  key_.Reset(key);
+  return true;
 }
 
 bool CRegKey::ReadString(const wchar_t* name, std::wstring* value, size_t maxChars) const {
-  if (!key_ || !value) return false;
+  if (!key_.IsValid() || !value) return false;
   DWORD type = 0, size = 0;
-  if (!Done(::RegQueryValueExW(key_, name, nullptr, &type, nullptr, &size))) return false;
+  if (!Done(::RegQueryValueExW(key_.Get(), name, nullptr, &type, nullptr, &size))) return false;
   if (type != REG_SZ && type != REG_EXPAND_SZ) return Done(ERROR_UNSUPPORTED_TYPE);
   std::vector<wchar_t> text(size / sizeof(wchar_t) + 1, L'\0');
   DWORD got = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-  if (!Done(::RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
+  if (!Done(::RegQueryValueExW(key_.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
                                &got)))
     return false;
   // The stored text need not end with a zero; the buffer always does.
@@ -59,9 +48,9 @@ bool CRegKey::ReadString(const wchar_t* name, std::wstring* value, size_t maxCha
 }
 
 bool CRegKey::ReadDword(const wchar_t* name, DWORD* value) const {
-  if (!key_ || !value) return false;
+  if (!key_.IsValid() || !value) return false;
   DWORD type = 0, data = 0, size = sizeof data;
-  if (!Done(::RegQueryValueExW(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size)))
+  if (!Done(::RegQueryValueExW(key_.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&data), &size)))
     return false;
   if (type != REG_DWORD || size != sizeof data) return Done(ERROR_UNSUPPORTED_TYPE);
   *value = data;
@@ -69,14 +58,14 @@ bool CRegKey::ReadDword(const wchar_t* name, DWORD* value) const {
 }
 
 bool CRegKey::WriteString(const wchar_t* name, const std::wstring& value) {
-  if (!key_) return false;
-  return Done(::RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+  if (!key_.IsValid()) return false;
+  return Done(::RegSetValueExW(key_.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))));
 }
 
 bool CRegKey::WriteDword(const wchar_t* name, DWORD value) {
-  if (!key_) return false;
-  return Done(::RegSetValueExW(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+  if (!key_.IsValid()) return false;
+  return Done(::RegSetValueExW(key_.Get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                                sizeof value));
 }
 

@@ -7,23 +7,20 @@
 
 #include <string>
 
+#include "core/handle.h"
+
 namespace core {
 
 class CRegKey {
  public:
   CRegKey() = default;
-  ~CRegKey() { Close(); }
-  CRegKey(const CRegKey&) = delete;
-  CRegKey& operator=(const CRegKey&) = delete;
-  CRegKey(CRegKey&& other) noexcept : key_(other.key_) { other.key_ = nullptr; }
-  CRegKey& operator=(CRegKey&& other) noexcept;
 
   bool Open(HKEY parent, const std::wstring& path, REGSAM access = KEY_READ);
   // Opens the key, creating it (and the keys above it) when missing.
   bool Create(HKEY parent, const std::wstring& path, REGSAM access = KEY_READ | KEY_WRITE);
-  void Close();
-  bool IsOpen() const { return key_ != nullptr; }
-  HKEY Get() const { return key_; }
+  void Close() { key_.Close(); }
+  bool IsOpen() const { return key_.IsValid(); }
+  HKEY Get() const { return key_.Get(); }
 
   // A REG_SZ or REG_EXPAND_SZ value of at most maxChars characters (not
   // expanded); false when absent, of another type or longer.
@@ -33,7 +30,7 @@ class CRegKey {
   bool WriteDword(const wchar_t* name, DWORD value);
 
  private:
-  HKEY key_ = nullptr;
+  CScopedRegKey key_;
 };
 
 }  // namespace core

@@ -23,11 +23,7 @@ void AnnounceThreadName(const std::string& name) {
 CThread::CThread(const char* name) : name_(name ? name : ""), argument_(this) {}
 
 CThread::~CThread() {
-  if (handle_) {
-    ::WaitForSingleObject(handle_, INFINITE);
-    ::CloseHandle(handle_);
-    handle_ = nullptr;
-  }
+  if (handle_.IsValid()) ::WaitForSingleObject(handle_.Get(), INFINITE);
 }
 
 unsigned __stdcall CThread::ThreadEntry(void* object) {
@@ -39,15 +35,14 @@ unsigned __stdcall CThread::ThreadEntry(void* object) {
 }
 
 bool CThread::Start() {
-  if (handle_ || !routine_ || !argument_) return false;
+  if (handle_.IsValid() || !routine_ || !argument_) return false;
   uintptr_t h = _beginthreadex(nullptr, 0, routine_, argument_, CREATE_SUSPENDED, nullptr);
   if (!h) return false;
-  handle_ = reinterpret_cast<HANDLE>(h);
-  if (::ResumeThread(handle_) == static_cast<DWORD>(-1)) {
+  handle_.Reset(reinterpret_cast<HANDLE>(h));
+  if (::ResumeThread(handle_.Get()) == static_cast<DWORD>(-1)) {
     DWORD error = ::GetLastError();
-    ::TerminateThread(handle_, 0);
-    ::CloseHandle(handle_);
-    handle_ = nullptr;
+    ::TerminateThread(handle_.Get(), 0);
+    handle_.Close();
     ::SetLastError(error);
     return false;
   }
@@ -55,17 +50,20 @@ bool CThread::Start() {
 }
 
 bool CThread::Stop(DWORD timeoutMs) {
-  if (!handle_) return true;
+  if (!handle_.IsValid()) return true;
   bool ended = true;
-  if (::WaitForSingleObject(handle_, timeoutMs) != WAIT_OBJECT_0 && timeoutMs != INFINITE) {
-    ::TerminateThread(handle_, 0);
-    // Let the kill complete before the handle goes.
-    ::WaitForSingleObject(handle_, 5000);
+  if (::WaitForSingleObject(handle_.Get(), timeoutMs) != WAIT_OBJECT_0 && timeoutMs != INFINITE) {
+    Terminate();
     ended = false;
   }
-  ::CloseHandle(handle_);
-  handle_ = nullptr;
+  handle_.Close();
   return ended;
+}
+
+void CThread::Terminate() {
+  ::TerminateThread(handle_.Get(), 0);
+  // Let the kill complete before the handle goes.
+  ::WaitForSingleObject(handle_.Get(), kTerminateWaitMs);
 }
 
 }  // namespace core

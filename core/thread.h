@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/handle.h"
+
 namespace core {
 
 class CThread {
@@ -23,7 +25,7 @@ class CThread {
   // True when the thread ended by itself, false when it had to be killed.
   virtual bool Stop(DWORD timeoutMs);
 
-  HANDLE Handle() const { return handle_; }
+  HANDLE Handle() const { return handle_.Get(); }
   const std::string& Name() const { return name_; }
 
   // The common entry of every thread: names it, runs Run, returns 0
@@ -31,10 +33,14 @@ class CThread {
   static unsigned __stdcall ThreadEntry(void* object);
 
  protected:
+  // Ends the running thread at once and waits a moment for the kill.
+  void Terminate();
+
+  static const DWORD kTerminateWaitMs = 5000;
   std::string name_;
   Routine routine_ = &CThread::ThreadEntry;
   void* argument_;
-  HANDLE handle_ = nullptr;
+  CScopedHandle handle_;
 };
 
 }  // namespace core

@@ -19,18 +19,18 @@ void CWindowThread::Run() {
     }
   }
   OnExit(true);
+  // What the queue still held is never handled now.
+  posted_.FreeAll();
 }
 
 bool CWindowThread::Start(DWORD timeoutMs) {
-  if (running_ || !readyEvent_.IsValid() || handle_) return false;
+  if (running_ || !readyEvent_.IsValid() || handle_.IsValid()) return false;
   ::ResetEvent(readyEvent_.Get());
   if (!CThread::Start()) return false;
   if (::WaitForSingleObject(readyEvent_.Get(), timeoutMs) != WAIT_OBJECT_0) {
-    ::TerminateThread(handle_, 0);
-    ::WaitForSingleObject(handle_, 5000);
-    ::CloseHandle(handle_);
-    handle_ = nullptr;
-    OnExit(false);
+    Terminate();
+    handle_.Close();
+    OnTerminated();
   }
   ::ResetEvent(readyEvent_.Get());
   return running_;
@@ -38,8 +38,14 @@ bool CWindowThread::Start(DWORD timeoutMs) {
 
 bool CWindowThread::Stop(DWORD timeoutMs) {
   bool ended = CThread::Stop(timeoutMs);
-  if (!ended && running_) OnExit(false);
+  if (!ended) OnTerminated();
   return ended;
+}
+
+void CWindowThread::OnTerminated() {
+  running_ = false;
+  window_ = nullptr;
+  posted_.FreeAll();
 }
 
 bool CWindowThread::OnInit() {

@@ -1,13 +1,18 @@
 // A thread that owns a hidden message window and dispatches its messages to
-// handlers registered by number before Start.
+// handlers registered by number before Start. Objects sent to it travel
+// through PostOwned/TakeOwned, so a thread terminated after its time limit
+// leaves nothing queued that the stopping thread cannot free.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "core/handle.h"
+#include "core/posted_object.h"
 #include "core/thread.h"
 
 namespace core {
@@ -27,7 +32,13 @@ class CWindowThread : public CThread {
   bool Stop(DWORD timeoutMs) override;
   virtual bool PreTranslate(MSG* message) { (void)message; return false; }
   virtual bool OnInit();
+  // The thread's own exit work, on the thread: normalEnd is false when its
+  // message loop never ran.
   virtual void OnExit(bool normalEnd) { (void)normalEnd; running_ = false; }
+  // After the thread was terminated, on the stopping thread: the window went
+  // with its thread, so this frees what the queue still carried and must not
+  // touch the window.
+  virtual void OnTerminated();
   virtual void PostQuit();
   virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
@@ -38,14 +49,34 @@ class CWindowThread : public CThread {
   HWND Window() const { return window_; }
   bool Running() const { return running_; }
 
+  // Posts message to the thread's window with object (owned) for the
+  // handler to take back with TakeOwned. False, with the object freed, when
+  // the thread has no window or posting fails.
+  template <class T>
+  bool PostOwned(UINT message, WPARAM wParam, std::unique_ptr<T> object) {
+    return posted_.PostOwned(window_, message, wParam, std::move(object));
+  }
+  // The object message's lParam stands for, now the caller's; null when
+  // there is none (or it was freed with the queue).
+  template <class T>
+  std::unique_ptr<T> TakeOwned(LPARAM lParam) {
+    return posted_.TakeOwned<T>(lParam);
+  }
+  // How many posted objects wait for their handler.
+  size_t PostedObjects() const { return posted_.Count(); }
+
   // The window procedure every such window class uses.
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  protected:
+  // Set on the thread before readyEvent_; cleared when the thread is gone.
   HWND window_ = nullptr;
   CScopedHandle readyEvent_;
-  volatile bool running_ = false;
+  std::atomic<bool> running_{false};
   std::map<UINT, std::pair<void*, Handler>> handlers_;
+
+ private:
+  CPostedObjects posted_;
 };
 
 }  // namespace core

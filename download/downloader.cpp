@@ -112,7 +112,7 @@ bool CDownloader::EnsureContext(const std::string& serverRoot) {
   const bool open = transport && transport->IsOpen();
   if (!contextUrl_.empty() && open) DestroyContext(contextId_);
   contextUrl_ = serverRoot;
-  NetEx::IContextHttx* context = nullptr;
+  std::unique_ptr<NetEx::IContextHttx> context;
   if (!transport || !transport->NewContext(this, &context) || !context) {
     contextUrl_.clear();
     return false;
@@ -122,20 +122,20 @@ bool CDownloader::EnsureContext(const std::string& serverRoot) {
   url.SetUrl(contextUrl_);
   const int32_t scheme = url.SchemeNumber();
   if (!open || (scheme != INTERNET_SCHEME_HTTP && scheme != INTERNET_SCHEME_HTTPS) || !growStep_) {
-    delete context;
     contextUrl_.clear();
     return false;
   }
-  if (!CreateContext(context)) {  // deletes the context
+  if (!CreateContext(std::move(context))) {
     contextUrl_.clear();
     return false;
   }
   return true;
 }
 
-NetEx::IRequestHttx* CDownloader::NewJobRequest(const std::string& pathAndQuery, uint32_t verb,
-                                                int32_t readBlock, bool queryResponseHeaders) {
-  NetEx::IRequestHttx* request = nullptr;
+std::unique_ptr<NetEx::IRequestHttx> CDownloader::NewJobRequest(const std::string& pathAndQuery,
+                                                                 uint32_t verb, int32_t readBlock,
+                                                                 bool queryResponseHeaders) {
+  std::unique_ptr<NetEx::IRequestHttx> request;
   if (!NewRequest(&request) || !request) return nullptr;
   request->Setup(contextId_, job_, pathAndQuery.c_str(), true, verb, 0, OpenFlags(),
                  SecurityFlags(), readBlock, false, queryResponseHeaders, nullptr, nullptr);
@@ -143,8 +143,8 @@ NetEx::IRequestHttx* CDownloader::NewJobRequest(const std::string& pathAndQuery,
   return request;
 }
 
-bool CDownloader::SendJob(NetEx::IRequestHttx* request) {
-  return request && Send(request);  // Send deletes what it cannot post
+bool CDownloader::SendJob(std::unique_ptr<NetEx::IRequestHttx> request) {
+  return request && Send(std::move(request));
 }
 
 bool CDownloader::DownloadCUDFile(const std::string& url, const std::string& extraHeader) {
@@ -155,11 +155,11 @@ bool CDownloader::DownloadCUDFile(const std::string& url, const std::string& ext
   if (!parts.SetUrl(url)) return false;
   serverUrl_ = parts.ServerUrl();
   if (!EnsureContext(serverUrl_)) return false;
-  NetEx::IRequestHttx* request =
+  std::unique_ptr<NetEx::IRequestHttx> request =
       NewJobRequest(parts.PathAndQuery(), NetEx::eHttxVerb_Get, 0, false);
   if (!request) return false;
   request->AddHeader(extraHeader.c_str());
-  return SendJob(request);
+  return SendJob(std::move(request));
 }
 
 bool CDownloader::DownloadKB(const std::string& url) {
@@ -172,10 +172,10 @@ bool CDownloader::DownloadKB(const std::string& url) {
   // Also after the size probe: a redirected HEAD may have left the context
   // on another server.
   if (!EnsureContext(serverUrl_)) return false;
-  NetEx::IRequestHttx* request = NewJobRequest(
+  std::unique_ptr<NetEx::IRequestHttx> request = NewJobRequest(
       parts.PathAndQuery(), kbSize_ == 0 ? NetEx::eHttxVerb_Head : NetEx::eHttxVerb_Get,
       kKbReadBlock, true);
-  return SendJob(request);
+  return SendJob(std::move(request));
 }
 
 bool CDownloader::DownloadLicense(const std::string& path) {
@@ -183,11 +183,11 @@ bool CDownloader::DownloadLicense(const std::string& path) {
   if (!notify_ || path.empty()) return false;
   job_ = eJob_License;
   if (!EnsureContext(serverUrl_)) return false;
-  NetEx::IRequestHttx* request =
+  std::unique_ptr<NetEx::IRequestHttx> request =
       NewJobRequest(WithArg(path, "LANG", language_), NetEx::eHttxVerb_Get, 0, false);
   if (!request) return false;
   request->AddHeader("Accept-Encoding: gzip, deflate\r\n");
-  return SendJob(request);
+  return SendJob(std::move(request));
 }
 
 bool CDownloader::DownloadUpdateXml(const std::string& path) {
@@ -211,12 +211,12 @@ bool CDownloader::DownloadUpdate(const std::string& path, uint32_t begin, uint32
   if (!notify_ || path.empty()) return false;
   job_ = eJob_Update;
   if (!EnsureContext(serverUrl_)) return false;
-  NetEx::IRequestHttx* request =
+  std::unique_ptr<NetEx::IRequestHttx> request =
       NewJobRequest(versionArg_.empty() ? path : WithArg(path, versionArg_, ""),
                     NetEx::eHttxVerb_Get, kAdaptiveReadBlock, false);
   if (!request) return false;
   request->AddRange(begin, length);
-  return SendJob(request);
+  return SendJob(std::move(request));
 }
 
 void CDownloader::OnRequestProgress(NetEx::IRequestHttx* request) {
@@ -225,14 +225,13 @@ void CDownloader::OnRequestProgress(NetEx::IRequestHttx* request) {
     ::PostMessageW(window_, core::eWindowsMessage_DownloadProgress, 0, request->GetCycleBytes());
 }
 
-void CDownloader::OnRequestComplete(NetEx::IRequestHttx* request) {
-  if (!window_ || !::PostMessageW(window_, core::eWindowsMessage_DownloadComplete, 0,
-                                  reinterpret_cast<LPARAM>(request)))
-    delete request;
+void CDownloader::OnRequestComplete(std::unique_ptr<NetEx::IRequestHttx> request) {
+  if (window_)
+    finished_.PostOwned(window_, core::eWindowsMessage_DownloadComplete, 0, std::move(request));
 }
 
-void CDownloader::OnError(NetEx::NetError* error) {
-  delete error;
+void CDownloader::OnError(std::unique_ptr<NetEx::NetError> error) {
+  (void)error;
   const int32_t job = job_.exchange(eJob_None);
   if (job == eJob_None) return;
   // Reported on the user-interface thread like every other result.
@@ -250,13 +249,14 @@ void CDownloader::EvaluateProgress(uint32_t bytes) {
   }
 }
 
-void CDownloader::EvaluateRequest(NetEx::IRequestHttx* finished) {
-  if (!finished) {
+void CDownloader::EvaluateRequest(LPARAM message) {
+  std::unique_ptr<NetEx::IRequestHttx> request =
+      finished_.TakeOwned<NetEx::IRequestHttx>(message);
+  if (!request) {
     const int32_t job = transportFailedJob_.exchange(eJob_None);
     if (job != eJob_None && notify_) notify_->OnDownloadFailed(job, 0, 404, std::string());
     return;
   }
-  std::unique_ptr<NetEx::IRequestHttx> request(finished);
   // A request of a job that the transport already failed is not reported
   // a second time.
   if (!IsJob(request->GetId()) || job_ == eJob_None) return;
@@ -282,11 +282,11 @@ bool CDownloader::FollowRedirect(NetEx::IRequestHttx* request) {
   // A location without a server stays on the current one.
   const std::string root = location.ServerUrl().empty() ? contextUrl_ : location.ServerUrl();
   if (!EnsureContext(root)) return false;
-  NetEx::IRequestHttx* next = nullptr;
+  std::unique_ptr<NetEx::IRequestHttx> next;
   if (!NewRequest(&next, request) || !next) return false;
   next->SetIds(contextId_, request->GetId());
   next->SetRequestUrl(location.PathAndQuery().c_str());
-  return Send(next);
+  return Send(std::move(next));
 }
 
 void CDownloader::Succeeded(NetEx::IRequestHttx* request) {

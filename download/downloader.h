@@ -20,10 +20,12 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <string>
 
 #include "core/log/launcher_log.h"
+#include "core/posted_object.h"
 #include "download/downloader_notify.h"
 #include "net/net_client.h"
 #include "net/request_httx.h"
@@ -84,16 +86,17 @@ class CDownloader : public NetEx::CNetClient {
   // for length 0.
   bool DownloadUpdate(const std::string& path, uint32_t begin, uint32_t length);
 
-  // eWindowsMessage_DownloadComplete: the finished request (owned; deleted
-  // here), or null for a transport error reported by OnError.
-  void EvaluateRequest(NetEx::IRequestHttx* request);
+  // eWindowsMessage_DownloadComplete with its lParam: takes the finished
+  // request back (freed here), or reports the transport error of OnError
+  // when the message carries none.
+  void EvaluateRequest(LPARAM message);
   // eWindowsMessage_DownloadProgress: bytes of the last read cycle.
   void EvaluateProgress(uint32_t bytes);
 
   // Transport thread: post to the launcher window.
   void OnRequestProgress(NetEx::IRequestHttx* request) override;
-  void OnRequestComplete(NetEx::IRequestHttx* request) override;
-  void OnError(NetEx::NetError* error) override;
+  void OnRequestComplete(std::unique_ptr<NetEx::IRequestHttx> request) override;
+  void OnError(std::unique_ptr<NetEx::NetError> error) override;
 
  private:
   // Makes the context for the server root unless it exists; false when it
@@ -101,9 +104,10 @@ class CDownloader : public NetEx::CNetClient {
   bool EnsureContext(const std::string& serverRoot);
   // A new request with the common settings for the current job; null when
   // it cannot be made.
-  NetEx::IRequestHttx* NewJobRequest(const std::string& pathAndQuery, uint32_t verb,
-                                     int32_t readBlock, bool queryResponseHeaders);
-  bool SendJob(NetEx::IRequestHttx* request);
+  std::unique_ptr<NetEx::IRequestHttx> NewJobRequest(const std::string& pathAndQuery,
+                                                     uint32_t verb, int32_t readBlock,
+                                                     bool queryResponseHeaders);
+  bool SendJob(std::unique_ptr<NetEx::IRequestHttx> request);
   bool FollowRedirect(NetEx::IRequestHttx* request);
   void Succeeded(NetEx::IRequestHttx* request);
   void Failed(NetEx::IRequestHttx* request);
@@ -126,6 +130,9 @@ class CDownloader : public NetEx::CNetClient {
   uint32_t kbSize_ = 0;
   HWND window_ = nullptr;
   bool insecureTls_ = false;
+  // Finished requests on their way to the launcher window; the ones whose
+  // message is never handled go with the downloader.
+  core::CPostedObjects finished_;
 };
 
 // The size in the raw response headers of a HEAD answer: true and *size

@@ -10,6 +10,7 @@
 #include "core/config/executable_crc.h"
 #include "core/config/slots.h"
 #include "core/handle.h"
+#include "core/quoted_command.h"
 #include "core/text.h"
 #include "logic/logic.h"
 #include "logic/messages.h"
@@ -30,8 +31,8 @@ const DWORD kKillWaitMs = 5000;
 struct ClientStart {
   HWND dialog;
   std::wstring commandLine;
-  std::wstring executable;  // the file the command line starts
-  std::wstring killPath;    // what a client too slow to start is ended by
+  std::wstring executable;  // the file the command line starts; a client too
+                            // slow to start is ended by this path
 };
 
 DWORD WINAPI ClientStartThread(void* parameter) {
@@ -46,15 +47,15 @@ DWORD WINAPI ClientStartThread(void* parameter) {
     ::PostMessageW(start->dialog, core::eWindowsMessage_ClientStartTimeout, 0, 0);
     return 0;
   }
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
+  // The client runs on its own; only its start event is watched.
+  core::CScopedProcessInformation{process};
   const bool signalled =
       started.IsValid() && ::WaitForSingleObject(started.Get(), kClientStartWatchMs) == WAIT_OBJECT_0;
   started.Close();
   if (signalled) {
     ::PostMessageW(start->dialog, core::eWindowsMessage_ExitRequest, core::eExit_RunThread, 0);
   } else {
-    KillProcesses(start->killPath);
+    KillProcesses(start->executable);
     ::PostMessageW(start->dialog, core::eWindowsMessage_ClientStartTimeout, 0, 0);
   }
   return 0;
@@ -72,7 +73,9 @@ std::wstring SlotText(core::Slot slot) { return core::AnsiToWide(core::SlotValue
 }  // namespace
 
 std::wstring BuildClientCommandLine(const ClientCommandParts& parts) {
-  std::wstring line = parts.installFolder + L"\\" + parts.clientCommand;
+  std::wstring line = core::QuotedCommand(
+      parts.installFolder + L"\\" + parts.clientProcess,
+      parts.clientArguments.empty() ? std::wstring() : L" " + parts.clientArguments);
   line += L" -server " + parts.server;
   line += parts.appIdArgument;
   if (!parts.affiliateId.empty()) line += L" -affiliateid " + parts.affiliateId;
@@ -98,7 +101,8 @@ bool KillProcesses(const std::wstring& path) {
 std::wstring CLogic::ClientCommandLine() const {
   ClientCommandParts parts;
   parts.installFolder = installFolder_;
-  parts.clientCommand = core::Utf8ToWide(config_.clientCommand);
+  parts.clientProcess = core::Utf8ToWide(config_.clientProcess);
+  parts.clientArguments = core::Utf8ToWide(config_.clientArguments);
   parts.server = core::Utf8ToWide(urlSelector_.SelectedUrl());
   parts.appIdArgument = appIdArgument_;
   parts.affiliateId = SlotText(core::AFFILIATE_ID);
@@ -119,14 +123,14 @@ bool CLogic::RunClient() {
   }
   clientStartFailed_ = false;
   LogLine(L"RunClient() : CreateThread");
-  auto* start = new ClientStart{
+  auto start = std::make_unique<ClientStart>(ClientStart{
       dialog_.Window(), commandLine,
-      installFolder_ + L"\\" + core::Utf8ToWide(config_.clientProcess),
-      installFolder_ + L"\\" + core::Utf8ToWide(config_.clientCommand)};
-  HANDLE thread = ::CreateThread(nullptr, 0, ClientStartThread, start, 0, nullptr);
-  clientStarting_ = thread != nullptr;
-  if (thread) ::CloseHandle(thread);
-  else delete start;
+      installFolder_ + L"\\" + core::Utf8ToWide(config_.clientProcess)});
+  const core::CScopedHandle thread(
+      ::CreateThread(nullptr, 0, ClientStartThread, start.get(), 0, nullptr));
+  clientStarting_ = thread.IsValid();
+  // The thread owns its copies from here.
+  if (clientStarting_) (void)start.release();
   LogLine(clientStarting_ ? L"  .. ok" : L"  .. fail");
   return true;
 }
@@ -186,10 +190,11 @@ bool CLogic::KillProcessesByPath(const std::wstring& path) { return KillProcesse
 
 bool CLogic::RestartLauncher(const std::wstring& fileName) {
   const std::wstring executable = installFolder_ + L"\\" + fileName;
-  std::wstring commandLine = executable;
-  if (fast_) commandLine += L" /fast";
-  commandLine += L" /restart";
-  if (auto_) commandLine += L" /auto";
+  std::wstring arguments;
+  if (fast_) arguments += L" /fast";
+  arguments += L" /restart";
+  if (auto_) arguments += L" /auto";
+  std::wstring commandLine = core::QuotedCommand(executable, arguments);
   LogLine(L"Create process " + fileName + L" from Launcher.exe");
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -199,9 +204,8 @@ bool CLogic::RestartLauncher(const std::wstring& fileName) {
     ShowMessageBoxById(94, 0, MB_OK, true);
     return false;
   }
+  const core::CScopedProcessInformation started(process);
   LogLine(L"Process started succesful");
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
   Quit();
   return true;
 }

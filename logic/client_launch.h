@@ -12,15 +12,16 @@ namespace logic {
 // The parts of the client's command line, in the order they are joined.
 struct ClientCommandParts {
   std::wstring installFolder;
-  std::wstring clientCommand;  // "Process" and, when given, a blank and "ProcessArgs"
+  std::wstring clientProcess;    // "Process", relative to the installation folder
+  std::wstring clientArguments;  // "ProcessArgs", empty when not given
   std::wstring server;         // the selected server address
   std::wstring appIdArgument;  // " -appID \"...\"", empty until the identity is set
   std::wstring affiliateId, referrerId, promoCode;  // the slots' values
   std::wstring updatePath;
 };
 
-// installFolder\clientCommand -server <server><appIdArgument>
-// [-affiliateid A][ -referrerid R][ -promocode P][ -localRun]
+// "installFolder\clientProcess"[ clientArguments] -server <server><appIdArgument>
+// [ -affiliateid A][ -referrerid R][ -promocode P][ -localRun]
 std::wstring BuildClientCommandLine(const ClientCommandParts& parts);
 
 // The main module path of a process, empty when it cannot be read.

@@ -27,14 +27,14 @@ bool CLogic::StartNetwork() {
   LogLine(L"Net transport successfully initialized");
   if (config_.logHttp) {
     // Plain request logs beside the launcher.
-    NetEx::NetLogSettings* settings = new NetEx::NetLogSettings();
+    auto settings = std::make_unique<NetEx::NetLogSettings>();
     settings->enabled = 1;
     settings->flushEachBlock = 0;
     const std::wstring path = core::ModulePath();
     settings->folder = core::WideToUtf8(path.substr(0, path.rfind(L'\\') + 1));
     settings->cipherBufferSize = kRequestLogBlock;
     settings->maxBlockSize = kRequestLogBlock;
-    transport_->SetHttpLog(settings);
+    transport_->SetHttpLog(std::move(settings));
   }
   downloader_.reset(new download::CDownloader());
   downloader_->SetName("CLogic thread");
@@ -65,14 +65,10 @@ void CLogic::StopNetwork() {
   downloader_.reset();
 }
 
-// A finished request from the transport, owned by this side: the
-// downloader evaluates and deletes it.
+// A finished request from the transport: the downloader takes it back and
+// evaluates it (without a downloader it went with the downloader).
 void CLogic::OnDownloadComplete(LPARAM request) {
-  auto* finished = reinterpret_cast<NetEx::IRequestHttx*>(request);
-  if (downloader_)
-    downloader_->EvaluateRequest(finished);
-  else
-    delete finished;
+  if (downloader_) downloader_->EvaluateRequest(request);
 }
 
 // Bytes of the downloader's last read cycle.

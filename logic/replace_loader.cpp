@@ -4,6 +4,7 @@
 #include "core/config/executable_crc.h"
 #include "core/file.h"
 #include "core/handle.h"
+#include "core/quoted_command.h"
 #include "logic/logic.h"
 
 namespace logic {
@@ -54,8 +55,7 @@ bool CLogic::replaceLoader() {
     return true;
   }
   LogLine(std::wstring(L"Create process ") + kLauncherName + L" from " + kTempName);
-  std::wstring command = L"\"" + target + L"\"";
-  if (fast_) command += L" /fast";
+  std::wstring command = core::QuotedCommand(target, fast_ ? L" /fast" : L"");
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
@@ -64,7 +64,7 @@ bool CLogic::replaceLoader() {
     ShowMessageBoxById(kCantStartUpdatedLauncher, 0, MB_OK, true);
     return true;
   }
-  const core::CScopedHandle processHandle(process.hProcess), threadHandle(process.hThread);
+  const core::CScopedProcessInformation started(process);
   LogLine(L"Process started succesful");
   Quit();
   return true;

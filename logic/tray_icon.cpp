@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/handle.h"
 #include "logic/logic.h"
 #include "logic/messages.h"
 #include "skin/localisation/current_language.h"
@@ -97,7 +98,8 @@ void CLogic::OnTrayCallback(LPARAM notification) {
 }
 
 void CLogic::ShowTrayMenu() {
-  HMENU menu = ::CreatePopupMenu();
+  core::CScopedMenu owned(::CreatePopupMenu());
+  HMENU menu = owned.Get();
   if (!menu) return;
   ::AppendMenuW(menu, MF_STRING, kTrayCommandShow, skin::GetString(windowShown_ ? 11 : 10).c_str());
   // A pause means something to pause: the silent download still running.
@@ -111,7 +113,6 @@ void CLogic::ShowTrayMenu() {
   ::SetForegroundWindow(dialog);
   ::TrackPopupMenu(menu, TPM_LEFTBUTTON, cursor.x, cursor.y, 0, dialog, nullptr);
   ::PostMessageW(dialog, WM_NULL, 0, 0);
-  ::DestroyMenu(menu);
 }
 
 }  // namespace logic

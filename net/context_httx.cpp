@@ -142,8 +142,7 @@ void CContextHttx::Complete(CRequestHttx* request) {
   std::unique_ptr<CRequestHttx> owned = Remove(request);
   if (!owned) return;
   owned->handle_.Close();
-  if (client_)
-    client_->OnRequestComplete(owned.release());
+  if (client_) client_->OnRequestComplete(std::move(owned));
 }
 
 void CContextHttx::Submit(std::unique_ptr<CRequestHttx> request) {

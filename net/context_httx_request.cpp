@@ -353,17 +353,14 @@ void CContextHttx::Finish(CRequestHttx* r) {
 
 bool CContextHttx::PostResume(CRequestHttx* r) {
   if (!transport_) return false;
-  NetStatusEvent* event = new (std::nothrow) NetStatusEvent();
+  std::unique_ptr<NetStatusEvent> event(new (std::nothrow) NetStatusEvent());
   if (!event) return false;
   event->handle = r->handle_.Get();
   event->contextValue = r->callbackValue_;
   event->status = INTERNET_STATUS_REQUEST_COMPLETE;
   INTERNET_ASYNC_RESULT result = {TRUE, 0};
   event->info.Append(&result, sizeof result);
-  if (transport_->PostCommand(eNetTransportMsg_StatusEvent, 0, reinterpret_cast<LPARAM>(event)))
-    return true;
-  delete event;
-  return false;
+  return transport_->PostObject(eNetTransportMsg_StatusEvent, 0, std::move(event));
 }
 
 }  // namespace NetEx

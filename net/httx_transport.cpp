@@ -8,8 +8,8 @@
 namespace NetEx {
 namespace {
 
-// The transport window, for the status callback on WinInet's threads.
-std::atomic<HWND> g_callbackWindow{nullptr};
+// The transport, for the status callback on WinInet's threads.
+std::atomic<CHttxTransport*> g_callbackTransport{nullptr};
 
 const size_t kMaxContextName = 511;
 
@@ -27,7 +27,9 @@ CHttxTransport::~CHttxTransport() {
   for (auto& request : parked_) request.release();
 }
 
-void CHttxTransport::SetCallbackWindow(HWND window) { g_callbackWindow = window; }
+void CHttxTransport::SetCallbackTransport(CHttxTransport* transport) {
+  g_callbackTransport = transport;
+}
 
 void CALLBACK CHttxTransport::StatusCallback(HINTERNET handle, DWORD_PTR contextValue,
                                              DWORD status, LPVOID info, DWORD infoLength) {
@@ -35,16 +37,15 @@ void CALLBACK CHttxTransport::StatusCallback(HINTERNET handle, DWORD_PTR context
   if (status != INTERNET_STATUS_CONNECTION_CLOSED && status != INTERNET_STATUS_REQUEST_COMPLETE &&
       status != INTERNET_STATUS_REDIRECT && status != INTERNET_STATUS_HANDLE_CLOSING)
     return;
-  HWND window = g_callbackWindow;
-  if (!window) return;
-  NetStatusEvent* event = new (std::nothrow) NetStatusEvent();
+  CHttxTransport* transport = g_callbackTransport;
+  if (!transport) return;
+  std::unique_ptr<NetStatusEvent> event(new (std::nothrow) NetStatusEvent());
   if (!event) return;
   event->handle = handle;
   event->contextValue = contextValue;
   event->status = status;
   if (info && infoLength) event->info.Append(info, infoLength);
-  if (!::PostMessageW(window, eNetTransportMsg_StatusEvent, 0, reinterpret_cast<LPARAM>(event)))
-    delete event;
+  transport->PostObject(eNetTransportMsg_StatusEvent, 0, std::move(event));
 }
 
 bool CHttxTransport::PostCommand(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -60,19 +61,14 @@ bool CHttxTransport::Open(const NetOpenParams& params) {
   return result_;
 }
 
-bool CHttxTransport::SetHttpLog(NetLogSettings* settings) {
-  if (settings && opened_ &&
-      PostCommand(eNetTransportMsg_SetHttpLog, 0, reinterpret_cast<LPARAM>(settings)))
-    return true;
-  delete settings;
-  return false;
+bool CHttxTransport::SetHttpLog(std::unique_ptr<NetLogSettings> settings) {
+  return settings && opened_ && PostObject(eNetTransportMsg_SetHttpLog, 0, std::move(settings));
 }
 
-bool CHttxTransport::NewContext(CNetClient* client, IContextHttx** out) {
+bool CHttxTransport::NewContext(CNetClient* client, std::unique_ptr<IContextHttx>* out) {
   (void)client;
   if (!out || !opened_) return false;
-  delete *out;
-  *out = new CContextHttx();
+  *out = std::make_unique<CContextHttx>();
   return true;
 }
 
@@ -99,42 +95,48 @@ void CHttxTransport::RegisterHandlers() {
     return static_cast<CHttxTransport*>(c)->CloseSession();
   });
   AddHandler(eNetTransportMsg_SetHttpLog, self, [](void* c, WPARAM, LPARAM l) -> LRESULT {
-    return static_cast<CHttxTransport*>(c)->OnSetHttpLog(Pointer<NetLogSettings>(l));
+    auto* self = static_cast<CHttxTransport*>(c);
+    return self->OnSetHttpLog(self->TakeOwned<NetLogSettings>(l));
   });
   AddHandler(eNetTransportMsg_CreateContext, self, [](void* c, WPARAM w, LPARAM l) -> LRESULT {
-    return static_cast<CHttxTransport*>(c)->OnCreateContext(reinterpret_cast<CNetClient*>(w),
-                                                             Pointer<IContextBase>(l));
+    auto* self = static_cast<CHttxTransport*>(c);
+    return self->OnCreateContext(reinterpret_cast<CNetClient*>(w),
+                                 self->TakeOwned<IContextBase>(l));
   });
   AddHandler(eNetTransportMsg_ModifyContext, self, [](void* c, WPARAM w, LPARAM l) -> LRESULT {
-    return static_cast<CHttxTransport*>(c)->OnModifyContext(reinterpret_cast<CNetClient*>(w),
-                                                             Pointer<IContextBase>(l));
+    auto* self = static_cast<CHttxTransport*>(c);
+    return self->OnModifyContext(reinterpret_cast<CNetClient*>(w),
+                                 self->TakeOwned<IContextBase>(l));
   });
   AddHandler(eNetTransportMsg_DestroyContext, self, [](void* c, WPARAM w, LPARAM l) -> LRESULT {
     return static_cast<CHttxTransport*>(c)->OnDestroyContext(reinterpret_cast<CNetClient*>(w),
                                                               static_cast<int32_t>(l));
   });
   AddHandler(eNetTransportMsg_SendRequest, self, [](void* c, WPARAM w, LPARAM l) -> LRESULT {
-    return static_cast<CHttxTransport*>(c)->OnSendRequest(reinterpret_cast<CNetClient*>(w),
-                                                           Pointer<IRequestHttx>(l));
+    auto* self = static_cast<CHttxTransport*>(c);
+    return self->OnSendRequest(reinterpret_cast<CNetClient*>(w),
+                               self->TakeOwned<IRequestHttx>(l));
   });
   AddHandler(eNetTransportMsg_CancelRequest, self, [](void* c, WPARAM w, LPARAM l) -> LRESULT {
-    return static_cast<CHttxTransport*>(c)->OnCancelRequest(reinterpret_cast<CNetClient*>(w),
-                                                             Pointer<NetCancelRequest>(l));
+    auto* self = static_cast<CHttxTransport*>(c);
+    return self->OnCancelRequest(reinterpret_cast<CNetClient*>(w),
+                                 self->TakeOwned<NetCancelRequest>(l));
   });
   AddHandler(eNetTransportMsg_StatusEvent, self, [](void* c, WPARAM, LPARAM l) -> LRESULT {
-    return static_cast<CHttxTransport*>(c)->OnStatusEvent(Pointer<NetStatusEvent>(l));
+    auto* self = static_cast<CHttxTransport*>(c);
+    return self->OnStatusEvent(self->TakeOwned<NetStatusEvent>(l));
   });
 }
 
 void CHttxTransport::ReportError(CNetClient* client, uint32_t kind, uint32_t code,
                                  uint32_t contextId, uint32_t requestId) {
   if (!client) return;
-  NetError* error = new NetError();
+  auto error = std::make_unique<NetError>();
   error->kind = kind;
   error->code = code;
   error->contextId = contextId;
   error->requestId = requestId;
-  client->OnError(error);
+  client->OnError(std::move(error));
 }
 
 void CHttxTransport::AddSent(void* self, uint64_t bytes) {
@@ -204,9 +206,8 @@ LRESULT CHttxTransport::CloseSession() {
   return 1;
 }
 
-LRESULT CHttxTransport::OnSetHttpLog(NetLogSettings* settings) {
-  std::unique_ptr<NetLogSettings> owned(settings);
-  if (opened_) logSettings_ = std::move(owned);
+LRESULT CHttxTransport::OnSetHttpLog(std::unique_ptr<NetLogSettings> settings) {
+  if (opened_ && settings) logSettings_ = std::move(settings);
   return 0;
 }
 
@@ -219,10 +220,10 @@ LRESULT CHttxTransport::OnSetLogClock(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CHttxTransport::OnGetStatistics(CNetClient* client) {
   if (!client) return 0;
-  NetStatistics* statistics = new NetStatistics();
+  auto statistics = std::make_unique<NetStatistics>();
   statistics->bytesSent = bytesSent_;
   statistics->bytesReceived = bytesReceived_;
-  client->OnStatistics(statistics);
+  client->OnStatistics(std::move(statistics));
   return 0;
 }
 
@@ -237,8 +238,8 @@ LRESULT CHttxTransport::OnDetachClient(CNetClient* client) {
   return 1;
 }
 
-LRESULT CHttxTransport::OnCreateContext(CNetClient* client, IContextBase* base) {
-  std::unique_ptr<IContextBase> owned(base);
+LRESULT CHttxTransport::OnCreateContext(CNetClient* client, std::unique_ptr<IContextBase> owned) {
+  IContextBase* base = owned.get();
   if (!base) return 0;
   const int32_t id = base->GetId();
   if (!opened_) {
@@ -284,8 +285,8 @@ LRESULT CHttxTransport::OnCreateContext(CNetClient* client, IContextBase* base) 
   return 1;
 }
 
-LRESULT CHttxTransport::OnModifyContext(CNetClient* client, IContextBase* base) {
-  std::unique_ptr<IContextBase> owned(base);
+LRESULT CHttxTransport::OnModifyContext(CNetClient* client, std::unique_ptr<IContextBase> owned) {
+  const IContextBase* base = owned.get();
   if (!base) return 0;
   const int32_t id = base->GetId();
   if (!opened_) {
@@ -318,8 +319,8 @@ LRESULT CHttxTransport::OnDestroyContext(CNetClient* client, int32_t contextId) 
   return 1;
 }
 
-LRESULT CHttxTransport::OnSendRequest(CNetClient* client, IRequestHttx* request) {
-  std::unique_ptr<IRequestHttx> owned(request);
+LRESULT CHttxTransport::OnSendRequest(CNetClient* client, std::unique_ptr<IRequestHttx> owned) {
+  IRequestHttx* request = owned.get();
   if (!request) return 0;
   auto it = FindContext(client, request->GetContextId());
   if (it == contexts_.end()) {
@@ -333,8 +334,8 @@ LRESULT CHttxTransport::OnSendRequest(CNetClient* client, IRequestHttx* request)
   return 1;
 }
 
-LRESULT CHttxTransport::OnCancelRequest(CNetClient* client, NetCancelRequest* cancel) {
-  std::unique_ptr<NetCancelRequest> owned(cancel);
+LRESULT CHttxTransport::OnCancelRequest(CNetClient* client,
+                                        std::unique_ptr<NetCancelRequest> cancel) {
   if (!cancel) return 0;
   auto it = FindContext(client, cancel->contextId);
   if (it == contexts_.end()) {
@@ -345,8 +346,8 @@ LRESULT CHttxTransport::OnCancelRequest(CNetClient* client, NetCancelRequest* ca
   return 1;
 }
 
-LRESULT CHttxTransport::OnStatusEvent(NetStatusEvent* event) {
-  std::unique_ptr<NetStatusEvent> owned(event);
+LRESULT CHttxTransport::OnStatusEvent(std::unique_ptr<NetStatusEvent> owned) {
+  const NetStatusEvent* event = owned.get();
   if (!event) return 0;
   if (event->status == INTERNET_STATUS_HANDLE_CLOSING) {
     for (auto it = parked_.begin(); it != parked_.end(); ++it) {
@@ -381,22 +382,6 @@ void CHttxTransport::DrainQueue() {
         if (client) ::SetEvent(client->Event());
         break;
       }
-      case eNetTransportMsg_SetHttpLog:
-        delete Pointer<NetLogSettings>(message.lParam);
-        break;
-      case eNetTransportMsg_CreateContext:
-      case eNetTransportMsg_ModifyContext:
-        delete Pointer<IContextBase>(message.lParam);
-        break;
-      case eNetTransportMsg_SendRequest:
-        delete Pointer<IRequestHttx>(message.lParam);
-        break;
-      case eNetTransportMsg_CancelRequest:
-        delete Pointer<NetCancelRequest>(message.lParam);
-        break;
-      case eNetTransportMsg_StatusEvent:
-        delete Pointer<NetStatusEvent>(message.lParam);
-        break;
       default:
         break;
     }

@@ -29,15 +29,21 @@ class CHttxTransport : public virtual CNetTransportBase {
   // a session is open already or the thread does not run. One caller at a
   // time.
   bool Open(const NetOpenParams& params);
-  // Posts the request-log settings (owned); false, with them deleted,
-  // without an open session.
-  bool SetHttpLog(NetLogSettings* settings);
-  // A fresh context in *out (what was there is deleted), for the client to
+  // Posts the request-log settings; false, with them freed, without an
+  // open session.
+  bool SetHttpLog(std::unique_ptr<NetLogSettings> settings);
+  // A fresh context in *out (what was there is freed), for the client to
   // Init and post; false without an open session.
-  bool NewContext(CNetClient* client, IContextHttx** out);
+  bool NewContext(CNetClient* client, std::unique_ptr<IContextHttx>* out);
   bool IsOpen() const { return opened_; }
-  // Posts a command to the transport window.
+  // Posts a command without an object to the transport window.
   bool PostCommand(UINT message, WPARAM wParam, LPARAM lParam);
+  // Posts a command with the object it hands over; false, with the object
+  // freed, when the thread does not run.
+  template <class T>
+  bool PostObject(UINT message, WPARAM wParam, std::unique_ptr<T> object) {
+    return Running() && PostOwned(message, wParam, std::move(object));
+  }
   // The result of the last synchronous command.
   bool ResultFlag() const { return result_; }
 
@@ -53,14 +59,15 @@ class CHttxTransport : public virtual CNetTransportBase {
                                       LPVOID info, DWORD infoLength);
 
  protected:
-  // The window that the status callback posts to; one transport per process.
-  static void SetCallbackWindow(HWND window);
+  // The transport that the status callback posts to; one per process.
+  static void SetCallbackTransport(CHttxTransport* transport);
   void RegisterHandlers();
   // The close handler: every context closed and deleted, the callback
   // unregistered, the session closed; readyEvent signalled.
   LRESULT CloseSession();
-  // Frees what commands still waiting in the queue carry and releases the
-  // threads waiting for them (before the window goes).
+  // Takes the commands still waiting in the queue and releases the threads
+  // waiting for them (before the window goes); the objects they carry are
+  // freed with the thread's posted objects.
   void DrainQueue();
 
  private:
@@ -70,13 +77,13 @@ class CHttxTransport : public virtual CNetTransportBase {
   LRESULT OnGetStatistics(CNetClient* client);
   LRESULT OnDetachClient(CNetClient* client);
   LRESULT OnOpen(const NetOpenParams* params);
-  LRESULT OnSetHttpLog(NetLogSettings* settings);
-  LRESULT OnCreateContext(CNetClient* client, IContextBase* context);
-  LRESULT OnModifyContext(CNetClient* client, IContextBase* context);
+  LRESULT OnSetHttpLog(std::unique_ptr<NetLogSettings> settings);
+  LRESULT OnCreateContext(CNetClient* client, std::unique_ptr<IContextBase> context);
+  LRESULT OnModifyContext(CNetClient* client, std::unique_ptr<IContextBase> context);
   LRESULT OnDestroyContext(CNetClient* client, int32_t contextId);
-  LRESULT OnSendRequest(CNetClient* client, IRequestHttx* request);
-  LRESULT OnCancelRequest(CNetClient* client, NetCancelRequest* cancel);
-  LRESULT OnStatusEvent(NetStatusEvent* event);
+  LRESULT OnSendRequest(CNetClient* client, std::unique_ptr<IRequestHttx> request);
+  LRESULT OnCancelRequest(CNetClient* client, std::unique_ptr<NetCancelRequest> cancel);
+  LRESULT OnStatusEvent(std::unique_ptr<NetStatusEvent> event);
 
   ContextList::iterator FindContext(CNetClient* client, int32_t contextId);
   void CloseContext(ContextList::iterator it);

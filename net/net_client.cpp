@@ -8,20 +8,15 @@ CNetClient::CNetClient() : event_(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
 
 CNetClient::~CNetClient() { Detach(INFINITE); }
 
-void CNetClient::OnRequestComplete(IRequestHttx* request) { delete request; }
-
-bool CNetClient::NewRequest(IRequestHttx** out, const IRequestHttx* templ) {
+bool CNetClient::NewRequest(std::unique_ptr<IRequestHttx>* out, const IRequestHttx* templ) {
   if (!out || !transport_ || !transport_->IsOpen()) return false;
-  CRequestHttx* request = nullptr;
   if (templ) {
     const CRequestHttx* from = dynamic_cast<const CRequestHttx*>(templ);
     if (!from) return false;
-    request = new CRequestHttx(*from);
+    *out = std::make_unique<CRequestHttx>(*from);
   } else {
-    request = new CRequestHttx();
+    *out = std::make_unique<CRequestHttx>();
   }
-  delete *out;
-  *out = request;
   return true;
 }
 
@@ -30,24 +25,22 @@ bool CNetClient::Post(UINT message, LPARAM lParam) {
          transport_->PostCommand(message, reinterpret_cast<WPARAM>(this), lParam);
 }
 
-bool CNetClient::Send(IRequestHttx* request) {
-  if (request && Post(eNetTransportMsg_SendRequest, reinterpret_cast<LPARAM>(request))) return true;
-  delete request;
-  return false;
+template <class T>
+bool CNetClient::PostObject(UINT message, std::unique_ptr<T> object) {
+  return object && transport_ && transport_->IsOpen() &&
+         transport_->PostObject(message, reinterpret_cast<WPARAM>(this), std::move(object));
 }
 
-bool CNetClient::CreateContext(IContextHttx* context) {
-  IContextBase* base = context;
-  if (base && Post(eNetTransportMsg_CreateContext, reinterpret_cast<LPARAM>(base))) return true;
-  delete base;
-  return false;
+bool CNetClient::Send(std::unique_ptr<IRequestHttx> request) {
+  return PostObject(eNetTransportMsg_SendRequest, std::move(request));
 }
 
-bool CNetClient::ModifyContext(IContextHttx* context) {
-  IContextBase* base = context;
-  if (base && Post(eNetTransportMsg_ModifyContext, reinterpret_cast<LPARAM>(base))) return true;
-  delete base;
-  return false;
+bool CNetClient::CreateContext(std::unique_ptr<IContextHttx> context) {
+  return PostObject(eNetTransportMsg_CreateContext, std::unique_ptr<IContextBase>(std::move(context)));
+}
+
+bool CNetClient::ModifyContext(std::unique_ptr<IContextHttx> context) {
+  return PostObject(eNetTransportMsg_ModifyContext, std::unique_ptr<IContextBase>(std::move(context)));
 }
 
 bool CNetClient::DestroyContext(int32_t contextId) {
@@ -55,12 +48,10 @@ bool CNetClient::DestroyContext(int32_t contextId) {
 }
 
 bool CNetClient::CancelRequest(int32_t contextId, int32_t requestId) {
-  NetCancelRequest* cancel = new NetCancelRequest();
+  auto cancel = std::make_unique<NetCancelRequest>();
   cancel->contextId = contextId;
   cancel->requestId = requestId;
-  if (Post(eNetTransportMsg_CancelRequest, reinterpret_cast<LPARAM>(cancel))) return true;
-  delete cancel;
-  return false;
+  return PostObject(eNetTransportMsg_CancelRequest, std::move(cancel));
 }
 
 bool CNetClient::RequestStatistics() { return Post(eNetTransportMsg_GetStatistics, 0); }

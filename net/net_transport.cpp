@@ -23,20 +23,28 @@ bool CNetTransport::OnInit() {
   window_ = ::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, nullptr, nullptr, instance_,
                               nullptr);
   if (!window_) return false;
-  SetCallbackWindow(window_);
+  SetCallbackTransport(this);
   RegisterHandlers();
   return CWindowThread::OnInit();
 }
 
 void CNetTransport::OnExit(bool normalEnd) {
+  SetCallbackTransport(nullptr);
   CloseSession();
   if (window_ && ::IsWindow(window_)) {
     DrainQueue();
     ::DestroyWindow(window_);
   }
-  SetCallbackWindow(nullptr);
   window_ = nullptr;
   CWindowThread::OnExit(normalEnd);
+}
+
+void CNetTransport::OnTerminated() {
+  SetCallbackTransport(nullptr);
+  // The contexts and the session are this object's; closing them needs no
+  // window. Waiters of Open are released by the close.
+  CloseSession();
+  CWindowThread::OnTerminated();
 }
 
 }  // namespace NetEx

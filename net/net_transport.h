@@ -23,6 +23,7 @@ class CNetTransport : public virtual CHttxTransport {
 
   bool OnInit() override;
   void OnExit(bool normalEnd) override;
+  void OnTerminated() override;
 
   static const wchar_t kWindowClass[];
 

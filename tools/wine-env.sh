@@ -18,8 +18,21 @@ case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
 esac
 export WINE32=/usr/lib/wine/wine
 
+# Wine links the prefix user's shell folders (Desktop, Documents, Downloads,
+# Music, Pictures, Videos, ...) to the host's home. Tests write shortcuts
+# there and uninstall tests delete folder trees, so every link under a
+# user's folder becomes a folder of the prefix's own. Run on every start:
+# Wine may make the links again when it updates a prefix.
+_wine_sandbox_folders() {
+  local link
+  for link in "$WINEPREFIX"/drive_c/users/*/* "$WINEPREFIX"/drive_c/users/*/AppData/*/*; do
+    [ -L "$link" ] || continue
+    rm -f "$link" && mkdir -p "$link"
+  done
+}
+
 _wine_prepare() {
-  if [ -f "$WINEPREFIX/.launcher-ready" ]; then return 0; fi
+  if [ -f "$WINEPREFIX/.launcher-ready" ]; then _wine_sandbox_folders; return 0; fi
   echo "[wine] creating prefix $WINEPREFIX" >&2
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
@@ -31,6 +44,7 @@ _wine_prepare() {
     "$WINE64" reg add "$key" /v Auto /t REG_SZ /d 0 /f >/dev/null 2>&1
   done
   /usr/lib/wine/wineserver -w
+  _wine_sandbox_folders
   touch "$WINEPREFIX/.launcher-ready"
 }
 

@@ -147,9 +147,10 @@ void CLauncherConfig::ReadLauncherKeys(bool automaticFromCommandLine, DWORD wind
     QueryText(m, "iconName/text()", &migration.iconName);
     migrations.push_back(migration);
   }
-  std::string arguments;
-  QueryText(launch, "ProcessArgs/text()", &arguments);
-  clientCommand = arguments.empty() ? clientProcess : clientProcess + " " + arguments;
+  clientArguments.clear();
+  QueryText(launch, "ProcessArgs/text()", &clientArguments);
+  clientCommand =
+      clientArguments.empty() ? clientProcess : clientProcess + " " + clientArguments;
 
   InstallerSwitches& s = installer;
   s.skipIconsPage = BoolOr(common_, "skipIconsPage/@value", false);

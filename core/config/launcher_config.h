@@ -106,6 +106,8 @@ class CLauncherConfig {
   std::string shortName, fullName, iconName, urlLicense = "/client/license";
   std::wstring fullNameWide;
   std::string clientProcess, clientCommand;
+  // "ProcessArgs" alone, empty when not given.
+  std::string clientArguments;
   std::string updatePath;
   std::vector<std::string> serverUrls;
   bool debugMode = false;

@@ -16,24 +16,6 @@ namespace {
 // HIMETRIC units per inch: 2540 hundredths of a millimetre.
 const int kHimetricPerInch = 2540;
 
-// Releases a COM interface at the end of the scope.
-template <class Interface>
-class CComRef {
- public:
-  CComRef() = default;
-  ~CComRef() {
-    if (ref_) ref_->Release();
-  }
-  CComRef(const CComRef&) = delete;
-  CComRef& operator=(const CComRef&) = delete;
-  Interface** Out() { return &ref_; }
-  Interface* Get() const { return ref_; }
-  explicit operator bool() const { return ref_ != nullptr; }
-
- private:
-  Interface* ref_ = nullptr;
-};
-
 core::CScopedBitmap BitmapFromPng(const PngImage& png) {
   core::CScopedBitmap bitmap = CreateSkinBitmap(png.Width(), png.Height(), png.Pixels().data());
   if (bitmap && !PremultiplyAlpha(bitmap.Get())) return core::CScopedBitmap();
@@ -41,17 +23,18 @@ core::CScopedBitmap BitmapFromPng(const PngImage& png) {
 }
 
 // A stream over a copy of the bytes; the stream owns its memory block.
-bool StreamOverCopy(const uint8_t* data, size_t size, CComRef<IStream>& stream) {
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
-  if (!block) return false;
-  void* target = ::GlobalLock(block);
-  if (target) {
-    std::memcpy(target, data, size);
-    ::GlobalUnlock(block);
-    if (SUCCEEDED(::CreateStreamOnHGlobal(block, TRUE, stream.Out()))) return true;
+core::CScopedComReference<IStream> StreamOverCopy(const uint8_t* data, size_t size) {
+  core::CScopedGlobalMemory block(::GlobalAlloc(GMEM_MOVEABLE, size));
+  void* target = block ? ::GlobalLock(block.Get()) : nullptr;
+  if (!target) return core::CScopedComReference<IStream>();
+  std::memcpy(target, data, size);
+  ::GlobalUnlock(block.Get());
+  IStream* stream = nullptr;
+  if (FAILED(::CreateStreamOnHGlobal(block.Get(), TRUE, &stream))) {
+    return core::CScopedComReference<IStream>();
   }
-  ::GlobalFree(block);
-  return false;
+  (void)block.Release();  // the stream frees it
+  return core::CScopedComReference<IStream>(stream);
 }
 
 // Renders picture into a 32-bit bitmap of width x height whose every byte
@@ -129,13 +112,14 @@ core::CScopedBitmap PictureToBitmap(IPicture* picture, bool premultiplyPicture) 
 
 core::CScopedBitmap DecodePicture(const uint8_t* data, size_t size, bool premultiplyPicture) {
   if (!data || size == 0 || size > MAXLONG) return core::CScopedBitmap();
-  CComRef<IStream> stream;
-  if (!StreamOverCopy(data, size, stream)) return core::CScopedBitmap();
-  CComRef<IPicture> picture;
+  core::CScopedComReference<IStream> stream = StreamOverCopy(data, size);
+  if (!stream) return core::CScopedBitmap();
+  IPicture* loaded = nullptr;
   if (FAILED(::OleLoadPicture(stream.Get(), static_cast<LONG>(size), FALSE, IID_IPicture,
-                              reinterpret_cast<void**>(picture.Out())))) {
+                              reinterpret_cast<void**>(&loaded)))) {
     return core::CScopedBitmap();
   }
+  core::CScopedComReference<IPicture> picture(loaded);
   return PictureToBitmap(picture.Get(), premultiplyPicture);
 }
 

@@ -3,11 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
 const UINT kAdd = WM_APP + 1;
 const UINT kUnhandled = WM_APP + 2;
+const UINT kHang = WM_APP + 3;
+const UINT kCarry = WM_APP + 4;
+
+// Counts the live objects of its kind.
+std::atomic<int> g_live{0};
+struct Carried {
+  Carried() { ++g_live; }
+  ~Carried() { --g_live; }
+};
 
 // A message window thread as the transport makes one: its own class, a
 // message-only window, then the base step.
@@ -17,6 +27,15 @@ class TestWindowThread : public core::CWindowThread {
     AddHandler(kAdd, this, [](void* self, WPARAM w, LPARAM l) -> LRESULT {
       static_cast<TestWindowThread*>(self)->calls++;
       return static_cast<LRESULT>(w + l);
+    });
+    // A body that never looks at a stop flag: it hangs until killed.
+    AddHandler(kHang, this, [](void* self, WPARAM, LPARAM) -> LRESULT {
+      static_cast<TestWindowThread*>(self)->hanging = true;
+      for (;;) ::Sleep(1000);
+    });
+    AddHandler(kCarry, this, [](void* self, WPARAM, LPARAM l) -> LRESULT {
+      static_cast<TestWindowThread*>(self)->TakeOwned<Carried>(l);
+      return 0;
     });
   }
   bool OnInit() override {
@@ -38,6 +57,7 @@ class TestWindowThread : public core::CWindowThread {
     CWindowThread::OnExit(normal);
   }
   std::atomic<int> calls{0}, exits{0};
+  std::atomic<bool> hanging{false};
   std::atomic<bool> lastExitNormal{false};
 
  private:
@@ -82,6 +102,43 @@ TEST(WindowThread, StopThatMustKillResetsTheState) {
   EXPECT_FALSE(thread.Stop(0));
   EXPECT_FALSE(thread.Running());
   EXPECT_FALSE(thread.lastExitNormal);
+}
+
+TEST(WindowThread, HandledObjectsAreTakenAndFreed) {
+  TestWindowThread thread;
+  ASSERT_TRUE(thread.Start(5000));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(thread.PostOwned(kCarry, 0, std::make_unique<Carried>()));
+  thread.PostQuit();
+  EXPECT_TRUE(thread.Stop(5000));
+  EXPECT_EQ(0, g_live);
+  EXPECT_EQ(0u, thread.PostedObjects());
+}
+
+// The worker hangs in a handler and ignores every request to end; the
+// objects queued behind it are freed by the stopping thread after the
+// kill, without touching the dead thread's window.
+TEST(WindowThread, ATerminatedWorkerLeaksNoQueuedObject) {
+  TestWindowThread thread;
+  ASSERT_TRUE(thread.Start(5000));
+  const HWND window = thread.Window();
+  ASSERT_TRUE(::PostMessageW(window, kHang, 0, 0));
+  const DWORD start = ::GetTickCount();
+  while (!thread.hanging && ::GetTickCount() - start < 5000) ::Sleep(10);
+  ASSERT_TRUE(thread.hanging);
+  for (int i = 0; i < 10; ++i)
+    ASSERT_TRUE(thread.PostOwned(kCarry, 0, std::make_unique<Carried>()));
+  EXPECT_EQ(10, g_live);
+  thread.PostQuit();
+
+  EXPECT_FALSE(thread.Stop(200));
+  EXPECT_EQ(0, g_live);
+  EXPECT_EQ(0u, thread.PostedObjects());
+  EXPECT_FALSE(thread.Running());
+  EXPECT_EQ(nullptr, thread.Window());
+  EXPECT_EQ(0, thread.exits);  // the exit work of the thread never ran elsewhere
+  // Posting to a stopped worker fails and frees the object at once.
+  EXPECT_FALSE(thread.PostOwned(kCarry, 0, std::make_unique<Carried>()));
+  EXPECT_EQ(0, g_live);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ LRESULT CALLBACK DownloaderFixture::WindowProc(HWND window, UINT message, WPARAM
       return 0;
     }
     if (message == core::eWindowsMessage_DownloadComplete) {
-      self->downloader_->EvaluateRequest(reinterpret_cast<NetEx::IRequestHttx*>(lParam));
+      self->downloader_->EvaluateRequest(lParam);
       return 0;
     }
   }

@@ -70,7 +70,8 @@ std::string Description(const std::string& modification) {
 
 void UpdateRunTest::SetUp() {
   release_ = root_ / L"serve\\game";
-  install_ = root_ / L"install";
+  // A blank in the path, as under "Program Files".
+  install_ = root_ / L"install folder";
   ASSERT_TRUE(test::MakeFolder(root_ / L"serve"));
   ASSERT_TRUE(test::MakeFolder(install_));
   ASSERT_TRUE(server_.Start(root_ / L"serve")) << server_.Diagnostics();

@@ -6,6 +6,7 @@
 
 #include <shellapi.h>
 
+#include "core/handle.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "e2e/update_run_fixture.h"
@@ -39,6 +40,15 @@ const PartCase kPartCases[] = {
     {"PartialPartFileIsResumed", kPrefixPart, {{"bin.pkg", kPrefix}, {"data.pkg", 0}}, L"", ""},
 };
 
+// The first argument of a command line, as the started program parses it.
+std::wstring FirstArgument(const std::string& commandLine) {
+  int count = 0;
+  core::CScopedLocalMemory arguments(
+      ::CommandLineToArgvW(core::Utf8ToWide(commandLine).c_str(), &count));
+  if (!arguments.IsValid() || count < 1) return L"";
+  return static_cast<LPWSTR*>(arguments.Get())[0];
+}
+
 void PrintTo(const PartCase& c, std::ostream* out) { *out << c.name; }
 
 class PartFiles : public UpdateRunTest, public ::testing::WithParamInterface<PartCase> {};
@@ -70,8 +80,13 @@ TEST_P(PartFiles, OnlyTheAffectedPacksAreFetchedAndTheClientStarts) {
   const std::string logs = Logs();
   EXPECT_NE(std::string::npos, logs.find("Finish unpack thread .. OK")) << logs;
 
+  // The installation folder has a blank: the client's path still reaches
+  // it as one argument, and the arguments after it are as they always were.
   const std::string commandLine = ClientCommandLine();
-  EXPECT_NE(std::string::npos, commandLine.find("GameClient.exe -server " + server_.Url("")))
+  const std::wstring clientPath = install_ + L"\\GameClient.exe";
+  EXPECT_EQ(clientPath, FirstArgument(commandLine)) << commandLine;
+  EXPECT_EQ(0u, commandLine.find("\"" + core::WideToUtf8(clientPath) + "\" -server " +
+                                 server_.Url("")))
       << commandLine;
   EXPECT_NE(std::string::npos, commandLine.find(" -appID \"AppID_")) << commandLine;
   EXPECT_NE(std::string::npos, commandLine.find(c.clientArgs)) << commandLine;

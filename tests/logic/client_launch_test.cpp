@@ -21,22 +21,27 @@ TEST(ClientCommandLine, PartsInTheirOrder) {
     const wchar_t* expected;
   } cases[] = {
       {"no arguments, no slots, no identity",
-       {L"C:\\Games\\Talvex", L"GameClient.exe", L"http://127.0.0.1:8080/", L"", L"", L"", L"",
-        L"/talvex/live/"},
-       L"C:\\Games\\Talvex\\GameClient.exe -server http://127.0.0.1:8080/"},
+       {L"C:\\Games\\Talvex", L"GameClient.exe", L"", L"http://127.0.0.1:8080/", L"", L"", L"",
+        L"", L"/talvex/live/"},
+       L"\"C:\\Games\\Talvex\\GameClient.exe\" -server http://127.0.0.1:8080/"},
       {"identity after the server",
-       {L"C:\\Games\\Talvex", L"GameClient.exe", L"https://a.example/",
+       {L"C:\\Games\\Talvex", L"GameClient.exe", L"", L"https://a.example/",
         L" -appID \"AppID_Talvex Online_-5\"", L"", L"", L"", L"/talvex/live/"},
-       L"C:\\Games\\Talvex\\GameClient.exe -server https://a.example/ -appID \"AppID_Talvex "
+       L"\"C:\\Games\\Talvex\\GameClient.exe\" -server https://a.example/ -appID \"AppID_Talvex "
        L"Online_-5\""},
       {"arguments, every slot and the local run",
-       {L"D:\\T", L"GameClient.exe -windowed", L"https://b.example/", L" -appID \"AppID_T_7\"",
+       {L"D:\\T", L"GameClient.exe", L"-windowed", L"https://b.example/", L" -appID \"AppID_T_7\"",
         L"aff", L"ref", L"promo", L"/games-launcher/live/"},
-       L"D:\\T\\GameClient.exe -windowed -server https://b.example/ -appID \"AppID_T_7\" "
+       L"\"D:\\T\\GameClient.exe\" -windowed -server https://b.example/ -appID \"AppID_T_7\" "
        L"-affiliateid aff -referrerid ref -promocode promo -localRun"},
       {"only the referrer",
-       {L"D:\\T", L"GameClient.exe", L"https://b.example/", L"", L"", L"ref", L"", L"/x/"},
-       L"D:\\T\\GameClient.exe -server https://b.example/ -referrerid ref"},
+       {L"D:\\T", L"GameClient.exe", L"", L"https://b.example/", L"", L"", L"ref", L"", L"/x/"},
+       L"\"D:\\T\\GameClient.exe\" -server https://b.example/ -referrerid ref"},
+      {"blanks in the folder and the process: one quoted path, arguments as given",
+       {L"C:\\Program Files\\Talvex Online", L"bin\\Game Client.exe", L"-x \"a b\"",
+        L"https://b.example/", L"", L"", L"", L"", L"/x/"},
+       L"\"C:\\Program Files\\Talvex Online\\bin\\Game Client.exe\" -x \"a b\" -server "
+       L"https://b.example/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

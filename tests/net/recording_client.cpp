@@ -14,12 +14,11 @@ RecordingClient::~RecordingClient() {
 
 void RecordingClient::Changed() { ::SetEvent(changed_.Get()); }
 
-void RecordingClient::OnStatistics(NetEx::NetStatistics* statistics) {
+void RecordingClient::OnStatistics(std::unique_ptr<NetEx::NetStatistics> statistics) {
   {
     ClientLock lock(*this);
     this->statistics.push_back(*statistics);
   }
-  delete statistics;
   Changed();
 }
 
@@ -59,20 +58,19 @@ void RecordingClient::OnRequestProgress(NetEx::IRequestHttx* request) {
   Changed();
 }
 
-void RecordingClient::OnRequestComplete(NetEx::IRequestHttx* request) {
+void RecordingClient::OnRequestComplete(std::unique_ptr<NetEx::IRequestHttx> request) {
   {
     ClientLock lock(*this);
-    completed.emplace_back(request);
+    completed.push_back(std::move(request));
   }
   Changed();
 }
 
-void RecordingClient::OnError(NetEx::NetError* error) {
+void RecordingClient::OnError(std::unique_ptr<NetEx::NetError> error) {
   {
     ClientLock lock(*this);
     errors.push_back(*error);
   }
-  delete error;
   Changed();
 }
 

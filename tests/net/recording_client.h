@@ -23,13 +23,13 @@ class RecordingClient : public NetEx::CNetClient {
   RecordingClient();
   ~RecordingClient() override;
 
-  void OnStatistics(NetEx::NetStatistics* statistics) override;
+  void OnStatistics(std::unique_ptr<NetEx::NetStatistics> statistics) override;
   void OnContextCreated(int32_t contextId) override;
   void OnContextModified(int32_t contextId) override;
   void OnContextDestroyed(int32_t contextId) override;
   void OnRequestProgress(NetEx::IRequestHttx* request) override;
-  void OnRequestComplete(NetEx::IRequestHttx* request) override;
-  void OnError(NetEx::NetError* error) override;
+  void OnRequestComplete(std::unique_ptr<NetEx::IRequestHttx> request) override;
+  void OnError(std::unique_ptr<NetEx::NetError> error) override;
 
   // Waits until done() (called under the lock) holds; false after timeoutMs.
   bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = kWaitMs);

@@ -33,13 +33,10 @@ bool TransportFixture::CreateContext(int32_t id, const std::string& url, Recordi
     createdBefore = client->created.size();
     errorsBefore = client->errors.size();
   }
-  NetEx::IContextHttx* context = nullptr;
+  std::unique_ptr<NetEx::IContextHttx> context;
   if (!transport_->NewContext(client, &context)) return false;
-  if (!context->Init(id, name, url.c_str(), kTimeoutMs, growStep)) {
-    delete context;
-    return false;
-  }
-  if (!client->CreateContext(context)) return false;
+  if (!context->Init(id, name, url.c_str(), kTimeoutMs, growStep)) return false;
+  if (!client->CreateContext(std::move(context))) return false;
   if (!client->WaitUntil([&] {
         return client->created.size() > createdBefore || client->errors.size() > errorsBefore;
       }))
@@ -50,13 +47,13 @@ bool TransportFixture::CreateContext(int32_t id, const std::string& url, Recordi
 
 bool TransportFixture::SendRequest(int32_t contextId, int32_t requestId, const std::string& path,
                                    const Setup& setup, int32_t readBlock) {
-  NetEx::IRequestHttx* request = nullptr;
+  std::unique_ptr<NetEx::IRequestHttx> request;
   if (!client_->NewRequest(&request)) return false;
   request->Setup(contextId, requestId, path.c_str(), true, NetEx::eHttxVerb_Get, 0,
                  INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_COOKIES,
                  0, readBlock, false, false, nullptr, nullptr);
-  if (setup) setup(request);
-  return client_->Send(request);
+  if (setup) setup(request.get());
+  return client_->Send(std::move(request));
 }
 
 std::unique_ptr<NetEx::IRequestHttx> TransportFixture::Fetch(int32_t contextId,

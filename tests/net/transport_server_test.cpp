@@ -261,10 +261,10 @@ TEST_F(TransportServerTest, ShutdownWhileARequestIsPending) {
 
 TEST_F(TransportServerTest, RequestLogHoldsTheContextAndRequestBlocks) {
   test::TempFolder folder;
-  auto* settings = new NetEx::NetLogSettings();
+  auto settings = std::make_unique<NetEx::NetLogSettings>();
   settings->enabled = 1;
   settings->folder = core::WideToUtf8(folder.Path()) + "\\";
-  ASSERT_TRUE(transport_->SetHttpLog(settings));
+  ASSERT_TRUE(transport_->SetHttpLog(std::move(settings)));
   ASSERT_TRUE(CreateContext(3, server_.Url("/"), client_.get(), "CLogic thread"));
   auto request = Fetch(3, "/bytes/100");
   ExpectAnswer(request.get(), 200, PatternBytes(0, 100));

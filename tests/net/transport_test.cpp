@@ -49,12 +49,12 @@ TEST_F(TransportTest, ThreadWindowAndSession) {
   // A transport whose thread never ran refuses everything.
   NetEx::CNetTransport idle(::GetModuleHandleW(nullptr));
   EXPECT_FALSE(idle.Open(params));
-  NetEx::IContextHttx* context = nullptr;
+  std::unique_ptr<NetEx::IContextHttx> context;
   EXPECT_FALSE(idle.NewContext(client_.get(), &context));
-  EXPECT_FALSE(idle.SetHttpLog(new NetEx::NetLogSettings()));
+  EXPECT_FALSE(idle.SetHttpLog(std::make_unique<NetEx::NetLogSettings>()));
   RecordingClient idleClient;
   idleClient.SetTransport(&idle);
-  NetEx::IRequestHttx* request = nullptr;
+  std::unique_ptr<NetEx::IRequestHttx> request;
   EXPECT_FALSE(idleClient.NewRequest(&request));
   EXPECT_FALSE(idleClient.Detach(1000));
 
@@ -107,11 +107,11 @@ TEST_F(TransportTest, ContextIdsAreUniquePerClient) {
   }
 
   // Modify: the template names the context by id.
-  NetEx::IContextHttx* templ = nullptr;
+  std::unique_ptr<NetEx::IContextHttx> templ;
   ASSERT_TRUE(transport_->NewContext(client_.get(), &templ));
   templ->Init(1, "", kNowhere, 5000, 0);
   templ->SetContextArgs("?k=v");
-  ASSERT_TRUE(client_->ModifyContext(templ));
+  ASSERT_TRUE(client_->ModifyContext(std::move(templ)));
   ASSERT_TRUE(client_->WaitUntil([&] { return client_->modified.size() == 1; }));
 
   // Destroying one client's context leaves the other's.
@@ -172,13 +172,12 @@ TEST_F(TransportTest, EventsOfAGoneRequestAreDropped) {
   const std::string refused = "http://127.0.0.1:" + std::to_string(port) + "/";
 
   // An event whose value names nothing.
-  auto* event = new NetEx::NetStatusEvent();
+  auto event = std::make_unique<NetEx::NetStatusEvent>();
   event->contextValue = 0x5A5A;
   event->status = INTERNET_STATUS_REQUEST_COMPLETE;
   INTERNET_ASYNC_RESULT result = {0, ERROR_INTERNET_CANNOT_CONNECT};
   event->info.Append(&result, sizeof result);
-  ASSERT_TRUE(transport_->PostCommand(NetEx::eNetTransportMsg_StatusEvent, 0,
-                                      reinterpret_cast<LPARAM>(event)));
+  ASSERT_TRUE(transport_->PostObject(NetEx::eNetTransportMsg_StatusEvent, 0, std::move(event)));
 
   // A request whose context goes while its connection is being refused:
   // the completion that follows finds nothing.

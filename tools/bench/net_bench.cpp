@@ -31,14 +31,13 @@ class BenchClient : public NetEx::CNetClient {
     ::CloseHandle(done_);
   }
   void OnContextCreated(int32_t) override { ::SetEvent(done_); }
-  void OnError(NetEx::NetError* error) override {
+  void OnError(std::unique_ptr<NetEx::NetError> error) override {
     std::fprintf(stderr, "transport error kind %u code %u\n", error->kind, error->code);
-    delete error;
     ::SetEvent(done_);
   }
   void OnRequestProgress(NetEx::IRequestHttx*) override { ++progressCalls; }
-  void OnRequestComplete(NetEx::IRequestHttx* request) override {
-    finished = request;
+  void OnRequestComplete(std::unique_ptr<NetEx::IRequestHttx> request) override {
+    finished = std::move(request);
     ::SetEvent(done_);
   }
   bool Wait() {
@@ -47,7 +46,7 @@ class BenchClient : public NetEx::CNetClient {
     return done;
   }
 
-  NetEx::IRequestHttx* finished = nullptr;
+  std::unique_ptr<NetEx::IRequestHttx> finished;
   unsigned progressCalls = 0;
 
  private:
@@ -110,21 +109,21 @@ int main(int argc, char** argv) {
   {
     BenchClient client;
     client.SetTransport(&transport);
-    NetEx::IContextHttx* context = nullptr;
-    transport.NewContext(&client, &context);
+    std::unique_ptr<NetEx::IContextHttx> context;
+    if (!transport.NewContext(&client, &context)) return 1;
     context->Init(0, "bench", url.ServerUrl().c_str(), 15000, kGrowStep);
-    if (!client.CreateContext(context) || !client.Wait()) return 1;
+    if (!client.CreateContext(std::move(context)) || !client.Wait()) return 1;
 
-    NetEx::IRequestHttx* request = nullptr;
-    client.NewRequest(&request);
+    std::unique_ptr<NetEx::IRequestHttx> request;
+    if (!client.NewRequest(&request)) return 1;
     request->Setup(0, 5, url.PathAndQuery().c_str(), true, NetEx::eHttxVerb_Get, 0, 0x80283000u,
                    0x180, readBlock, false, false, nullptr, nullptr);
     LARGE_INTEGER start, end;
     ::QueryPerformanceCounter(&start);
-    if (!client.Send(request) || !client.Wait() || !client.finished) return 1;
+    if (!client.Send(std::move(request)) || !client.Wait() || !client.finished) return 1;
     ::QueryPerformanceCounter(&end);
 
-    NetEx::IRequestHttx* done = client.finished;
+    const NetEx::IRequestHttx* done = client.finished.get();
     const double seconds = Seconds(start, end);
     const double bytes = done->GetResponseSize();
     const PROCESS_MEMORY_COUNTERS memory = Memory();
@@ -134,7 +133,6 @@ int main(int argc, char** argv) {
                 bytes / 1e6 / seconds, client.progressCalls, memory.PeakWorkingSetSize / 1e6,
                 memory.PeakPagefileUsage / 1e6);
     result = done->GetStatus() == 200 && !done->GetError() ? 0 : 1;
-    delete done;
     client.Detach(5000);
   }
   transport.PostQuit();

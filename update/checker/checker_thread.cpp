@@ -16,14 +16,11 @@ const wchar_t* const kLauncherOwnFiles[] = {
 
 }  // namespace
 
-CCheckerThread::CCheckerThread() : core::CThread("checker"), platform(SystemPlatform()) {
-  InitializeCriticalSection(&lock_);
-}
+CCheckerThread::CCheckerThread() : core::CThread("checker"), platform(SystemPlatform()) {}
 
 CCheckerThread::~CCheckerThread() {
   StopCheck();
   Stop(INFINITE);
-  DeleteCriticalSection(&lock_);
 }
 
 void CCheckerThread::InitTask(const std::wstring& folder, const std::string& manifestText,
@@ -45,33 +42,28 @@ void CCheckerThread::InitTask(const std::wstring& folder, const std::string& man
 }
 
 void CCheckerThread::StopCheck() {
-  EnterCriticalSection(&lock_);
+  std::lock_guard<std::mutex> guard(lock_);
   stop_ = true;
-  if (event_) {
-    SetEvent(event_);
-    CloseHandle(event_);
-    event_ = nullptr;
+  if (event_.IsValid()) {
+    SetEvent(event_.Get());
+    event_.Close();
   }
-  LeaveCriticalSection(&lock_);
 }
 
 bool CCheckerThread::Go() {
-  EnterCriticalSection(&lock_);
-  const bool ok = event_ && SetEvent(event_);
-  LeaveCriticalSection(&lock_);
-  return ok;
+  std::lock_guard<std::mutex> guard(lock_);
+  return event_.IsValid() && SetEvent(event_.Get());
 }
 
 void CCheckerThread::GetExtApps(std::list<ExtAppInfo>* apps) {
-  EnterCriticalSection(&lock_);
+  std::lock_guard<std::mutex> guard(lock_);
   apps->clear();
   for (const ExtAppInfo& app : model.extApps)
     if (!FindApp(appList, app.exec)) apps->push_back(app);
-  LeaveCriticalSection(&lock_);
 }
 
 bool CCheckerThread::GetIntAppChanges(std::list<IntAppChange>* changes) {
-  EnterCriticalSection(&lock_);
+  std::lock_guard<std::mutex> guard(lock_);
   LoadAppList(installDir, &appList);
   changes->clear();
   for (const AppListRecord& record : appList) {
@@ -82,7 +74,6 @@ bool CCheckerThread::GetIntAppChanges(std::list<IntAppChange>* changes) {
   }
   for (const IntAppInfo& app : model.intApps)
     if (!FindApp(appList, app.exec)) changes->push_back({MakeAppListRecord(app.name, app.exec), true});
-  LeaveCriticalSection(&lock_);
   return !changes->empty();
 }
 
@@ -117,20 +108,22 @@ bool CCheckerThread::ParseManifests() {
 }
 
 bool CCheckerThread::WaitForGo() {
-  EnterCriticalSection(&lock_);
-  if (event_) CloseHandle(event_);
-  event_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE wait = nullptr;
-  if (event_) DuplicateHandle(GetCurrentProcess(), event_, GetCurrentProcess(), &wait, 0, FALSE,
-                              DUPLICATE_SAME_ACCESS);
-  LeaveCriticalSection(&lock_);
-  if (!wait) {
+  // A copy of the handle to wait on: StopCheck closes event_ under the lock.
+  core::CScopedHandle wait;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    event_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    HANDLE copy = nullptr;
+    if (event_.IsValid() && DuplicateHandle(GetCurrentProcess(), event_.Get(), GetCurrentProcess(),
+                                            &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+      wait.Reset(copy);
+  }
+  if (!wait.IsValid()) {
     Post(reinterpret_cast<WPARAM>(&newDocument), 3);
     return false;
   }
   Post(reinterpret_cast<WPARAM>(&newDocument), 2);
-  const DWORD result = WaitForSingleObject(wait, INFINITE);
-  CloseHandle(wait);
+  const DWORD result = WaitForSingleObject(wait.Get(), INFINITE);
   if (result != WAIT_OBJECT_0) {
     Post(reinterpret_cast<WPARAM>(&newDocument), 3);
     return false;
@@ -139,9 +132,7 @@ bool CCheckerThread::WaitForGo() {
 }
 
 void CCheckerThread::Run() {
-  EnterCriticalSection(&lock_);
   stop_ = false;
-  LeaveCriticalSection(&lock_);
   if (updateMode && !addOnly) {
     SetPath(installDir + L"\\addpkg.dat");
     Load();
@@ -152,9 +143,10 @@ void CCheckerThread::Run() {
     return;
   }
   if (IsStopped() || !WaitForGo()) return;
-  EnterCriticalSection(&lock_);
-  LoadAppList(installDir, &appList);
-  LeaveCriticalSection(&lock_);
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    LoadAppList(installDir, &appList);
+  }
   launcherUpdate = CheckLauncher();
   if (launcherUpdate && !addOnly) {
     runBlocker = L"run blocker: [new launcher available]";

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <list>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include <tinyxml2.h>
 
 #include "core/add_pkg.h"
+#include "core/handle.h"
 #include "core/thread.h"
 #include "update/checker/app_list.h"
 #include "update/checker/download_plan.h"
@@ -54,9 +56,8 @@ class CCheckerThread : public core::CThread, public core::CAddPkg {
   // Runs f with the download queue and bytesToDownload guarded.
   template <class F>
   void WithQueue(F f) {
-    EnterCriticalSection(&lock_);
+    std::lock_guard<std::mutex> guard(lock_);
     f();
-    LeaveCriticalSection(&lock_);
   }
 
   // Configuration, written before Start.
@@ -98,8 +99,9 @@ class CCheckerThread : public core::CThread, public core::CAddPkg {
   bool FastCheck();
   void FillQueue();
 
-  CRITICAL_SECTION lock_;
-  HANDLE event_ = nullptr;
+  // Guards event_, appList, the download queue and bytesToDownload.
+  std::mutex lock_;
+  core::CScopedHandle event_;
   std::atomic<bool> stop_{false};
 };
 

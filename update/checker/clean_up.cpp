@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/handle.h"
 #include "update/checker/file_crc.h"
 #include "update/manifest/manifest_model.h"
 #include "update/manifest/manifest_parse.h"
@@ -30,8 +31,8 @@ bool KeepFile(const std::wstring& full, const std::wstring& relative, const std:
 // trailing backslash, or empty); true when it is empty afterwards.
 bool CleanUp(const std::wstring& folder, const std::wstring& relative, const CleanUpRules& rules) {
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + L"\\*.*").c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return true;
+  core::CScopedFindHandle find(FindFirstFileW((folder + L"\\*.*").c_str(), &data));
+  if (!find.IsValid()) return true;
   bool empty = true;
   int count = 0;
   do {
@@ -57,8 +58,7 @@ bool CleanUp(const std::wstring& folder, const std::wstring& relative, const Cle
         SetFileAttributesW(full.c_str(), data.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
       if (!DeleteFileW(full.c_str())) empty = false;
     }
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
+  } while (FindNextFileW(find.Get(), &data));
   return empty;
 }
 

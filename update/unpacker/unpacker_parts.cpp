@@ -56,7 +56,7 @@ void CUnpackerThread::AppendBlock(PartRecord& record, const void* block, uint32_
 }
 
 bool CUnpackerThread::AddFilePart(const std::wstring& path, const void* block, uint32_t length) {
-  Lock();
+  std::lock_guard<std::mutex> guard(lock_);
   bool accepted = false;
   if (!stop_) {
     auto found = parts_.find(path);
@@ -72,31 +72,28 @@ bool CUnpackerThread::AddFilePart(const std::wstring& path, const void* block, u
       accepted = true;
     }
   }
-  Unlock();
   return accepted;
 }
 
 bool CUnpackerThread::GetPartInfo(const std::wstring& path, uint32_t* crc, uint32_t* size) {
-  Lock();
+  std::lock_guard<std::mutex> guard(lock_);
   auto found = parts_.find(path);
   bool known = found != parts_.end();
   if (known) {
     if (crc) *crc = found->second.crc;
     if (size) *size = found->second.size;
   }
-  Unlock();
   return known;
 }
 
 void CUnpackerThread::MarkComplete(const std::wstring& path) {
-  Lock();
+  std::lock_guard<std::mutex> guard(lock_);
   auto found = parts_.find(path);
   if (found != parts_.end()) found->second.complete = true;
-  Unlock();
 }
 
 void CUnpackerThread::ResetPart(const std::wstring& path) {
-  Lock();
+  std::lock_guard<std::mutex> guard(lock_);
   auto found = parts_.find(path);
   if (found != parts_.end()) {
     PartRecord& record = found->second;
@@ -106,7 +103,6 @@ void CUnpackerThread::ResetPart(const std::wstring& path) {
     record.crc = 0;
     record.size = 0;
   }
-  Unlock();
 }
 
 void CUnpackerThread::FlushLocked() {
@@ -119,9 +115,8 @@ void CUnpackerThread::FlushLocked() {
 }
 
 void CUnpackerThread::FlushParts() {
-  Lock();
+  std::lock_guard<std::mutex> guard(lock_);
   FlushLocked();
-  Unlock();
 }
 
 }  // namespace update

@@ -21,19 +21,17 @@ struct CUnpackerThread::TaskData {
 };
 
 CUnpackerThread::CUnpackerThread() : core::CThread("CUnpackerThread") {
-  InitializeCriticalSection(&lock_);
   event_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 }
 
 CUnpackerThread::~CUnpackerThread() {
   StopUnpack();
   Stop(INFINITE);
-  DeleteCriticalSection(&lock_);
 }
 
 void CUnpackerThread::Prepare(HWND window, const std::wstring& installDir, bool taskMode,
                               bool wakeOnAdd) {
-  Lock();
+  std::lock_guard<std::mutex> guard(lock_);
   stop_ = false;
   finishRequested_ = false;
   total_ = 0;
@@ -41,16 +39,14 @@ void CUnpackerThread::Prepare(HWND window, const std::wstring& installDir, bool 
   installDir_ = installDir;
   window_ = window;
   wakeOnAdd_ = wakeOnAdd;
-  Unlock();
 }
 
 void CUnpackerThread::AddTask(UnpackTask task) {
-  Lock();
+  std::lock_guard<std::mutex> guard(lock_);
   if (!stop_) {
     tasks_.push_back(std::move(task));
     if (wakeOnAdd_) SetEvent(event_.Get());
   }
-  Unlock();
 }
 
 void CUnpackerThread::AddPackageTask(const std::wstring& path) { AddTask({path, L"", true}); }
@@ -60,60 +56,54 @@ void CUnpackerThread::AddFileTask(const std::wstring& path, const std::wstring& 
 }
 
 void CUnpackerThread::RequestFinish() {
-  Lock();
+  std::lock_guard<std::mutex> guard(lock_);
   finishRequested_ = true;
   if (!wakeOnAdd_) tasks_.clear();
   SetEvent(event_.Get());
-  Unlock();
 }
 
 void CUnpackerThread::StopUnpack() {
-  Lock();
+  std::lock_guard<std::mutex> guard(lock_);
   stop_ = true;
   FlushLocked();
   SetEvent(event_.Get());
-  Unlock();
 }
 
 std::wstring CUnpackerThread::ErrorText() {
-  Lock();
+  std::lock_guard<std::mutex> guard(lock_);
   std::wstring text = errorText_;
-  Unlock();
   return text;
 }
 
 int32_t CUnpackerThread::ErrorCode() {
-  Lock();
+  std::lock_guard<std::mutex> guard(lock_);
   int32_t code = errorCode_;
-  Unlock();
   return code;
 }
 
 std::string CUnpackerThread::CurrentEntry() {
-  Lock();
+  std::lock_guard<std::mutex> guard(lock_);
   std::string entry = currentEntry_;
-  Unlock();
   return entry;
 }
 
 bool CUnpackerThread::IsStopped() {
-  Lock();
+  std::lock_guard<std::mutex> guard(lock_);
   bool stopped = stop_;
-  Unlock();
   return stopped;
 }
 
 bool CUnpackerThread::Fail(const std::wstring& text, int32_t code, LPARAM lParam) {
-  Lock();
-  stop_ = true;
-  FlushLocked();
-  SetEvent(event_.Get());
-  Unlock();
-  Lock();
-  errorText_ = text;
-  errorCode_ = code;
-  HWND window = window_;
-  Unlock();
+  HWND window = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    stop_ = true;
+    FlushLocked();
+    SetEvent(event_.Get());
+    errorText_ = text;
+    errorCode_ = code;
+    window = window_;
+  }
   PostMessageW(window, core::eWindowsMessage_UnpackThreadResult, 0, lParam);
   return false;
 }
@@ -123,35 +113,37 @@ void CUnpackerThread::Run() {
     if (WaitForSingleObject(event_.Get(), INFINITE) != WAIT_OBJECT_0) return;
     if (IsStopped()) return;
     for (;;) {
-      Lock();
-      bool empty = tasks_.empty();
       UnpackTask task;
-      if (!empty) task = tasks_.front();
-      Unlock();
-      if (empty) break;
+      if (!NextTask(&task)) break;
       if (!ProcessTask(task)) return;
-      Lock();
-      if (!tasks_.empty()) tasks_.pop_front();
-      Unlock();
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!tasks_.empty()) tasks_.pop_front();
+      }
       Sleep(0);
     }
-    Lock();
-    if (!stop_) {
-      if (finishRequested_) {
-        errorText_.clear();
-        errorCode_ = 0;
-        PostMessageW(window_, core::eWindowsMessage_UnpackThreadResult, 0, 0);
-        finishRequested_ = false;
-      } else {
-        ResetEvent(event_.Get());
-      }
+    std::lock_guard<std::mutex> guard(lock_);
+    if (stop_) continue;
+    if (finishRequested_) {
+      errorText_.clear();
+      errorCode_ = 0;
+      PostMessageW(window_, core::eWindowsMessage_UnpackThreadResult, 0, 0);
+      finishRequested_ = false;
+    } else {
+      ResetEvent(event_.Get());
     }
-    Unlock();
   }
 }
 
+bool CUnpackerThread::NextTask(UnpackTask* task) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (tasks_.empty()) return false;
+  *task = tasks_.front();
+  return true;
+}
+
 bool CUnpackerThread::GatherData(const std::wstring& path, TaskData& data) {
-  Lock();
+  std::lock_guard<std::mutex> guard(lock_);
   bool ok = false;
   auto found = parts_.find(path);
   if (found != parts_.end() && !found->second.consumed) {
@@ -192,7 +184,6 @@ bool CUnpackerThread::GatherData(const std::wstring& path, TaskData& data) {
       ok = gathered == record.size;
     }
   }
-  Unlock();
   return ok;
 }
 
@@ -228,16 +219,18 @@ bool CUnpackerThread::ProcessTask(const UnpackTask& task) {
     }
     if (!written) return false;
   }
-  Lock();
-  auto found = parts_.find(task.path);
-  if (found != parts_.end()) {
-    found->second.consumed = true;
-    found->second.pending.clear();
-    found->second.pendingBytes = 0;
+  HWND window = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto found = parts_.find(task.path);
+    if (found != parts_.end()) {
+      found->second.consumed = true;
+      found->second.pending.clear();
+      found->second.pendingBytes = 0;
+    }
+    total_ += static_cast<int32_t>(data.size);
+    window = window_;
   }
-  total_ += static_cast<int32_t>(data.size);
-  HWND window = window_;
-  Unlock();
   PostMessageW(window, core::eWindowsMessage_UnpackProgress, 0, total_);
   return true;
 }
@@ -264,9 +257,10 @@ bool CUnpackerThread::UnpackRar(const UnpackTask& task, std::unique_ptr<core::IS
     if (IsStopped()) return false;
     PostProgress(length, written + 1, reader.entryCount, &lastTick);
     if (!reader.RarNextEntry()) return Fail(L"pkg(rar) unpack error : " + task.path, 0, 1);
-    Lock();
-    currentEntry_ = core::WideToUtf8(core::AnsiToWide(reader.currentName));
-    Unlock();
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      currentEntry_ = core::WideToUtf8(core::AnsiToWide(reader.currentName));
+    }
     if (reader.currentName.empty()) return true;
     std::string name = core::WideToUtf8(reader.currentWideName);
     std::wstring path;
@@ -293,9 +287,10 @@ bool CUnpackerThread::UnpackZip(const UnpackTask& task, std::unique_ptr<core::IS
     if (IsStopped()) return false;
     PostProgress(length, index + 1, zip.Count(), &lastTick);
     std::string name = zip.GetEntryName(index);
-    Lock();
-    currentEntry_ = name;
-    Unlock();
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      currentEntry_ = name;
+    }
     if (!name.empty() && (name.back() == '\\' || name.back() == '/')) {
       std::wstring folder;
       if (!EntryPath(name, folder, true)) return false;

@@ -9,11 +9,13 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/buffer.h"
@@ -84,8 +86,8 @@ class CUnpackerThread : public core::CThread {
  private:
   struct TaskData;
 
-  void Lock() { EnterCriticalSection(&lock_); }
-  void Unlock() { LeaveCriticalSection(&lock_); }
+  // The front task in *task; false when none waits.
+  bool NextTask(UnpackTask* task);
   void AddTask(UnpackTask task);
   void AppendBlock(PartRecord& record, const void* block, uint32_t length);
   static bool AppendPending(const std::wstring& path, PartRecord& record);
@@ -112,8 +114,9 @@ class CUnpackerThread : public core::CThread {
   bool WriteFromStream(const std::string& name, core::ISimpleReadStream& stream, uint32_t length);
   bool Fail(const std::wstring& text, int32_t code, LPARAM lParam);
 
+  // Guards every field below it except total_, which the dialog reads.
+  std::mutex lock_;
   HWND window_ = nullptr;
-  CRITICAL_SECTION lock_;
   core::CScopedHandle event_;
   std::wstring installDir_;
   bool stop_ = false;
@@ -124,7 +127,7 @@ class CUnpackerThread : public core::CThread {
   std::string currentEntry_;
   bool partsDirty_ = false;
   std::map<std::wstring, PartRecord> parts_;
-  volatile int32_t total_ = 0;
+  std::atomic<int32_t> total_{0};
   bool taskMode_ = false;
   bool wakeOnAdd_ = true;
 };

@@ -29,9 +29,10 @@ bool CUnpackerThread::EntryPath(const std::string& name, std::wstring& path, boo
   std::string checked = name;
   while (!checked.empty() && (checked.back() == '\\' || checked.back() == '/')) checked.pop_back();
   if (core::IsUnsafeEntryName(checked)) {
-    Lock();
-    currentEntry_ = name;
-    Unlock();
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      currentEntry_ = name;
+    }
     return Fail(L"unpacker: unsafe entry name : " + core::Utf8ToWide(name), 0, 1);
   }
   std::wstring raw = installDir_ + L"\\" + core::Utf8ToWide(checked);
@@ -67,9 +68,10 @@ bool CUnpackerThread::EndEntry(const std::string& name, CEntryWriter& writer, bo
     }
     if (writer.Finish()) return true;
   }
-  Lock();
-  currentEntry_ = name;
-  Unlock();
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    currentEntry_ = name;
+  }
   std::wstring text = writer.Created() ? L"unpacker: file can't be write : "
                                        : L"unpacker: file can't be create : ";
   return Fail(text + core::Utf8ToWide(name), static_cast<int32_t>(writer.Error()), 2);

@@ -210,6 +210,7 @@ TEST(LauncherConfig, KeysAndTheirDefaults) {
   const core::CLauncherConfig& d = plain.config;
   EXPECT_EQ(L"Game Window", d.clientWindowClass);
   EXPECT_EQ("GameClient.exe", d.clientCommand);
+  EXPECT_EQ("", d.clientArguments);
   EXPECT_EQ("/client/license", d.urlLicense);
   EXPECT_EQ("Launcher.exe", d.installer.shortcutFile);
   EXPECT_TRUE(d.installer.silentDownload);
@@ -238,6 +239,8 @@ TEST(LauncherConfig, KeysAndTheirDefaults) {
   full.config.ReadLauncherKeys(false, 6, 3);
   const core::CLauncherConfig& c = full.config;
   EXPECT_EQ("bin\\Game.exe -x 1", c.clientCommand);
+  EXPECT_EQ("bin\\Game.exe", c.clientProcess);
+  EXPECT_EQ("-x 1", c.clientArguments);
   EXPECT_EQ("Play", c.iconName);
   EXPECT_EQ("/terms", c.urlLicense);
   EXPECT_EQ("/upd/", c.updatePath);

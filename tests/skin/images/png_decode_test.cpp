@@ -169,4 +169,24 @@ TEST(PictureDecode, OtherPicturesTakeTheSystemLoaderAndComeOutOpaque) {
   EXPECT_EQ(test::PixelsOf(bitmap.Get()), (std::vector<uint32_t>{Argb(255, 255, 0, 0), Argb(255, 0, 0, 255)}));
 }
 
+// A 2 x 1 GIF: red, then a pixel of the transparent colour.
+std::string GifWithTransparency() {
+  const unsigned char gif[] = {
+      'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,  // screen, 2-entry palette
+      0xFF, 0, 0, 0, 0, 0xFF,                                // red, blue
+      0x21, 0xF9, 4, 1, 0, 0, 1, 0,                          // entry 1 is transparent
+      0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0,                       // the image
+      2, 2, 0x44, 0x0A, 0,                                   // codes: clear, 0, 1, end
+      0x3B};
+  return std::string(reinterpret_cast<const char*>(gif), sizeof(gif));
+}
+
+TEST(PictureDecode, TransparentPartsOfAPictureGetAlphaZero) {
+  const std::string gif = GifWithTransparency();
+  core::CScopedBitmap bitmap =
+      skin::DecodeImage(reinterpret_cast<const uint8_t*>(gif.data()), gif.size(), false);
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(test::PixelsOf(bitmap.Get()), (std::vector<uint32_t>{Argb(255, 255, 0, 0), 0}));
+}
+
 }  // namespace

@@ -73,25 +73,23 @@ TEST(CutSprites, FourStackedStatesComeOutTopToBottom) {
   for (const auto& sprite : sprites) EXPECT_EQ(test::SizeOf(sprite.Get()), std::make_pair(4, 2));
 }
 
-TEST(CutSprites, SpritesOnTheSameRowsComeOutLeftFirst) {
-  skin::SpriteList sprites;
-  ASSERT_TRUE(Cut(Draw({".......",
-                        ".ll.rr.",
-                        ".ll.rr.",
-                        "......."}),
-                  sprites));
-  EXPECT_EQ(Letters(sprites), "lr");
-}
-
-TEST(CutSprites, OrderFollowsTheFirstPixelOfEachSprite) {
-  // r starts higher than l although l reaches further left and down.
-  skin::SpriteList sprites;
-  ASSERT_TRUE(Cut(Draw({"....rr",
-                        ".l..rr",
-                        "ll....",
-                        "ll...."}),
-                  sprites));
-  EXPECT_EQ(Letters(sprites), "rl");
+TEST(CutSprites, SpritesComeOutInTheOrderOfTheirFirstPixel) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    std::string letters;
+  };
+  const Case cases[] = {
+      {"side by side: left first", {".......", ".ll.rr.", ".ll.rr.", "......."}, "lr"},
+      // r starts higher than l although l reaches further left and down.
+      {"first pixel decides", {"....rr", ".l..rr", "ll....", "ll...."}, "rl"},
+      {"diagonal neighbours are apart", {"...", ".a.", "..b"}, "ab"},
+  };
+  for (const Case& c : cases) {
+    skin::SpriteList sprites;
+    ASSERT_TRUE(Cut(Draw(c.rows), sprites)) << c.name;
+    EXPECT_EQ(Letters(sprites), c.letters) << c.name;
+  }
 }
 
 TEST(CutSprites, ShapesJoinedLowerDownAreOneSprite) {
@@ -113,12 +111,6 @@ TEST(CutSprites, ShapesJoinedLowerDownAreOneSprite) {
                                       U, 0, 0, 0, U,
                                       U, U, U, U, U}));
   EXPECT_EQ(test::PixelsOf(sprites[1].Get()), std::vector<uint32_t>{ColourOf('b')});
-}
-
-TEST(CutSprites, DiagonalNeighboursAreSeparateSprites) {
-  skin::SpriteList sprites;
-  ASSERT_TRUE(Cut(Draw({"...", ".a.", "..b"}), sprites));
-  EXPECT_EQ(Letters(sprites), "ab");
 }
 
 TEST(CutSprites, ForegroundInTheTopLeftCornerIsTakenForBackground) {
