@@ -169,8 +169,11 @@ TEST_F(UpdateRunTest, NewLauncherReplacesTheInstalledOne) {
   EXPECT_EQ((FileRequest{"Launcher.exe", 0}), requests.front());
   EXPECT_EQ((FileRequest{"bin.pkg", 0}), requests.back());
   const std::string logs = Logs();
+  // The copy's path, with the blank of its folder, is one argument: what
+  // it logs after its own name is "/restart" alone.
   for (const char* line : {"Create process Launcher.tmp.exe from Launcher.exe",
-                           "Launcher.tmp.exe /restart", "Runned temp copy of launcher",
+                           "Command line:\r\n/restart\r\n",
+                           "Runned temp copy of launcher",
                            "Copy Launcher.tmp.exe to Launcher.exe",
                            "Create process Launcher.exe from Launcher.tmp.exe",
                            "delete Launcher.tmp.exe"})
