@@ -19,7 +19,7 @@ const ElementKind kElementKinds[] = {
 
 struct KindWindow {
   int32_t kind;
-  ControlWindowSpec spec;
+  ControlWindowClass window;
 };
 
 // Child and visible (0x50000000) and each kind's own bits: buttons a tab
@@ -38,7 +38,7 @@ const KindWindow kKindWindows[] = {
     {kKindComboBox, {L"COMBOBOX", 0x50000223}},
 };
 
-const ControlWindowSpec kUnknownKindWindow = {L"STATIC", 0x50000001};
+const ControlWindowClass kUnknownKindWindow = {L"STATIC", 0x50000001};
 
 }  // namespace
 
@@ -49,9 +49,9 @@ int32_t KindOfElement(const char* elementName) {
   return 0;
 }
 
-ControlWindowSpec WindowSpecOfKind(int32_t kind) {
+ControlWindowClass WindowClassOfKind(int32_t kind) {
   for (const KindWindow& entry : kKindWindows)
-    if (entry.kind == kind) return entry.spec;
+    if (entry.kind == kind) return entry.window;
   return kUnknownKindWindow;
 }
 

@@ -20,7 +20,7 @@ enum ControlKind : int32_t {
   kKindComboBox = 10,
 };
 
-struct ControlWindowSpec {
+struct ControlWindowClass {
   const wchar_t* systemClass;
   DWORD style;
 };
@@ -31,6 +31,6 @@ int32_t KindOfElement(const char* elementName);
 
 // The window of a kind; a kind not in the table gets a "STATIC" of style
 // 0x50000001.
-ControlWindowSpec WindowSpecOfKind(int32_t kind);
+ControlWindowClass WindowClassOfKind(int32_t kind);
 
 }  // namespace skin

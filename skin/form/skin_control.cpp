@@ -9,8 +9,8 @@
 namespace skin {
 
 bool CSkinControl::CreateControlWindow(HWND dialog, HINSTANCE instance) {
-  const ControlWindowSpec spec = WindowSpecOfKind(kind);
-  if (!CreateChild(spec.systemClass, spec.style, rect, dialog, ControlId(), instance))
+  const ControlWindowClass window = WindowClassOfKind(kind);
+  if (!CreateChild(window.systemClass, window.style, rect, dialog, ControlId(), instance))
     return false;
   if (!windowText.empty()) ::SetWindowTextW(Window(), windowText.c_str());
   return true;
