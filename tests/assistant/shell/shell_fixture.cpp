@@ -72,11 +72,11 @@ std::wstring ShellFolders::Unique(const std::wstring& what) const {
 
 shell::ShortcutSpec ShellFolders::Shortcut(int csidl, const std::wstring& subfolder,
                                            const std::wstring& name) {
-  shell::ShortcutSpec spec{target_, name, csidl, subfolder};
+  shell::ShortcutSpec shortcut{target_, name, csidl, subfolder};
   const std::wstring folder = SpecialFolder(csidl);
   if (!subfolder.empty()) Forget(folder + L"\\" + subfolder);
   Forget(folder + L"\\" + (subfolder.empty() ? name : subfolder + L"\\" + name) + L".lnk");
-  return spec;
+  return shortcut;
 }
 
 }  // namespace test

@@ -18,8 +18,8 @@ class DeleteAllShortcuts : public test::ShellFolders {
  protected:
   // A shortcut whose stored target is exactly storedTarget, written through
   // the shell link without any of our own normalising.
-  void WriteStored(const shell::ShortcutSpec& spec, const std::wstring& storedTarget) {
-    const std::wstring path = shell::GetShortcutPath(spec);
+  void WriteStored(const shell::ShortcutSpec& shortcut, const std::wstring& storedTarget) {
+    const std::wstring path = shell::GetShortcutPath(shortcut);
     ASSERT_FALSE(path.empty());
     ::CreateDirectoryW(core::FolderOf(path).c_str(), nullptr);
     core::CScopedComInit com;
@@ -50,7 +50,7 @@ TEST_F(DeleteAllShortcuts, ShortcutsOfOneTargetGoWhateverTheirNamesAndOthersStay
       Shortcut(CSIDL_COMMON_STARTMENU, L"", Unique(L"Common start")),
       Shortcut(CSIDL_PROGRAMS, programs, Unique(L"Own programs")),
       Shortcut(CSIDL_COMMON_PROGRAMS, programs, Unique(L"Common programs"))};
-  for (const shell::ShortcutSpec& spec : gone) ASSERT_TRUE(shell::CreateShortcut(spec, L"", 0, true));
+  for (const shell::ShortcutSpec& shortcut : gone) ASSERT_TRUE(shell::CreateShortcut(shortcut, L"", 0, true));
   ASSERT_TRUE(core::PathExists(SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + programs +
                                L"\\Desktop.ini"));
   // Shortcuts of another file, and shortcuts of the file in folders that are
@@ -60,13 +60,13 @@ TEST_F(DeleteAllShortcuts, ShortcutsOfOneTargetGoWhateverTheirNamesAndOthersStay
   const shell::ShortcutSpec kept[] = {
       other, Shortcut(CSIDL_DESKTOPDIRECTORY, Unique(L"Desktop folder"), Unique(L"Nested")),
       Shortcut(CSIDL_PROGRAMS, Unique(L"Elsewhere"), Unique(L"Elsewhere"))};
-  for (const shell::ShortcutSpec& spec : kept) ASSERT_TRUE(shell::CreateShortcut(spec, L"", 0, false));
+  for (const shell::ShortcutSpec& shortcut : kept) ASSERT_TRUE(shell::CreateShortcut(shortcut, L"", 0, false));
 
   EXPECT_TRUE(shell::DeleteAllShortcuts(target_, programs));
-  for (const shell::ShortcutSpec& spec : gone)
-    EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(spec))) << core::WideToUtf8(spec.name);
-  for (const shell::ShortcutSpec& spec : kept)
-    EXPECT_TRUE(core::FileExists(shell::GetShortcutPath(spec))) << core::WideToUtf8(spec.name);
+  for (const shell::ShortcutSpec& shortcut : gone)
+    EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(shortcut))) << core::WideToUtf8(shortcut.name);
+  for (const shell::ShortcutSpec& shortcut : kept)
+    EXPECT_TRUE(core::FileExists(shell::GetShortcutPath(shortcut))) << core::WideToUtf8(shortcut.name);
   // The Programs subfolders held only the folder icon afterwards.
   EXPECT_FALSE(core::PathExists(SpecialFolder(CSIDL_PROGRAMS) + L"\\" + programs));
   EXPECT_FALSE(core::PathExists(SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + programs));
@@ -84,18 +84,18 @@ TEST_F(DeleteAllShortcuts, StoredTargetsDifferingInCaseQuotesAndSlashesAreFound)
     ASSERT_TRUE(core::FileExists(shell::GetShortcutPath(specs.back())));
   }
   EXPECT_TRUE(shell::DeleteAllShortcuts(target_, Unique(L"Programs")));
-  for (const shell::ShortcutSpec& spec : specs)
-    EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(spec))) << core::WideToUtf8(spec.name);
+  for (const shell::ShortcutSpec& shortcut : specs)
+    EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(shortcut))) << core::WideToUtf8(shortcut.name);
 }
 
 TEST_F(DeleteAllShortcuts, TheProgramsFolderItselfIsNeverTidied) {
   // An empty or climbing Programs subfolder name must not make the
   // Programs menu a folder to tidy and remove.
-  const shell::ShortcutSpec spec = Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"Game"));
-  ASSERT_TRUE(shell::CreateShortcut(spec, L"", 0, false));
+  const shell::ShortcutSpec shortcut = Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"Game"));
+  ASSERT_TRUE(shell::CreateShortcut(shortcut, L"", 0, false));
   EXPECT_TRUE(shell::DeleteAllShortcuts(target_, L""));
   EXPECT_TRUE(shell::DeleteAllShortcuts(target_, L".."));
-  EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(spec)));
+  EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(shortcut)));
   EXPECT_TRUE(core::PathExists(SpecialFolder(CSIDL_PROGRAMS)));
   EXPECT_TRUE(core::PathExists(SpecialFolder(CSIDL_COMMON_PROGRAMS)));
   EXPECT_FALSE(shell::DeleteAllShortcuts(L"", Unique(L"Programs")));
