@@ -28,10 +28,10 @@ TEST_F(Shortcuts, CreatedInEachSpecialFolderAndReadBackThroughTheShell) {
   const std::wstring arguments = L"-server \"play one\" -lang=de";
   for (const FolderCase& c : cases) {
     SCOPED_TRACE(c.csidl);
-    const shell::ShortcutSpec spec =
+    const shell::ShortcutSpec shortcut =
         Shortcut(c.csidl, c.subfolder ? Unique(L"Programs") : L"", Unique(L"Game"));
-    ASSERT_TRUE(shell::CreateShortcut(spec, arguments, 2, false));
-    const std::wstring path = shell::GetShortcutPath(spec);
+    ASSERT_TRUE(shell::CreateShortcut(shortcut, arguments, 2, false));
+    const std::wstring path = shell::GetShortcutPath(shortcut);
     EXPECT_TRUE(core::FileExists(path)) << core::WideToUtf8(path);
     const test::ShortcutContent content = ReadShortcut(path);
     ASSERT_TRUE(content.loaded);
@@ -55,20 +55,20 @@ TEST_F(Shortcuts, TheDesktopIsTheUsersDesktopFolder) {
 }
 
 TEST_F(Shortcuts, ReplacingAShortcutKeepsOneFileWithTheNewArguments) {
-  const shell::ShortcutSpec spec = Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"Again"));
-  ASSERT_TRUE(shell::CreateShortcut(spec, L"-old", 0, false));
-  ASSERT_TRUE(shell::CreateShortcut(spec, L"", 1, false));
-  const test::ShortcutContent content = ReadShortcut(shell::GetShortcutPath(spec));
+  const shell::ShortcutSpec shortcut = Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"Again"));
+  ASSERT_TRUE(shell::CreateShortcut(shortcut, L"-old", 0, false));
+  ASSERT_TRUE(shell::CreateShortcut(shortcut, L"", 1, false));
+  const test::ShortcutContent content = ReadShortcut(shell::GetShortcutPath(shortcut));
   EXPECT_EQ(L"", content.arguments);
   EXPECT_EQ(1, content.iconIndex);
 }
 
 TEST_F(Shortcuts, FolderIconIsKeptInDesktopIniAndTidiedAwayWithTheLastShortcut) {
   const std::wstring subfolder = Unique(L"Icon folder");
-  const shell::ShortcutSpec spec = Shortcut(CSIDL_COMMON_PROGRAMS, subfolder, Unique(L"Game"));
+  const shell::ShortcutSpec shortcut = Shortcut(CSIDL_COMMON_PROGRAMS, subfolder, Unique(L"Game"));
   const std::wstring folder = SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + subfolder;
   ASSERT_FALSE(core::PathExists(folder));
-  ASSERT_TRUE(shell::CreateShortcut(spec, L"", 3, true));
+  ASSERT_TRUE(shell::CreateShortcut(shortcut, L"", 3, true));
   const std::string ini = test::ReadFileBytes(folder + L"\\Desktop.ini");
   ASSERT_FALSE(ini.empty());
   // Desktop.ini may be written in UTF-16; look for the target either way.
@@ -77,15 +77,15 @@ TEST_F(Shortcuts, FolderIconIsKeptInDesktopIniAndTidiedAwayWithTheLastShortcut) 
           ? std::wstring(reinterpret_cast<const wchar_t*>(ini.data() + 2), (ini.size() - 2) / 2)
           : core::Utf8ToWide(ini) + core::AnsiToWide(ini);
   EXPECT_NE(std::wstring::npos, iniText.find(L"game.exe")) << ini;
-  ASSERT_TRUE(shell::DeleteShortcut(spec));
+  ASSERT_TRUE(shell::DeleteShortcut(shortcut));
   EXPECT_FALSE(core::PathExists(folder));
 }
 
 TEST_F(Shortcuts, TargetWithoutFolderGivesNoWorkingFolder) {
-  shell::ShortcutSpec spec = Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"Bare"));
-  spec.target = L"game.exe";
-  ASSERT_TRUE(shell::CreateShortcut(spec, L"", 0, false));
-  const test::ShortcutContent content = ReadShortcut(shell::GetShortcutPath(spec));
+  shell::ShortcutSpec shortcut = Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"Bare"));
+  shortcut.target = L"game.exe";
+  ASSERT_TRUE(shell::CreateShortcut(shortcut, L"", 0, false));
+  const test::ShortcutContent content = ReadShortcut(shell::GetShortcutPath(shortcut));
   ASSERT_TRUE(content.loaded);
   EXPECT_EQ(L"", content.workingFolder);
 }
@@ -94,7 +94,7 @@ TEST_F(Shortcuts, PathIsComputedWithoutTouchingTheFileSystem) {
   const std::wstring desktop = SpecialFolder(CSIDL_DESKTOPDIRECTORY);
   const std::wstring programs = SpecialFolder(CSIDL_PROGRAMS);
   struct PathCase {
-    shell::ShortcutSpec spec;
+    shell::ShortcutSpec shortcut;
     std::wstring expected;
   };
   const PathCase cases[] = {
@@ -111,24 +111,24 @@ TEST_F(Shortcuts, PathIsComputedWithoutTouchingTheFileSystem) {
       {{target_, L"My Game", CSIDL_PROGRAMS, L"\\Windows"}, L""},
   };
   for (const PathCase& c : cases) {
-    EXPECT_EQ(c.expected, shell::GetShortcutPath(c.spec)) << core::WideToUtf8(c.spec.name) << " / "
-                                                          << core::WideToUtf8(c.spec.subfolder);
+    EXPECT_EQ(c.expected, shell::GetShortcutPath(c.shortcut)) << core::WideToUtf8(c.shortcut.name) << " / "
+                                                          << core::WideToUtf8(c.shortcut.subfolder);
   }
   EXPECT_FALSE(core::PathExists(programs + L"\\Brand X"));
 }
 
 TEST_F(Shortcuts, RefusedNamesCreateNothing) {
-  shell::ShortcutSpec spec = Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"x"));
-  spec.name = L"..\\" + Unique(L"escaped");
-  EXPECT_FALSE(shell::CreateShortcut(spec, L"", 0, false));
+  shell::ShortcutSpec shortcut = Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"x"));
+  shortcut.name = L"..\\" + Unique(L"escaped");
+  EXPECT_FALSE(shell::CreateShortcut(shortcut, L"", 0, false));
   EXPECT_FALSE(core::PathExists(core::FolderOf(SpecialFolder(CSIDL_DESKTOPDIRECTORY)) + L"\\" +
                                 Unique(L"escaped") + L".lnk"));
-  spec.name.clear();
-  EXPECT_FALSE(shell::CreateShortcut(spec, L"", 0, false));
-  spec.name = Unique(L"x");
-  spec.target.clear();
-  EXPECT_FALSE(shell::CreateShortcut(spec, L"", 0, false));
-  EXPECT_FALSE(shell::DeleteShortcut(spec));
+  shortcut.name.clear();
+  EXPECT_FALSE(shell::CreateShortcut(shortcut, L"", 0, false));
+  shortcut.name = Unique(L"x");
+  shortcut.target.clear();
+  EXPECT_FALSE(shell::CreateShortcut(shortcut, L"", 0, false));
+  EXPECT_FALSE(shell::DeleteShortcut(shortcut));
 }
 
 // What a shortcut's subfolder holds besides the shortcut when it is deleted.
@@ -150,11 +150,11 @@ TEST_F(Shortcuts, DeletingTidiesTheSubfolderEvenWhenTheShortcutIsGone) {
   for (const TidyCase& c : cases) {
     SCOPED_TRACE(n);
     const std::wstring subfolder = Unique(L"Tidy " + std::to_wstring(n++));
-    const shell::ShortcutSpec spec = Shortcut(CSIDL_PROGRAMS, subfolder, Unique(L"Game"));
+    const shell::ShortcutSpec shortcut = Shortcut(CSIDL_PROGRAMS, subfolder, Unique(L"Game"));
     const std::wstring folder = SpecialFolder(CSIDL_PROGRAMS) + L"\\" + subfolder;
     ASSERT_TRUE(test::MakeFolder(folder));
     if (c.shortcutExists) {
-      ASSERT_TRUE(shell::CreateShortcut(spec, L"", 0, false));
+      ASSERT_TRUE(shell::CreateShortcut(shortcut, L"", 0, false));
     }
     if (c.leftover == Leftover::kDesktopIniOnly || c.leftover == Leftover::kDesktopIniAndFile) {
       ASSERT_TRUE(test::WriteFileBytes(folder + L"\\Desktop.ini", "[.ShellClassInfo]\r\n"));
@@ -165,8 +165,8 @@ TEST_F(Shortcuts, DeletingTidiesTheSubfolderEvenWhenTheShortcutIsGone) {
     if (c.leftover == Leftover::kFile || c.leftover == Leftover::kDesktopIniAndFile) {
       ASSERT_TRUE(test::WriteFileBytes(folder + L"\\readme.txt", "kept"));
     }
-    EXPECT_TRUE(shell::DeleteShortcut(spec));
-    EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(spec)));
+    EXPECT_TRUE(shell::DeleteShortcut(shortcut));
+    EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(shortcut)));
     EXPECT_EQ(c.folderStays, core::PathExists(folder));
     if (c.folderStays) {
       EXPECT_EQ("kept", test::ReadFileBytes(folder + L"\\readme.txt"));
@@ -178,9 +178,9 @@ TEST_F(Shortcuts, UninstallShortcutIsFoundInTheUsersOrAllUsersPrograms) {
   for (bool allUsers : {false, true}) {
     const int csidl = allUsers ? CSIDL_COMMON_PROGRAMS : CSIDL_PROGRAMS;
     const std::wstring subfolder = Unique(allUsers ? L"All" : L"Own");
-    const shell::ShortcutSpec spec =
+    const shell::ShortcutSpec shortcut =
         Shortcut(csidl, subfolder, L"Uninstall " + Unique(L"Game"));
-    ASSERT_TRUE(shell::CreateShortcut(spec, L"/uninstall", 0, false));
+    ASSERT_TRUE(shell::CreateShortcut(shortcut, L"/uninstall", 0, false));
     // The other menu's shortcut of the same name stays.
     const shell::ShortcutSpec other = Shortcut(
         allUsers ? CSIDL_PROGRAMS : CSIDL_COMMON_PROGRAMS, subfolder, L"Uninstall " + Unique(L"Game"));

@@ -24,7 +24,7 @@ std::vector<uint8_t> Pattern(size_t count) {
   return bytes;
 }
 
-test::PngLayoutSpec Spec(int width, int height, int colourType, int bitDepth, bool interlaced) {
+test::PngLayoutSpec Layout(int width, int height, int colourType, int bitDepth, bool interlaced) {
   test::PngLayoutSpec layout;
   layout.width = width;
   layout.height = height;
@@ -41,10 +41,10 @@ test::PngLayoutSpec Spec(int width, int height, int colourType, int bitDepth, bo
 
 std::vector<std::string> Originals() {
   std::vector<std::string> pngs;
-  for (const test::PngLayoutSpec& spec :
-       {Spec(13, 7, 3, 4, false), Spec(9, 9, 0, 8, true), Spec(12, 5, 4, 8, false),
-        Spec(16, 16, 6, 8, true), Spec(7, 6, 6, 16, false), Spec(5, 5, 2, 16, true)}) {
-    pngs.push_back(test::WritePng(spec));
+  for (const test::PngLayoutSpec& layout :
+       {Layout(13, 7, 3, 4, false), Layout(9, 9, 0, 8, true), Layout(12, 5, 4, 8, false),
+        Layout(16, 16, 6, 8, true), Layout(7, 6, 6, 16, false), Layout(5, 5, 2, 16, true)}) {
+    pngs.push_back(test::WritePng(layout));
   }
   return pngs;
 }
