@@ -78,6 +78,18 @@ void PaintWindow(HWND window, const std::function<void(HDC)>& paint) {
   ::EndPaint(window, &paintInfo);
 }
 
+bool PaintMessage(HWND window, UINT message, LRESULT* result,
+                  const std::function<void(HDC)>& paint) {
+  if (message == WM_PAINT) {
+    PaintWindow(window, paint);
+    *result = 0;
+    return true;
+  }
+  if (message != WM_ERASEBKGND) return false;
+  *result = 1;
+  return true;
+}
+
 void FillColour(HDC dc, const RECT& rect, COLORREF colour) {
   core::CScopedBrush brush(::CreateSolidBrush(colour));
   if (brush) ::FillRect(dc, &rect, brush.Get());

@@ -52,6 +52,11 @@ core::CScopedRegion RegionOfRender(SIZE size, uint8_t threshold,
 // Answers WM_PAINT of window: paint draws into the paint DC between
 // BeginPaint and EndPaint.
 void PaintWindow(HWND window, const std::function<void(HDC)>& paint);
+// The painting messages of a control that draws itself whole: WM_PAINT
+// through paint (result 0) and WM_ERASEBKGND left undone (result 1), so
+// nothing flickers. False for any other message.
+bool PaintMessage(HWND window, UINT message, LRESULT* result,
+                  const std::function<void(HDC)>& paint);
 
 // Where a control was loaded from, kept for loading its pictures again.
 class CThemeSource {

@@ -75,17 +75,11 @@ void CSkinComboBox::ResetLook() {
 }
 
 bool CSkinComboBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (PaintMessage(Window(), message, result, [this](HDC dc) { PaintClosed(dc); })) return true;
   switch (message) {
     case WM_CREATE:
       *result = CallSystemProc(message, wParam, lParam);
       if (*result != -1) OnCreate();
-      return true;
-    case WM_PAINT:
-      PaintWindow(Window(), [this](HDC dc) { PaintClosed(dc); });
-      *result = 0;
-      return true;
-    case WM_ERASEBKGND:
-      *result = 1;
       return true;
     case WM_MOUSEMOVE:
       if (!hover_) {

@@ -58,6 +58,7 @@ bool CSkinListBox::LoadFromTheme(const tinyxml2::XMLElement* element,
 
 bool CSkinListBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (PaintMessage(Window(), message, result, [this](HDC dc) { Paint(dc); })) return true;
   switch (message) {
     case WM_CREATE:
       *result = CallSystemProc(message, wParam, lParam);
@@ -69,13 +70,6 @@ bool CSkinListBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case LVM_DELETEALLITEMS:
       *result = CallSystemProc(message, wParam, lParam);
       UpdateScrollRange();
-      return true;
-    case WM_PAINT:
-      PaintWindow(Window(), [this](HDC dc) { Paint(dc); });
-      *result = 0;
-      return true;
-    case WM_ERASEBKGND:
-      *result = 1;
       return true;
     case WM_VSCROLL:
       OnVScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));

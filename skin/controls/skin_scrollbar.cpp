@@ -75,14 +75,8 @@ void CSkinScrollBar::SetPosition(int position) {
 bool CSkinScrollBar::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   *result = 0;
+  if (PaintMessage(Window(), message, result, [this](HDC dc) { Paint(dc); })) return true;
   switch (message) {
-    case WM_PAINT:
-      PaintWindow(Window(), [this](HDC dc) { Paint(dc); });
-      *result = 0;
-      return true;
-    case WM_ERASEBKGND:
-      *result = 1;
-      return true;
     case WM_NCHITTEST: {
       POINT client = point;
       ::ScreenToClient(Window(), &client);

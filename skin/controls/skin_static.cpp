@@ -54,14 +54,8 @@ bool CSkinText::ReloadImages() {
 }
 
 bool CSkinText::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (PaintMessage(Window(), message, result, [this](HDC dc) { Paint(dc); })) return true;
   switch (message) {
-    case WM_PAINT:
-      PaintWindow(Window(), [this](HDC dc) { Paint(dc); });
-      *result = 0;
-      return true;
-    case WM_ERASEBKGND:
-      *result = 1;
-      return true;
     case WM_SETTEXT: {
       const wchar_t* text = reinterpret_cast<const wchar_t*>(lParam);
       text_ = ApplyCaseMode(text ? text : L"", caseMode_);
