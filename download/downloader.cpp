@@ -139,6 +139,10 @@ std::unique_ptr<NetEx::IRequestHttx> CDownloader::NewJobRequest(const std::strin
   if (!NewRequest(&request) || !request) return nullptr;
   request->Setup(contextId_, job_, pathAndQuery.c_str(), true, verb, 0, OpenFlags(),
                  SecurityFlags(), readBlock, false, queryResponseHeaders, nullptr, nullptr);
+  if (job_ == eJob_Update)
+    request->SetStreamed(true);
+  else
+    request->SetMaxResponse(kMaxDocumentBytes);
   request->AddHeader("Accept: application/xml\r\n");
   return request;
 }
@@ -205,8 +209,8 @@ bool CDownloader::DownloadUpdateXml(const std::string& path) {
 bool CDownloader::DownloadUpdate(const std::string& path, uint32_t begin, uint32_t length) {
   if (log_) log_->WriteLine(L"");
   char range[64];
-  std::snprintf(range, sizeof range, " (begin: %d, length: %d)", static_cast<int>(begin),
-                static_cast<int>(length));
+  std::snprintf(range, sizeof range, " (begin: %lu, length: %lu)",
+                static_cast<unsigned long>(begin), static_cast<unsigned long>(length));
   LogLine(L"CDownloader::DownloadUpdate: " + core::Utf8ToWide(path) + core::Utf8ToWide(range));
   if (!notify_ || path.empty()) return false;
   job_ = eJob_Update;
@@ -221,8 +225,23 @@ bool CDownloader::DownloadUpdate(const std::string& path, uint32_t begin, uint32
 
 void CDownloader::OnRequestProgress(NetEx::IRequestHttx* request) {
   const int32_t id = request->GetId();
-  if ((id == eJob_Update || id == eJob_Kb) && window_)
+  if (!window_) return;
+  if (request->IsStreamed()) {
+    // The block goes to the update run at once; it is its own progress.
+    // Small reads are gathered a while, so that a slow line does not make
+    // a message of every few kilobytes.
+    core::CBuffer& response = request->GetResponse();
+    const uint64_t now = ::GetTickCount64();
+    if (response.Size() == 0 || (response.Size() < kSmallBlock && now - lastBlockTick_ < kBlockMs))
+      return;
+    lastBlockTick_ = now;
+    auto block = std::make_unique<core::CBuffer>();
+    block->Take(response);
+    finished_.PostOwned(window_, core::eWindowsMessage_DownloadProgress, kBlockProgress,
+                        std::move(block));
+  } else if (id == eJob_Kb) {
     ::PostMessageW(window_, core::eWindowsMessage_DownloadProgress, 0, request->GetCycleBytes());
+  }
 }
 
 void CDownloader::OnRequestComplete(std::unique_ptr<NetEx::IRequestHttx> request) {
@@ -239,7 +258,13 @@ void CDownloader::OnError(std::unique_ptr<NetEx::NetError> error) {
   if (window_) ::PostMessageW(window_, core::eWindowsMessage_DownloadComplete, 0, 0);
 }
 
-void CDownloader::EvaluateProgress(uint32_t bytes) {
+void CDownloader::EvaluateProgress(WPARAM kind, LPARAM value) {
+  if (kind == kBlockProgress) {
+    std::unique_ptr<core::CBuffer> block = finished_.TakeOwned<core::CBuffer>(value);
+    if (block && notify_ && job_ == eJob_Update) notify_->OnUpdateBlock(*block);
+    return;
+  }
+  const uint32_t bytes = static_cast<uint32_t>(value);
   if (!notify_) return;
   if (job_ == eJob_Update) {
     notify_->OnUpdateProgress(bytes, 1);
@@ -353,6 +378,9 @@ void CDownloader::Failed(NetEx::IRequestHttx* request) {
   if (IsCertificateError(request->GetError()))
     LogLine(L"CDownloader: server certificate refused, error " +
             std::to_wstring(request->GetError()));
+  if (request->GetError() == ERROR_FILE_TOO_LARGE)
+    LogLine(L"CDownloader: answer refused, larger than " + std::to_wstring(kMaxDocumentBytes) +
+            L" bytes");
   // The bytes that did arrive are kept.
   if (id == eJob_Update && (status == 0 || (status >= 200 && status <= 299)))
     notify_->OnUpdatePart(request->GetResponse(), true);

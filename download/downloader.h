@@ -48,6 +48,15 @@ class CDownloader : public NetEx::CNetClient {
   static constexpr uint32_t kGrowStep = 4194304;
   // kbSize when the HEAD answer gave no size.
   static constexpr uint32_t kUnknownSize = 0xFFFFFFFFu;
+  // The largest answer of a document job (manifest, licence, client update
+  // data, maintenance notice, runtime package): a larger one fails the job
+  // with ERROR_FILE_TOO_LARGE. Update ranges are streamed and have no bound.
+  static constexpr uint32_t kMaxDocumentBytes = 16u << 20;
+  // wParam of eWindowsMessage_DownloadProgress that carries a block.
+  static constexpr WPARAM kBlockProgress = 1;
+  // A block smaller than this waits for more bytes up to kBlockMs.
+  static constexpr uint32_t kSmallBlock = 256u << 10;
+  static constexpr uint64_t kBlockMs = 250;
   // Redirects followed in a row; the next one fails the job.
   static constexpr uint32_t kMaxRedirects = 2;
 
@@ -90,8 +99,10 @@ class CDownloader : public NetEx::CNetClient {
   // request back (freed here), or reports the transport error of OnError
   // when the message carries none.
   void EvaluateRequest(LPARAM message);
-  // eWindowsMessage_DownloadProgress: bytes of the last read cycle.
-  void EvaluateProgress(uint32_t bytes);
+  // eWindowsMessage_DownloadProgress: with wParam 0, lParam is the bytes
+  // of the last read cycle; with kBlockProgress, lParam carries a block of
+  // an update range (taken and freed here).
+  void EvaluateProgress(WPARAM kind, LPARAM value);
 
   // Transport thread: post to the launcher window.
   void OnRequestProgress(NetEx::IRequestHttx* request) override;
@@ -126,12 +137,13 @@ class CDownloader : public NetEx::CNetClient {
   std::atomic<int32_t> job_{eJob_None};
   // A job the transport failed (OnError), waiting for the window message.
   std::atomic<int32_t> transportFailedJob_{eJob_None};
+  uint64_t lastBlockTick_ = 0;  // transport thread
   uint32_t kbReceived_ = 0;
   uint32_t kbSize_ = 0;
   HWND window_ = nullptr;
   bool insecureTls_ = false;
-  // Finished requests on their way to the launcher window; the ones whose
-  // message is never handled go with the downloader.
+  // Finished requests and received blocks on their way to the launcher
+  // window; the ones whose message is never handled go with the downloader.
   core::CPostedObjects finished_;
 };
 

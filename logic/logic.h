@@ -80,6 +80,7 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   void OnKbData(const core::CBuffer& response) override;
   void OnLicenseData(const core::CBuffer& response) override;
   void OnUpdateXmlData(const core::CBuffer& response) override;
+  void OnUpdateBlock(const core::CBuffer& block) override;
   void OnUpdatePart(const core::CBuffer& response, bool failed) override;
   void ItemDone() override;
   void OnUpdateProgress(uint32_t bytes, int flag) override;
@@ -164,7 +165,7 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   bool StartNetwork();
   void StopNetwork();
   void OnDownloadComplete(LPARAM request);
-  void OnDownloadProgress(LPARAM bytes);
+  void OnDownloadProgress(WPARAM kind, LPARAM value);
 
   // What the flows of the other parts of the launcher do; each writes one
   // line and gives the result that lets the caller go on until it is built.
@@ -278,6 +279,8 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   uint32_t PartBytes(const std::wstring& part, uint32_t* crc);
   void LogTask(update::DownloadItem& item, const std::wstring& part, bool fromTmp, bool warning);
   void DiscardPart(update::DownloadItem& item, const std::wstring& part);
+  // Bytes of the current range to item's part file and the progress.
+  void AddUpdateBytes(update::DownloadItem& item, const core::CBuffer& bytes);
   bool PackItemDone(update::DownloadItem& item, const std::wstring& part);
   bool LauncherItemDone(update::DownloadItem& item, const std::wstring& part);
   void UpdateProgress(uint32_t unpackedBytes);
@@ -309,6 +312,10 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   uint64_t bytesToUnpack_ = 0;
   uint32_t unpackedKB_ = 0;
   int32_t attempts_ = 0;
+  // The current range: bytes received so far, and whether the unpacker
+  // refused one of its blocks.
+  uint32_t rangeBytes_ = 0;
+  bool rangeRefused_ = false;
   int boxKind_ = 0;  // the kind of the request that gave up (5, 6 or 7)
   std::wstring lastErrorText_;
 

@@ -62,7 +62,7 @@ LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
 
     case core::eWindowsMessage_DownloadProgress:
-      OnDownloadProgress(lParam);
+      OnDownloadProgress(wParam, lParam);
       return 0;
 
     case core::eWindowsMessage_LauncherAssistantInitResult:

@@ -72,8 +72,8 @@ void CLogic::OnDownloadComplete(LPARAM request) {
 }
 
 // Bytes of the downloader's last read cycle.
-void CLogic::OnDownloadProgress(LPARAM bytes) {
-  if (downloader_) downloader_->EvaluateProgress(static_cast<uint32_t>(bytes));
+void CLogic::OnDownloadProgress(WPARAM kind, LPARAM value) {
+  if (downloader_) downloader_->EvaluateProgress(kind, value);
 }
 
 }  // namespace logic

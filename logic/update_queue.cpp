@@ -181,13 +181,36 @@ void CLogic::DownloadNext() {
     if (!item.url.Host().empty() && downloader_) downloader_->SetServerUrl(item.url.ServerUrl());
     path = item.url.PathAndQuery();
   }
+  rangeBytes_ = 0;
+  rangeRefused_ = false;
   if (!downloader_ || !downloader_->DownloadUpdate(path, item.downloaded, item.remaining))
     OnDownloadFailed(download::CDownloader::eJob_Update, ::GetLastError(), 0, std::string());
 }
 
+// The blocks of a range go to the part file as they arrive, so memory stays
+// flat and a crash loses at most what the unpacker had not yet written.
+void CLogic::OnUpdateBlock(const core::CBuffer& block) {
+  if (block.Size() == 0 || queue_.empty()) return;
+  urlSelector_.AcceptCustomUrl();
+  attempts_ = 0;
+  AddUpdateBytes(queue_.front(), block);
+}
+
+void CLogic::AddUpdateBytes(update::DownloadItem& item, const core::CBuffer& bytes) {
+  const uint32_t length = bytes.Size();
+  ++item.blocks;
+  rangeBytes_ += length;
+  OnUpdateProgress(length, 0);
+  if (!unpacker_.AddFilePart(PartFileName(item), bytes.Data(), length)) rangeRefused_ = true;
+}
+
 void CLogic::OnUpdatePart(const core::CBuffer& response, bool failed) {
   urlSelector_.AcceptCustomUrl();
-  const uint32_t length = response.Size();
+  if (!queue_.empty() && response.Size()) AddUpdateBytes(queue_.front(), response);
+  const uint32_t length = rangeBytes_;
+  const bool refused = rangeRefused_;
+  rangeBytes_ = 0;
+  rangeRefused_ = false;
   if (length == 0) {
     if (failed) {
       LogLine(L"fireFilePartReceived() : buf empty");
@@ -203,12 +226,10 @@ void CLogic::OnUpdatePart(const core::CBuffer& response, bool failed) {
   }
   attempts_ = 0;
   update::DownloadItem& item = queue_.front();
-  ++item.blocks;
-  OnUpdateProgress(length, 0);
   LogLine(L"filePartReceived: file: " + core::Utf8ToWide(item.name) + L" (part size: " +
-          std::to_wstring(static_cast<int>(length)) + L")");
+          std::to_wstring(length) + L")");
   const std::wstring part = PartFileName(item);
-  if (!unpacker_.AddFilePart(part, response.Data(), length)) {
+  if (refused) {
     LogLine(L"fireFilePartReceived() : addFilePart false");
   } else if (failed) {
     LogLine(L"fireFilePartReceived() : bError");

@@ -107,6 +107,10 @@ class CContextHttx : public IContextHttx, public CContextBase {
   // operation is pending, else it is finished.
   void Read(CRequestHttx* request);
   void ReadStep(CRequestHttx* request);
+  static bool SetReadTarget(CRequestHttx* request);
+  static DWORD CommitRead(CRequestHttx* request);
+  // Ends the reading of a body over the request's bound.
+  void TooLarge(CRequestHttx* request);
   void QueryAnswer(CRequestHttx* request);
   void Finish(CRequestHttx* request);
   bool PostResume(CRequestHttx* request);

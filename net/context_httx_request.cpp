@@ -61,16 +61,22 @@ uint64_t AnnouncedLength(CRequestHttx* r, HINTERNET handle) {
   return end != text ? value : 0;
 }
 
-// Room for the next read: what is available or one read block, but no more
-// than the announced body still needs (so a presized buffer does not grow
-// at its end). A buffer that must grow grows by half its size at least, so
-// that a large body of unknown length is not copied at every grow step.
-bool MakeRoom(CRequestHttx* r, uint32_t available, uint32_t readBlock, uint64_t announced) {
-  core::CBuffer& buffer = r->GetResponse();
-  const uint32_t size = buffer.Size();
+// Bytes for the next read: what is available or one read block, but no
+// more than the announced body still needs.
+uint32_t ReadSize(CRequestHttx* r, uint32_t available, uint32_t readBlock, uint64_t announced) {
+  const uint64_t received = r->GetReceived();
   uint32_t need = std::max(available, readBlock);
-  if (announced > size)
-    need = std::max<uint32_t>(available, static_cast<uint32_t>(std::min<uint64_t>(need, announced - size)));
+  if (announced > received)
+    need = std::max<uint32_t>(available, static_cast<uint32_t>(std::min<uint64_t>(need, announced - received)));
+  return need;
+}
+
+// Room in the body for a read of need bytes (so a presized buffer does not
+// grow at its end). A buffer that must grow grows by half its size at
+// least, so that a large body of unknown length is not copied at every
+// grow step.
+bool MakeRoom(core::CBuffer& buffer, uint32_t need) {
+  const uint32_t size = buffer.Size();
   if (buffer.FreeSpace() >= need) return true;
   const uint32_t half = size / 2;
   if (half > need && half <= UINT32_MAX - size && buffer.EnsureFree(half)) return true;
@@ -205,10 +211,7 @@ void CContextHttx::OnRequestComplete(CRequestHttx* r, const NetStatusEvent& even
   if (r->stage_ == eHttxStage_Reading) {
     if (error) {
       // The read failed; keep what it delivered.
-      if (r->read_.lpvBuffer) {
-        r->response_.Commit(std::min<DWORD>(r->read_.dwBufferLength, r->response_.FreeSpace()));
-        r->read_.lpvBuffer = nullptr;
-      }
+      if (r->read_.lpvBuffer) CommitRead(r);
       r->error_ = error;
       r->result_ = kHttxResultFailed;
       Finish(r);
@@ -237,14 +240,21 @@ void CContextHttx::Read(CRequestHttx* r) {
 }
 
 void CContextHttx::ReadStep(CRequestHttx* r) {
+  const uint32_t stepBytes = std::max(growStep_, kStepBytes);
   if (r->stage_ == eHttxStage_Sent) {
     r->stage_ = eHttxStage_Reading;
     r->response_.SetGranularity(growStep_);
     // A body of known length gets its room at once: growing a large body
-    // step by step copies it again at every step.
+    // step by step copies it again at every step. A streamed body needs
+    // room for one step only.
     r->announcedLength_ = AnnouncedLength(r, r->handle_.Get());
-    if (r->announcedLength_ > r->response_.FreeSpace())
-      r->response_.EnsureFree(static_cast<uint32_t>(std::min(r->announcedLength_, kMaxPresize)));
+    if (r->maxResponse_ && r->announcedLength_ > r->maxResponse_) {
+      TooLarge(r);
+      return;
+    }
+    const uint64_t presize = std::min(r->announcedLength_, r->streamed_ ? stepBytes : kMaxPresize);
+    if (presize > r->response_.FreeSpace())
+      r->response_.EnsureFree(static_cast<uint32_t>(presize));
   } else if (r->stage_ != eHttxStage_Reading) {
     r->error_ = ERROR_INVALID_HANDLE;
     r->result_ = kHttxResultFailed;
@@ -254,16 +264,16 @@ void CContextHttx::ReadStep(CRequestHttx* r) {
   r->cycleBytes_ = 0;
   HINTERNET handle = r->handle_.Get();
   const uint64_t stepStart = ::GetTickCount64();
-  const uint32_t stepBytes = std::max(growStep_, kStepBytes);
   bool endOfData = false;
   for (;;) {
     // Take in the read that finished.
     if (r->read_.lpvBuffer) {
-      const DWORD got = std::min<DWORD>(r->read_.dwBufferLength, r->response_.FreeSpace());
-      r->response_.Commit(got);
+      const DWORD got = CommitRead(r);
+      if (r->maxResponse_ && r->received_ > r->maxResponse_) {
+        TooLarge(r);
+        return;
+      }
       r->cycleBytes_ += got;
-      r->read_.lpvBuffer = nullptr;
-      r->read_.dwBufferLength = 0;
       if (!got) endOfData = true;
       if (r->adaptiveBlock_ && r->cycleBytes_ && r->readStart_) {
         const int64_t elapsed = core::UnixTimeMs() - r->readStart_;
@@ -291,7 +301,7 @@ void CContextHttx::ReadStep(CRequestHttx* r) {
       QueryAnswer(r);
       // WinInet takes a connection that closes early for the end of the
       // body; the announced length tells.
-      if (r->announcedLength_ && r->response_.Size() < r->announcedLength_) {
+      if (r->announcedLength_ && r->received_ < r->announcedLength_) {
         r->error_ = ERROR_INTERNET_CONNECTION_RESET;
         r->result_ = kHttxResultFailed;
       }
@@ -299,18 +309,13 @@ void CContextHttx::ReadStep(CRequestHttx* r) {
       if (r->IsRedirect()) ++r->redirects_;
       return;
     }
-    if (!MakeRoom(r, r->available_, r->readBlock_, r->announcedLength_)) {
+    if (!SetReadTarget(r)) {
       QueryAnswer(r);
       r->error_ = ERROR_INSUFFICIENT_BUFFER;
       r->result_ = kHttxResultFailed;
       r->stage_ = eHttxStage_Done;
       return;
     }
-    if (r->adaptiveBlock_) r->readStart_ = core::UnixTimeMs();
-    const uint32_t size =
-        r->readBlock_ ? std::min(r->readBlock_, r->response_.FreeSpace()) : r->response_.FreeSpace();
-    r->read_.lpvBuffer = r->response_.Tail(size);
-    r->read_.dwBufferLength = size;
     if (::InternetReadFileExA(handle, &r->read_, IRF_ASYNC, r->callbackValue_)) continue;
     r->error_ = ::GetLastError();
     if (r->error_ == ERROR_IO_PENDING) {
@@ -321,6 +326,47 @@ void CContextHttx::ReadStep(CRequestHttx* r) {
     r->result_ = kHttxResultFailed;
     return;
   }
+}
+
+// A streamed request reads into its own fixed buffer, never into the body:
+// the client may take the body while a read of WinInet is outstanding.
+bool CContextHttx::SetReadTarget(CRequestHttx* r) {
+  const uint32_t need = ReadSize(r, r->available_, r->readBlock_, r->announcedLength_);
+  core::CBuffer& target = r->streamed_ ? r->readBuffer_ : r->response_;
+  if (r->streamed_) {
+    target.Clear();
+    if (target.Capacity() < need && !target.Reserve(need)) return false;
+  } else if (!MakeRoom(target, need)) {
+    return false;
+  }
+  if (r->adaptiveBlock_) r->readStart_ = core::UnixTimeMs();
+  const uint32_t size = r->readBlock_ ? std::min(r->readBlock_, target.FreeSpace()) : target.FreeSpace();
+  r->read_.lpvBuffer = target.Tail(size);
+  r->read_.dwBufferLength = size;
+  return true;
+}
+
+// Takes the bytes of the read that finished into the body; returns how
+// many.
+DWORD CContextHttx::CommitRead(CRequestHttx* r) {
+  core::CBuffer& target = r->streamed_ ? r->readBuffer_ : r->response_;
+  const DWORD got = std::min<DWORD>(r->read_.dwBufferLength, target.FreeSpace());
+  r->read_.lpvBuffer = nullptr;
+  r->read_.dwBufferLength = 0;
+  target.Commit(got);
+  if (r->streamed_) {
+    r->response_.Append(r->readBuffer_.Data(), got);
+    r->readBuffer_.Clear();
+  }
+  r->received_ += got;
+  return got;
+}
+
+void CContextHttx::TooLarge(CRequestHttx* r) {
+  QueryAnswer(r);
+  r->error_ = ERROR_FILE_TOO_LARGE;
+  r->result_ = kHttxResultFailed;
+  r->stage_ = eHttxStage_Done;
 }
 
 void CContextHttx::QueryAnswer(CRequestHttx* r) {
@@ -347,7 +393,7 @@ void CContextHttx::Finish(CRequestHttx* r) {
   }
   LogReceived(r);
   if (r->error_) LogError(r->error_);
-  CountReceived(r->response_.Size());
+  CountReceived(r->received_);
   Complete(r);
 }
 

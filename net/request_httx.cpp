@@ -54,6 +54,8 @@ CRequestHttx::CRequestHttx(const CRequestHttx& from) : CRequestHttx() {
   queryResponseHeaders_ = from.queryResponseHeaders_;
   redirects_ = from.redirects_;
   userValue_ = from.userValue_;
+  streamed_ = from.streamed_;
+  maxResponse_ = from.maxResponse_;
   maskPattern_ = from.maskPattern_;
   maskReplacement_ = from.maskReplacement_;
   extraHeader_ = from.extraHeader_;

@@ -44,6 +44,9 @@ class IRequestHttx {
   virtual uint32_t GetSecurityFlags() const = 0;
   virtual uint32_t GetCycleBytes() const = 0;
   virtual uint32_t GetResponseSize() const = 0;
+  // Body bytes read so far, those a streamed request handed on included.
+  virtual uint64_t GetReceived() const = 0;
+  virtual bool IsStreamed() const = 0;
   virtual const core::CBuffer& GetHeaders() const = 0;
   virtual const core::CBuffer& GetBody() const = 0;
   // The Location of a 3xx answer, without a terminating zero.
@@ -75,6 +78,14 @@ class IRequestHttx {
                      const char* maskReplacement) = 0;
   virtual void SetRequestArgs(const char* query) = 0;
   virtual void SetUserValue(uint32_t value) = 0;
+  // A streamed request's body is taken by the client as it arrives: in
+  // every OnRequestProgress the client takes GetResponse()'s bytes (Take
+  // or Clear), and the transport keeps no more than one reading step of
+  // the body. Other requests collect the whole body.
+  virtual void SetStreamed(bool streamed) = 0;
+  // A body longer than this fails the request with ERROR_FILE_TOO_LARGE,
+  // before it is read when the answer announces its length; 0: no bound.
+  virtual void SetMaxResponse(uint32_t bytes) = 0;
   // The client's own header text (its cookie line), CR LF included.
   virtual void SetExtraHeader(const char* text) = 0;
   // One header line; the caller supplies the CR LF.
@@ -116,6 +127,8 @@ class CRequestHttx : public IRequestHttx {
   uint32_t GetSecurityFlags() const override { return securityFlags_; }
   uint32_t GetCycleBytes() const override { return cycleBytes_; }
   uint32_t GetResponseSize() const override { return response_.Size(); }
+  uint64_t GetReceived() const override { return received_; }
+  bool IsStreamed() const override { return streamed_; }
   const core::CBuffer& GetHeaders() const override { return headers_; }
   const core::CBuffer& GetBody() const override { return body_; }
   const core::CBuffer& GetLocation() const override { return location_; }
@@ -141,6 +154,8 @@ class CRequestHttx : public IRequestHttx {
              const char* maskReplacement) override;
   void SetRequestArgs(const char* query) override;
   void SetUserValue(uint32_t value) override { userValue_ = value; }
+  void SetStreamed(bool streamed) override { streamed_ = streamed; }
+  void SetMaxResponse(uint32_t bytes) override { maxResponse_ = bytes; }
   void SetExtraHeader(const char* text) override;
   void AddHeader(const char* line) override;
   void AddRange(uint32_t begin, uint32_t length) override;
@@ -191,6 +206,10 @@ class CRequestHttx : public IRequestHttx {
   core::CBuffer requestHeaders_;
   core::CBuffer responseHeaders_;
   core::CBuffer response_;
+  uint64_t received_ = 0;
+  core::CBuffer readBuffer_;  // a streamed request's reads land here
+  bool streamed_ = false;
+  uint32_t maxResponse_ = 0;
   uint32_t redirects_ = 0;
   uint32_t userValue_ = 0;
   std::string boundary_;

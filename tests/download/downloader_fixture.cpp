@@ -1,5 +1,7 @@
 #include "download/downloader_fixture.h"
 
+#include <algorithm>
+
 #include "core/crc32.h"
 #include "core/handle.h"
 #include "core/messages.h"
@@ -41,11 +43,21 @@ void RecordingNotify::OnUpdateXmlData(const core::CBuffer& response) {
   Data("OnUpdateXmlData", response);
 }
 
+void RecordingNotify::OnUpdateBlock(const core::CBuffer& block) {
+  if (calls.empty() || calls.back() != "OnUpdateBlock") calls.push_back("OnUpdateBlock");
+  ++blocks;
+  largestBlock = std::max(largestBlock, block.Size());
+  partBytes += block.Size();
+  partCrc = Crc32Update(block.Data(), block.Size(), partCrc);
+  if (keepBytes) rangeData += BufferText(block);
+}
+
 void RecordingNotify::OnUpdatePart(const core::CBuffer& response, bool failed) {
   calls.push_back(failed ? "OnUpdatePart failed" : "OnUpdatePart");
   partBytes += response.Size();
   partCrc = Crc32Update(response.Data(), response.Size(), partCrc);
-  if (keepBytes) data = BufferText(response);
+  if (keepBytes) data = rangeData + BufferText(response);
+  rangeData.clear();
   if (!failed) finished = true;
 }
 
@@ -72,7 +84,7 @@ LRESULT CALLBACK DownloaderFixture::WindowProc(HWND window, UINT message, WPARAM
   auto* self = reinterpret_cast<DownloaderFixture*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self && self->downloader_) {
     if (message == core::eWindowsMessage_DownloadProgress) {
-      self->downloader_->EvaluateProgress(static_cast<uint32_t>(lParam));
+      self->downloader_->EvaluateProgress(wParam, lParam);
       return 0;
     }
     if (message == core::eWindowsMessage_DownloadComplete) {
@@ -109,11 +121,10 @@ void DownloaderFixture::NewDownloader(const std::string& serverUrl) {
     EXPECT_TRUE(downloader_->Detach(5000));
   }
   downloader_.reset();
-  // Messages of the previous downloader's requests are dropped.
+  // Messages of the previous downloader's requests are dropped (their
+  // objects went with it).
   MSG message;
   while (::PeekMessageW(&message, window_, 0, 0, PM_REMOVE)) {
-    if (message.message == core::eWindowsMessage_DownloadComplete)
-      delete reinterpret_cast<NetEx::IRequestHttx*>(message.lParam);
   }
   notify_ = RecordingNotify();
   downloader_.reset(new download::CDownloader());

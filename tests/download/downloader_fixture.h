@@ -37,6 +37,7 @@ class RecordingNotify : public download::IDownloaderNotify {
   void OnKbData(const core::CBuffer& response) override;
   void OnLicenseData(const core::CBuffer& response) override;
   void OnUpdateXmlData(const core::CBuffer& response) override;
+  void OnUpdateBlock(const core::CBuffer& block) override;
   void OnUpdatePart(const core::CBuffer& response, bool failed) override;
   void ItemDone() override { calls.push_back("ItemDone"); }
   void OnUpdateProgress(uint32_t bytes, int flag) override;
@@ -45,16 +46,22 @@ class RecordingNotify : public download::IDownloaderNotify {
                         const std::string& answer) override;
 
   // Call names in order ("OnUpdatePart failed" for a failed part); repeated
-  // progress calls are not listed.
+  // progress and block calls are not listed.
   std::vector<std::string> calls;
-  // The bytes of the last data call.
+  // The bytes of the last data call; for an update range, its blocks and
+  // its last bytes.
   std::string data;
+  // Blocks of update ranges so far, and the largest.
+  uint32_t blocks = 0;
+  uint32_t largestBlock = 0;
   std::vector<std::pair<uint32_t, uint32_t>> kbProgress;
   uint64_t progressBytes = 0;
   std::vector<Failure> failures;
   bool keepBytes = true;
   uint64_t partBytes = 0;
   uint32_t partCrc = 0;
+  // The blocks of the current range (keepBytes on).
+  std::string rangeData;
   // A job was reported (data or failure).
   bool finished = false;
 

@@ -336,11 +336,14 @@ TEST_F(DownloaderTest, ServerCertificates) {
   EXPECT_THAT(wrongHost.RequestLog(), ::testing::SizeIs(1));
 }
 
-// A 500 MiB pack (sparse, with distinct blocks spread over it) fetched in
-// 32 MiB ranges arrives byte-exact; no buffer holds more than one range.
-TEST_F(DownloaderTest, LargePackInRanges) {
+// A 500 MiB pack (sparse, with distinct blocks spread over it), fetched in
+// 32 MiB ranges and then whole in one open range, arrives byte-exact in
+// blocks of a few MiB: no buffer ever holds a range.
+TEST_F(DownloaderTest, LargePackArrivesInBoundedBlocks) {
   const uint64_t kSize = 500ull << 20;
   const uint32_t kRange = 32u << 20;
+  // One reading step of the transport and one read.
+  const uint32_t kLargestBlock = 8u << 20;
   const std::wstring path = release_ / L"upd\\big.pack";
   {
     core::CScopedHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -379,11 +382,59 @@ TEST_F(DownloaderTest, LargePackInRanges) {
     ASSERT_TRUE(
         downloader_->DownloadUpdate("/upd/big.pack", static_cast<uint32_t>(begin), kRange - 1));
     ASSERT_TRUE(WaitFinished());
-    ASSERT_TRUE(notify_.failures.empty()) << "range at " << begin;
+    ASSERT_TRUE(notify_.failures.empty())
+        << "range at " << begin << ": error " << notify_.failures[0].error << ", status "
+        << notify_.failures[0].status;
     ASSERT_EQ(std::min<uint64_t>(begin + kRange, kSize), notify_.partBytes);
   }
   EXPECT_EQ(kSize, notify_.partBytes);
   EXPECT_EQ(expected, notify_.partCrc);
+  EXPECT_LE(notify_.largestBlock, kLargestBlock);
+
+  notify_ = RecordingNotify();
+  notify_.keepBytes = false;
+  ASSERT_TRUE(downloader_->DownloadUpdate("/upd/big.pack", 0, 0));
+  ASSERT_TRUE(WaitFinished());
+  ASSERT_TRUE(notify_.failures.empty());
+  EXPECT_EQ(kSize, notify_.partBytes);
+  EXPECT_EQ(expected, notify_.partCrc);
+  EXPECT_GT(notify_.blocks, kSize / kLargestBlock);
+  EXPECT_LE(notify_.largestBlock, kLargestBlock);
+}
+
+// Documents come whole, up to a bound: a larger answer fails its job with
+// ERROR_FILE_TOO_LARGE, before its body when it announces its length, and
+// as soon as it passes the bound when it does not (an encoded licence).
+TEST_F(DownloaderTest, DocumentsOverTheBoundFailTheirJob) {
+  const uint32_t kBound = download::CDownloader::kMaxDocumentBytes;
+  const struct {
+    int32_t job;
+    uint32_t size;
+    bool fails;
+  } cases[] = {
+      {download::CDownloader::eJob_UpdateXml, kBound, false},
+      {download::CDownloader::eJob_UpdateXml, kBound + 1, true},
+      {download::CDownloader::eJob_License, kBound + 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.job) + " " + std::to_string(c.size));
+    NewDownloader(server_.Url(""));
+    const std::string size = std::to_string(c.size);
+    ASSERT_TRUE(c.job == download::CDownloader::eJob_License
+                    ? downloader_->DownloadLicense("/gzip/" + size)
+                    : downloader_->DownloadUpdateXml("/bytes/" + size));
+    ASSERT_TRUE(WaitFinished());
+    if (!c.fails) {
+      EXPECT_EQ(c.size, notify_.data.size());
+      EXPECT_TRUE(notify_.failures.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, notify_.failures.size());
+    EXPECT_EQ(c.job, notify_.failures[0].job);
+    EXPECT_EQ(static_cast<uint32_t>(ERROR_FILE_TOO_LARGE), notify_.failures[0].error);
+    EXPECT_THAT(LogText(), HasSubstr("CDownloader: answer refused, larger than " +
+                                     std::to_string(kBound) + " bytes"));
+  }
 }
 
 }  // namespace

@@ -41,6 +41,12 @@ bool CUnpackerThread::AppendPending(const std::wstring& path, PartRecord& record
     record.pendingBytes -= block.Size();
     record.pending.pop_front();
   }
+  const uint64_t now = ::GetTickCount64();
+  record.appendedTick = now;
+  if (now - record.syncedTick >= kSyncMs) {
+    record.syncedTick = now;
+    ::FlushFileBuffers(file.Get());
+  }
   return true;
 }
 
@@ -63,12 +69,15 @@ bool CUnpackerThread::AddFilePart(const std::wstring& path, const void* block, u
     if (found == parts_.end()) {
       PartRecord& record = parts_[path];
       ResumeFromFile(path, record);
+      record.appendedTick = record.syncedTick = ::GetTickCount64();
       found = parts_.find(path);
     }
     PartRecord& record = found->second;
     if (!record.complete) {
       AppendBlock(record, block, length);
-      if (record.pendingBytes > kPendingLimit && !record.consumed) AppendPending(path, record);
+      const bool due = record.pendingBytes > kPendingLimit ||
+                       ::GetTickCount64() - record.appendedTick >= kPendingMs;
+      if (due && record.pendingBytes && !record.consumed) AppendPending(path, record);
       accepted = true;
     }
   }

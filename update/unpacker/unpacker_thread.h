@@ -46,15 +46,24 @@ struct PartRecord {
   uint32_t size = 0;
   std::list<std::unique_ptr<core::CBuffer>> pending;
   uint32_t pendingBytes = 0;
+  // When blocks were last appended to the part file, and when the file
+  // was last made durable.
+  uint64_t appendedTick = 0;
+  uint64_t syncedTick = 0;
   bool consumed = false;
   bool complete = false;
 };
 
 class CUnpackerThread : public core::CThread {
  public:
-  // Pending blocks of one part beyond this many bytes are appended to its
-  // part file at once, so a download never has to fit in memory.
-  static const uint32_t kPendingLimit = 8u << 20;
+  // Pending blocks of one part beyond this many bytes, or older than
+  // kPendingMs, are appended to its part file at once: a download never
+  // has to fit in memory, and a launcher that dies mid-download loses at
+  // most that much of it. At most every kSyncMs the part file is also
+  // flushed to the disk, so that a power loss costs no more.
+  static const uint32_t kPendingLimit = 4u << 20;
+  static const uint32_t kPendingMs = 2000;
+  static const uint32_t kSyncMs = 5000;
   // Tasks up to this size are gathered in memory; larger ones are read from
   // their part file. Gathering copies the data once more for the stream, so
   // this bounds the memory of an unpack together with kPendingLimit.

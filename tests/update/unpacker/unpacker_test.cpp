@@ -129,6 +129,13 @@ TEST_F(Unpacker, PartFileResumesAfterInterruption) {
   EXPECT_EQ(test::ReadFileBytes(part), "hello world!!" + big);
   unpacker->FlushParts();
   EXPECT_EQ(test::ReadFileBytes(part).size(), 13 + big.size());
+
+  // A slow download reaches the part file within a few seconds too.
+  ASSERT_TRUE(unpacker->AddFilePart(part, "s", 1));
+  EXPECT_EQ(test::ReadFileBytes(part).size(), 13 + big.size());
+  ::Sleep(CUnpackerThread::kPendingMs + 100);
+  ASSERT_TRUE(unpacker->AddFilePart(part, "t", 1));
+  EXPECT_EQ(test::ReadFileBytes(part), "hello world!!" + big + "st");
 }
 
 TEST_F(Unpacker, CompletePartRefusesBlocksUntilReset) {
