@@ -17,16 +17,6 @@ namespace {
 const wchar_t kClientClass[] = L"Talvex Game Client Window Class";
 const DWORD kPollMs = 50;
 
-// Bytes that do not compress, so that a pack is as large as its files.
-std::string NoiseBytes(size_t count, uint32_t seed) {
-  std::string bytes(count, '\0');
-  for (char& byte : bytes) {
-    seed = seed * 1103515245u + 12345u;
-    byte = static_cast<char>(seed >> 24);
-  }
-  return bytes;
-}
-
 void CollectLogs(const std::wstring& folder, std::string* text) {
   WIN32_FIND_DATAW found;
   core::CScopedFindHandle search(::FindFirstFileW((folder + L"\\*").c_str(), &found));
@@ -44,6 +34,15 @@ void CollectLogs(const std::wstring& folder, std::string* text) {
 }
 
 }  // namespace
+
+std::string NoiseBytes(size_t count, uint32_t seed) {
+  std::string bytes(count, '\0');
+  for (char& byte : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<char>(seed >> 24);
+  }
+  return bytes;
+}
 
 std::vector<test::TreeFile> ClientFiles() {
   return {

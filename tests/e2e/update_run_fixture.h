@@ -20,6 +20,9 @@
 
 namespace e2e {
 
+// Bytes that do not compress, so that a pack is as large as its files.
+std::string NoiseBytes(size_t count, uint32_t seed);
+
 // The client of the test releases: a few files in three packs, the first
 // large enough to arrive in several blocks.
 std::vector<test::TreeFile> ClientFiles();

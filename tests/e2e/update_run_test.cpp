@@ -12,6 +12,7 @@
 #include "e2e/update_run_fixture.h"
 #include "support/child_process.h"
 #include "support/launcher_run.h"
+#include "support/native_process.h"
 #include "support/process.h"
 
 namespace e2e {
@@ -227,6 +228,68 @@ TEST_F(UpdateRunTest, SilentDownloadIsUnpackedByTheNextStart) {
   EXPECT_EQ(test::ReadFileBytes(release_ + L"\\update.xml"),
             test::ReadFileBytes(install_ + L"\\update.xml"));
   EXPECT_FALSE(ClientCommandLine().empty());
+}
+
+uint64_t FileSize(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// The launcher dies (its Linux process killed) while a 300 MB pack arrives
+// slowly: what it had received is in the part file up to the unpacker's
+// bound, the next start asks for the rest only, and the installation ends
+// byte-exact.
+TEST_F(UpdateRunTest, KilledLauncherResumesFromThePartFile) {
+  const uint64_t kPack = 300u << 20;
+  const uint64_t kKillAfter = 60u << 20;
+  // Blocks waiting for the part file, the transport's reading step and the
+  // block on its way to the window, and what the sockets buffer.
+  const uint64_t kLossBound = 16u << 20;
+  std::vector<test::TreeFile> client = ClientFiles();
+  client.push_back({L"bin\\big.dat", NoiseBytes(static_cast<size_t>(kPack), 3)});
+  BuildRelease(client, "r1");
+  std::vector<test::TreeFile> installed(client.begin() + 1, client.end() - 1);
+  MakeInstallation(BrandLauncher(root_ / L"Branded.exe"), installed);
+  const std::wstring rate = release_ + L"\\bin.pkg.rate";
+  ASSERT_TRUE(test::WriteFileBytes(rate, "25000000"));
+
+  const std::wstring part = PartFile("bin.pkg");
+  {
+    test::ChildProcess launcher;
+    ASSERT_TRUE(launcher.Start(install_ + L"\\Launcher.exe", L"", install_));
+    ASSERT_TRUE(WaitFor([&] { return FileSize(part) >= kKillAfter; }));
+    // Only this test's launcher: its path holds the test's folder name.
+    const std::wstring folder = root_.Path().substr(root_.Path().find_last_of(L' ') + 1);
+    int code = -1;
+    ASSERT_TRUE(test::RunNativeProgram(L"Z:\\usr\\bin\\pkill",
+                                       {"-9", "-f", " " + core::WideToUtf8(folder) +
+                                                        ".install folder.Launcher\\.exe"},
+                                       root_ / L"pkill.txt", 10000, &code));
+    ASSERT_EQ(0, code);
+    // Wine reports no exit code for a process killed under it.
+    ASSERT_NE(-1, launcher.Wait(test::kLauncherHangGuardMs));
+  }
+  std::string sentText;
+  ASSERT_TRUE(test::WaitForFile(release_ + L"\\bin.pkg.sent", 1000, &sentText));
+  const uint64_t sent = std::stoull(sentText);
+  const uint64_t kept = FileSize(part);
+  ASSERT_GE(kept, kKillAfter);
+  ASSERT_LT(kept, kPack);
+  EXPECT_LE(sent - kept, kLossBound) << "sent " << sent << ", kept " << kept;
+
+  ASSERT_TRUE(::DeleteFileW(rate.c_str()));
+  NewFileRequests();
+  ASSERT_EQ(0, RunLauncher());
+  const std::vector<FileRequest> requests = NewFileRequests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ((FileRequest{"bin.pkg", static_cast<uint32_t>(kept)}), requests.front());
+  // The large file compared without printing it.
+  const std::string installedBig = test::ReadFileBytes(install_ + L"\\bin\\big.dat");
+  EXPECT_EQ(kPack, installedBig.size());
+  EXPECT_TRUE(client.back().bytes == installedBig);
+  client.pop_back();
+  ExpectInstalled(client);
 }
 
 }  // namespace

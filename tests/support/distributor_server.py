@@ -38,11 +38,15 @@ such as the launcher's own, are ignored):
 A file FOLDER/<path>.drop holding a number n acts as drop=n for every
 request of <path>, so a test can break the downloads of a client whose
 query it does not choose (and mend them by deleting the file).
+A file FOLDER/<path>.rate holding a number n serves <path> at n bytes per
+second, and keeps in FOLDER/<path>.sent the offset in the file up to which
+bytes were handed to the connection (rewritten as they go).
 """
 import argparse
 import datetime
 import os
 import sys
+import time
 import urllib.parse
 
 sys.dont_write_bytecode = True
@@ -71,15 +75,38 @@ def local_file(path):
     return full
 
 
+RATE_CHUNK = 1 << 16
+
+
+def read_number_file(path):
+    try:
+        with open(path, "r") as f:
+            text = f.read().strip()
+    except OSError:
+        return None
+    return int(text) if text.isdigit() else None
+
+
 def write_file(request, full, first, count):
+    rate = read_number_file(full + ".rate")
+    chunk = RATE_CHUNK if rate else CHUNK
+    start = time.monotonic()
+    sent = 0
     with open(full, "rb") as f:
         f.seek(first)
         while count > 0:
-            data = f.read(min(count, CHUNK))
+            data = f.read(min(count, chunk))
             if not data:
                 break
             request.wfile.write(data)
             count -= len(data)
+            sent += len(data)
+            if rate:
+                with open(full + ".sent", "w") as out:
+                    out.write(str(first + sent))
+                delay = start + sent / rate - time.monotonic()
+                if delay > 0:
+                    time.sleep(delay)
 
 
 @route(r"/cud", methods=("GET",))
@@ -134,11 +161,8 @@ def maintenance_route(request):
 
 
 def read_drop_file(full):
-    try:
-        with open(full + ".drop", "r") as f:
-            return f.read().strip()
-    except OSError:
-        return ""
+    number = read_number_file(full + ".drop")
+    return "" if number is None else str(number)
 
 
 @route(r"/.+")
