@@ -35,7 +35,11 @@ class BenchClient : public NetEx::CNetClient {
     std::fprintf(stderr, "transport error kind %u code %u\n", error->kind, error->code);
     ::SetEvent(done_);
   }
-  void OnRequestProgress(NetEx::IRequestHttx*) override { ++progressCalls; }
+  // A streamed body is dropped as it arrives, as the downloader hands it on.
+  void OnRequestProgress(NetEx::IRequestHttx* request) override {
+    ++progressCalls;
+    if (request->IsStreamed()) request->GetResponse().Clear();
+  }
   void OnRequestComplete(std::unique_ptr<NetEx::IRequestHttx> request) override {
     finished = std::move(request);
     ::SetEvent(done_);
@@ -90,11 +94,12 @@ int PlainWinInet(const char* url) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: net_bench <url> [read block]\n");
+    std::fprintf(stderr, "usage: net_bench <url> [read block | stream | plain]\n");
     return 2;
   }
   if (argc > 2 && std::string(argv[2]) == "plain") return PlainWinInet(argv[1]);
-  const int32_t readBlock = argc > 2 ? std::atoi(argv[2]) : -1;
+  const bool streamed = argc > 2 && std::string(argv[2]) == "stream";
+  const int32_t readBlock = argc > 2 && !streamed ? std::atoi(argv[2]) : -1;
   CUrlComponents url;
   if (!url.SetUrl(argv[1])) return 2;
 
@@ -118,6 +123,7 @@ int main(int argc, char** argv) {
     if (!client.NewRequest(&request)) return 1;
     request->Setup(0, 5, url.PathAndQuery().c_str(), true, NetEx::eHttxVerb_Get, 0, 0x80283000u,
                    0x180, readBlock, false, false, nullptr, nullptr);
+    request->SetStreamed(streamed);
     LARGE_INTEGER start, end;
     ::QueryPerformanceCounter(&start);
     if (!client.Send(std::move(request)) || !client.Wait() || !client.finished) return 1;
@@ -125,11 +131,11 @@ int main(int argc, char** argv) {
 
     const NetEx::IRequestHttx* done = client.finished.get();
     const double seconds = Seconds(start, end);
-    const double bytes = done->GetResponseSize();
+    const double bytes = static_cast<double>(done->GetReceived());
     const PROCESS_MEMORY_COUNTERS memory = Memory();
-    std::printf("transport (read block %d): status %u error %u, %.0f bytes in %.3f s: %.1f MB/s; "
+    std::printf("transport (%s, read block %d): status %u error %u, %.0f bytes in %.3f s: %.1f MB/s; "
                 "%u progress calls; peak working set %.0f MB, peak pagefile %.0f MB\n",
-                readBlock, done->GetStatus(), done->GetError(), bytes, seconds,
+                streamed ? "streamed" : "whole body", readBlock, done->GetStatus(), done->GetError(), bytes, seconds,
                 bytes / 1e6 / seconds, client.progressCalls, memory.PeakWorkingSetSize / 1e6,
                 memory.PeakPagefileUsage / 1e6);
     result = done->GetStatus() == 200 && !done->GetError() ? 0 : 1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Download throughput of the network transport under Wine: a 1 GiB file
-# from nginx on 127.0.0.1, through the transport (read block as the
-# downloader's range job: adaptive; then all free space), through plain
+# from nginx on 127.0.0.1, through the transport (streamed as the
+# downloader's range job; then whole bodies with an adaptive read block and
+# with all free space), through plain
 # synchronous WinInet (the ceiling under Wine) and with curl, in the same
 # run. The file is sparse: the figures measure the HTTP path, not
 # the disk.
@@ -25,7 +26,7 @@ url="http://127.0.0.1:$port/big.bin"
 echo "== $url (1 GiB)"
 
 bench_wine_start
-for block in -1 0 plain; do
+for block in stream -1 0 plain; do
   "$WINE64" "$build/net_bench.exe" "$url" "$block"
 done
 
