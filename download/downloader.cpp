@@ -91,7 +91,7 @@ bool ContentLengthOf(const std::string& rawHeaders, uint32_t* size) {
   return found;
 }
 
-CDownloader::CDownloader() = default;
+CDownloader::CDownloader() : blockTaken_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
 CDownloader::~CDownloader() { Detach(INFINITE); }
 
@@ -235,13 +235,23 @@ void CDownloader::OnRequestProgress(NetEx::IRequestHttx* request) {
     if (response.Size() == 0 || (response.Size() < kSmallBlock && now - lastBlockTick_ < kBlockMs))
       return;
     lastBlockTick_ = now;
+    WaitForBlockRoom();
     auto block = std::make_unique<core::CBuffer>();
     block->Take(response);
-    finished_.PostOwned(window_, core::eWindowsMessage_DownloadProgress, kBlockProgress,
-                        std::move(block));
+    const uint32_t size = block->Size();
+    blocksInFlight_ += size;
+    if (!finished_.PostOwned(window_, core::eWindowsMessage_DownloadProgress, kBlockProgress,
+                             std::move(block)))
+      blocksInFlight_ -= size;
   } else if (id == eJob_Kb) {
     ::PostMessageW(window_, core::eWindowsMessage_DownloadProgress, 0, request->GetCycleBytes());
   }
+}
+
+void CDownloader::WaitForBlockRoom() {
+  const uint64_t start = ::GetTickCount64();
+  while (blocksInFlight_ > kMaxBlocksInFlight && ::GetTickCount64() - start < kBlockWaitMs)
+    ::WaitForSingleObject(blockTaken_.Get(), 50);
 }
 
 void CDownloader::OnRequestComplete(std::unique_ptr<NetEx::IRequestHttx> request) {
@@ -261,7 +271,10 @@ void CDownloader::OnError(std::unique_ptr<NetEx::NetError> error) {
 void CDownloader::EvaluateProgress(WPARAM kind, LPARAM value) {
   if (kind == kBlockProgress) {
     std::unique_ptr<core::CBuffer> block = finished_.TakeOwned<core::CBuffer>(value);
-    if (block && notify_ && job_ == eJob_Update) notify_->OnUpdateBlock(*block);
+    if (!block) return;
+    if (notify_ && job_ == eJob_Update) notify_->OnUpdateBlock(*block);
+    blocksInFlight_ -= block->Size();
+    ::SetEvent(blockTaken_.Get());
     return;
   }
   const uint32_t bytes = static_cast<uint32_t>(value);

@@ -57,6 +57,11 @@ class CDownloader : public NetEx::CNetClient {
   // A block smaller than this waits for more bytes up to kBlockMs.
   static constexpr uint32_t kSmallBlock = 256u << 10;
   static constexpr uint64_t kBlockMs = 250;
+  // Blocks posted to the window and not yet taken: beyond this many bytes
+  // the transport waits (at most kBlockWaitMs per block) before it reads
+  // on, so that a busy window cannot make the download pile up in memory.
+  static constexpr uint64_t kMaxBlocksInFlight = 32u << 20;
+  static constexpr DWORD kBlockWaitMs = 1000;
   // Redirects followed in a row; the next one fails the job.
   static constexpr uint32_t kMaxRedirects = 2;
 
@@ -120,6 +125,8 @@ class CDownloader : public NetEx::CNetClient {
                                                      bool queryResponseHeaders);
   bool SendJob(std::unique_ptr<NetEx::IRequestHttx> request);
   bool FollowRedirect(NetEx::IRequestHttx* request);
+  // Transport thread: until the window took enough of the blocks in flight.
+  void WaitForBlockRoom();
   void Succeeded(NetEx::IRequestHttx* request);
   void Failed(NetEx::IRequestHttx* request);
   void LogLine(const std::wstring& text);
@@ -138,6 +145,8 @@ class CDownloader : public NetEx::CNetClient {
   // A job the transport failed (OnError), waiting for the window message.
   std::atomic<int32_t> transportFailedJob_{eJob_None};
   uint64_t lastBlockTick_ = 0;  // transport thread
+  std::atomic<uint64_t> blocksInFlight_{0};
+  core::CScopedHandle blockTaken_;  // set when the window takes a block
   uint32_t kbReceived_ = 0;
   uint32_t kbSize_ = 0;
   HWND window_ = nullptr;

@@ -9,7 +9,8 @@
 # of a second start on the installation that is now up to date (the idle
 # launcher: its dialog, the file check, the client start).
 #   tools/bench/update_bench.sh [build folder] [pack MiB ...]
-# Defaults: build/x64, releases of 256, 1024 and 2048 MiB (random bytes and
+# Defaults: build/x64 (or build/x86: the i686 launcher under 32-bit Wine),
+# releases of 256, 1024 and 2048 MiB (random bytes and
 # text in turns, so the pack compresses somewhat). Needs about 4 times the
 # largest size free in the build folder.
 set -euo pipefail
@@ -22,6 +23,9 @@ source "$root/tools/bench/bench_env.sh"
 for program in Launcher.exe Brand.exe GameClient.exe; do
   [ -f "$build/$program" ] || { echo "no $build/$program" >&2; exit 1; }
 done
+# The i686 build runs under 32-bit Wine.
+wine=$WINE64
+file "$build/Launcher.exe" | grep -q "PE32+" || wine=$WINE32
 work="$build/update-bench"
 rm -rf "$work"
 mkdir -p "$work"
@@ -43,6 +47,12 @@ follow_peak() {
   [ -n "$pid" ] || { echo 0; return; }
   while value=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null) && [ -n "$value" ]; do
     [ "$value" -gt "$peak" ] && peak=$value
+    # UPDATE_BENCH_TRACE=file: the resident memory over time, to find
+    # which phase of the run holds it.
+    if [ -n "${UPDATE_BENCH_TRACE:-}" ]; then
+      echo "$(date +%s.%N) $(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null)" \
+        >>"$UPDATE_BENCH_TRACE"
+    fi
     sleep 0.1
   done
   echo "$peak"
@@ -54,7 +64,7 @@ run_launcher() {
   local install=$1 start peak_file="$work/peak"
   rm -f "$install/GameClient.cmdline.txt"
   start=$(now)
-  (cd "$install" && "$WINE64" "$install/Launcher.exe" </dev/null >/dev/null 2>&1 &)
+  (cd "$install" && "$wine" "$install/Launcher.exe" </dev/null >/dev/null 2>&1 &)
   follow_peak "update-bench.install.Launcher\\.exe" >"$peak_file" &
   local follower=$!
   for _ in $(seq 36000); do
@@ -80,7 +90,7 @@ bench_on_exit 'kill "$nginx_pid" 2>/dev/null; wait "$nginx_pid" 2>/dev/null'
 for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cut -d' ' -f1 "$work/port")
 
-"$WINE64" "$build/Brand.exe" "$(windows_path "$build/Launcher.exe")" set \
+"$wine" "$build/Brand.exe" "$(windows_path "$build/Launcher.exe")" set \
   "SERVER_URL=http://127.0.0.1:$port/" UPDATE_PATH=/game/ \
   --out "$(windows_path "$work/Branded.exe")" >/dev/null
 
