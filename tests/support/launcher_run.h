@@ -22,4 +22,8 @@ bool PostLauncherExit(HWND dialog);
 long RunLauncher(const std::wstring& exe, const std::wstring& arguments,
                  const std::wstring& folder, DWORD timeoutMs = kLauncherHangGuardMs);
 
+// Every launcher log of folder whose name matches mask (also those still
+// being written), one after another; empty when there is none.
+std::string LauncherLogs(const std::wstring& folder, const std::wstring& mask = L"*.log");
+
 }  // namespace test
