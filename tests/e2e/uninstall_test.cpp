@@ -18,6 +18,7 @@
 #include "assistant/shell/special_folders.h"
 #include "core/assistant_protocol.h"
 #include "core/file.h"
+#include "core/handle.h"
 #include "core/registry.h"
 #include "core/text.h"
 #include "e2e/uninstall_fixture.h"
@@ -221,10 +222,14 @@ TEST_F(UninstallRun, TheUninstallEntryRemovesAStandardInstallationThroughTheAssi
     in.clientProcess = L"GameClient.exe";
     in.helpLink = L"http://127.0.0.1/";
     in.iconCreatePrograms = true;
+    in.installOrRename = true;  // the launcher's own shortcut, as a first installation
     ASSERT_TRUE(run.Run(core::eLauncherCmd_Install)) << run.AssistantLog();
     ASSERT_EQ(run.Error(), 0u) << run.AssistantLog();
   }
   UseTestTemp();  // the assistant's run gave the process its own back
+  // The test's own assistant copy and its log: only the uninstaller's count.
+  for (const wchar_t* file : {L"\\LauncherAssistant.exe", L"\\LauncherAssistant.exe.log"})
+    ::DeleteFileW((temp_ + file).c_str());
   CopyLauncher(launcher);
   MakeClientFiles(install_);
   const shell::ShortcutSpec desktop = {launcher, kFullName, CSIDL_DESKTOPDIRECTORY, L""};
@@ -251,7 +256,9 @@ TEST_F(UninstallRun, TheUninstallEntryRemovesAStandardInstallationThroughTheAssi
   EXPECT_FALSE(core::PathExists(programs));
   CloseCopy(copy);
   // The assistant's copy went with the launcher that started it.
-  EXPECT_FALSE(core::PathExists(temp_ + L"\\LauncherAssistant.exe"));
+  WIN32_FIND_DATAW found;
+  core::CScopedFindHandle left(::FindFirstFileW((temp_ + L"\\LauncherAssistant*").c_str(), &found));
+  EXPECT_FALSE(left.IsValid()) << Narrow(found.cFileName);
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ TEST(UninstallShortcutNames, TheNameComesFromThePathAndTheSuffixFromItsEnd) {
 }
 
 TEST_F(UninstallerThread, TheFilesAndShortcutsGoWithProgressAtItsPace) {
-  MakeInstallation(600);
+  MakeInstallation(2000);
   MakeShortcuts();
   EXPECT_EQ(Uninstall(folder_), 0) << Narrow(error_);
   EXPECT_FALSE(core::PathExists(folder_));
@@ -223,7 +223,8 @@ TEST_F(UninstallerThread, TheFilesAndShortcutsGoWithProgressAtItsPace) {
   EXPECT_FALSE(core::PathExists(shell::ShortcutFolder(CSIDL_PROGRAMS, fullName_)));
 
   const std::vector<Posted> progress = recorder_.Progress();
-  ASSERT_GE(progress.size(), 3u);
+  // 0, 100 and enough in between for the pace to be seen.
+  ASSERT_GE(progress.size(), 10u);
   EXPECT_EQ(progress.front().value, 0);
   EXPECT_EQ(progress.back().value, 100);
   for (size_t i = 1; i < progress.size(); ++i) {
