@@ -27,21 +27,11 @@ const wchar_t kRegPath[] = L"Software\\Talvex\\Launcher";
 
 namespace {
 
-const DWORD kPollMs = 50;
 const int kCloseUninstallButton = 12346;
 // A server address where nothing answers.
 const wchar_t kSilentServer[] = L"SERVER_URL=http://127.0.0.1:9/";
 const char kCopyLine[] = "Command line to run temporary uninstaller: \"";
 const size_t kListTextChars = 512;
-
-bool WaitFor(const std::function<bool()>& condition) {
-  const DWORD start = ::GetTickCount();
-  while (!condition()) {
-    if (::GetTickCount() - start > test::kLauncherHangGuardMs) return false;
-    ::Sleep(kPollMs);
-  }
-  return true;
-}
 
 bool KeyExists(HKEY root, const std::wstring& path) {
   core::CRegKey key;
@@ -139,7 +129,7 @@ TemporaryUninstaller UninstallRun::FindCopy(const std::wstring& folder) {
 
 HWND WaitForControl(DWORD id, int controlId) {
   HWND control = nullptr;
-  WaitFor([&] { return (control = VisibleChild(id, controlId)) != nullptr; });
+  test::WaitUntil([&] { return (control = VisibleChild(id, controlId)) != nullptr; });
   return control;
 }
 

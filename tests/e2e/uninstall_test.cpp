@@ -33,6 +33,7 @@ namespace {
 
 const int kUninstallButton = 12395;
 const int kResultList = 12403;
+const int kCloseUninstallButton = 12346;
 const char kCompleted[] = "Uninstall completed.";
 const char kCompletedWithErrors[] = "Uninstall completed with errors.";
 const wchar_t kUninstallKeys[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
@@ -125,24 +126,34 @@ TEST_F(PortableUninstall, TheUninstallShortcutRemovesTheInstallationAndEndsItsOt
   CloseCopy(copy);
 }
 
+// Runs a launcher copy as the temporary uninstaller of a portable
+// installation in folder (which need not exist), confirms, and returns the
+// lines of the result page; the launcher is closed again.
+std::vector<std::string> UninstallPortableFolder(const std::wstring& folder,
+                                                 const std::wstring& runner) {
+  test::ChildProcess launcher;
+  EXPECT_TRUE(launcher.Start(runner + L"\\Launcher.exe",
+                             L" /ug \"" + folder + L"\\Talvex.lnk\" " + folder, runner));
+  TemporaryUninstaller copy;
+  copy.id = launcher.Id();
+  Click(WaitForControl(copy.id, kUninstallButton));
+  const std::vector<std::string> lines = ResultLines(copy);
+  Click(WaitForControl(copy.id, kCloseUninstallButton));
+  EXPECT_EQ(launcher.Wait(test::kLauncherHangGuardMs), 0);
+  return lines;
+}
+
 // The folder went before the uninstaller ran: the result says so, and no
 // progress was shown (no uninstaller thread ran).
 TEST_F(PortableUninstall, AFolderAlreadyGoneEndsWithErrorsAndNoProgress) {
   const std::wstring runner = base_ + L"\\runner";
   ASSERT_TRUE(test::MakeFolder(runner));
   CopyLauncher(runner + L"\\Launcher.exe");
-  test::ChildProcess launcher;
-  ASSERT_TRUE(launcher.Start(runner + L"\\Launcher.exe",
-                             L" /ug \"" + install_ + L"\\Talvex.lnk\" " + install_, runner));
-  TemporaryUninstaller copy;
-  copy.id = launcher.Id();
-  Click(WaitForControl(copy.id, kUninstallButton));
-  EXPECT_EQ(ResultLines(copy), std::vector<std::string>{kCompletedWithErrors});
+  EXPECT_EQ(UninstallPortableFolder(install_, runner),
+            std::vector<std::string>{kCompletedWithErrors});
   const std::string log = test::LauncherLogs(runner);
   EXPECT_NE(log.find("Process Uninstall Finished"), std::string::npos) << log;
   EXPECT_EQ(log.find("Uninstaller thread"), std::string::npos) << log;
-  Click(WaitForControl(copy.id, 12346));
-  EXPECT_EQ(launcher.Wait(test::kLauncherHangGuardMs), 0);
 }
 
 // A portable uninstallation pointed at the desktop, holding a launcher
@@ -155,31 +166,22 @@ TEST_F(PortableUninstall, AUserFolderIsNeverDeletedEvenWithTheInstallationsFiles
   ASSERT_NE(shell::CheckInstallationFolder(desktop, L"Launcher.exe"),
             shell::FolderVerdict::Accepted);
   const std::wstring marker = desktop + L"\\uninstall e2e marker.txt";
-  const bool hadLauncher = core::PathExists(desktop + L"\\Launcher.exe");
-  const bool hadGuest = core::PathExists(desktop + L"\\guest.dat");
-  ASSERT_FALSE(hadLauncher || hadGuest);
+  ASSERT_FALSE(core::PathExists(desktop + L"\\Launcher.exe") ||
+               core::PathExists(desktop + L"\\guest.dat"));
+  for (const wchar_t* name : {L"\\uninstall e2e marker.txt", L"\\guest.dat", L"\\Launcher.exe"})
+    Forget(desktop + name);
   ASSERT_TRUE(test::WriteFileBytes(marker, "keep"));
   ASSERT_TRUE(test::WriteFileBytes(desktop + L"\\guest.dat", ""));
   CopyLauncher(desktop + L"\\Launcher.exe");
-  Forget(marker);
-  Forget(desktop + L"\\guest.dat");
-  Forget(desktop + L"\\Launcher.exe");
 
   const std::wstring runner = base_ + L"\\runner";
   ASSERT_TRUE(test::MakeFolder(runner));
   CopyLauncher(runner + L"\\Launcher.exe");
-  test::ChildProcess launcher;
-  ASSERT_TRUE(launcher.Start(runner + L"\\Launcher.exe",
-                             L" /ug \"" + desktop + L"\\Talvex.lnk\" " + desktop, runner));
-  TemporaryUninstaller copy;
-  copy.id = launcher.Id();
-  Click(WaitForControl(copy.id, kUninstallButton));
-  EXPECT_EQ(ResultLines(copy), std::vector<std::string>{kCompletedWithErrors});
+  EXPECT_EQ(UninstallPortableFolder(desktop, runner),
+            std::vector<std::string>{kCompletedWithErrors});
   EXPECT_EQ(test::ReadFileBytes(marker), "keep");
   EXPECT_TRUE(core::FileExists(desktop + L"\\guest.dat"));
   EXPECT_TRUE(core::FileExists(desktop + L"\\Launcher.exe"));
-  Click(WaitForControl(copy.id, 12346));
-  EXPECT_EQ(launcher.Wait(test::kLauncherHangGuardMs), 0);
 }
 
 // The slot that holds folder in the product's list, or -1.

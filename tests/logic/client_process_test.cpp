@@ -18,16 +18,7 @@
 
 namespace {
 
-const DWORD kPollMs = 50;
-
-bool WaitFor(const std::function<bool()>& condition) {
-  const DWORD start = ::GetTickCount();
-  while (!condition()) {
-    if (::GetTickCount() - start > test::kLauncherHangGuardMs) return false;
-    ::Sleep(kPollMs);
-  }
-  return true;
-}
+bool WaitFor(const std::function<bool()>& condition) { return test::WaitUntil(condition); }
 
 std::string Logs(const std::wstring& folder) { return test::LauncherLogs(folder); }
 

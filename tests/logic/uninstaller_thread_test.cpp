@@ -165,19 +165,24 @@ class UninstallerThread : public ::testing::Test {
                  CSIDL_DESKTOPDIRECTORY, L""});
   }
 
-  logic::UninstallSettings Settings(const std::wstring& folder) const {
-    return {recorder_.Window(), UninstallPath(), folder, L"Launcher.exe", fullName_};
+  logic::UninstallSettings Settings(const std::wstring& folder, HWND window) const {
+    return {window, UninstallPath(), folder, L"Launcher.exe", fullName_};
   }
 
-  // Runs the uninstaller on folder until its result.
-  int Uninstall(const std::wstring& folder) {
+  // What one run of the uninstaller on a folder posted and left.
+  struct Outcome {
+    int result = -1;
+    std::vector<Posted> progress;
+    std::wstring error;
+  };
+  Outcome Uninstall(const std::wstring& folder) const {
+    CRecorder recorder;
     logic::CUninstallerThread uninstaller;
-    uninstaller.SetSettings(Settings(folder));
+    uninstaller.SetSettings(Settings(folder, recorder.Window()));
     EXPECT_TRUE(uninstaller.Start());
-    EXPECT_TRUE(recorder_.WaitForResult());
+    EXPECT_TRUE(recorder.WaitForResult());
     EXPECT_TRUE(uninstaller.Stop(kResultWaitMs));
-    error_ = uninstaller.ErrorText();
-    return recorder_.Result();
+    return {recorder.Result(), recorder.Progress(), uninstaller.ErrorText()};
   }
 
   test::TempFolder temp_;
@@ -185,8 +190,6 @@ class UninstallerThread : public ::testing::Test {
   std::wstring name_;
   std::wstring folder_;
   std::vector<shell::ShortcutSpec> shortcuts_;
-  CRecorder recorder_;
-  std::wstring error_;
 };
 
 TEST(UninstallShortcutNames, TheNameComesFromThePathAndTheSuffixFromItsEnd) {
@@ -216,13 +219,14 @@ TEST(UninstallShortcutNames, TheNameComesFromThePathAndTheSuffixFromItsEnd) {
 TEST_F(UninstallerThread, TheFilesAndShortcutsGoWithProgressAtItsPace) {
   MakeInstallation(2000);
   MakeShortcuts();
-  EXPECT_EQ(Uninstall(folder_), 0) << Narrow(error_);
+  const Outcome outcome = Uninstall(folder_);
+  EXPECT_EQ(outcome.result, 0) << Narrow(outcome.error);
   EXPECT_FALSE(core::PathExists(folder_));
   for (const shell::ShortcutSpec& shortcut : shortcuts_)
     EXPECT_FALSE(core::FileExists(shell::GetShortcutPath(shortcut))) << Narrow(shortcut.name);
   EXPECT_FALSE(core::PathExists(shell::ShortcutFolder(CSIDL_PROGRAMS, fullName_)));
 
-  const std::vector<Posted> progress = recorder_.Progress();
+  const std::vector<Posted>& progress = outcome.progress;
   // 0, 100 and enough in between for the pace to be seen.
   ASSERT_GE(progress.size(), 10u);
   EXPECT_EQ(progress.front().value, 0);
@@ -251,16 +255,9 @@ TEST_F(UninstallerThread, SystemAndUserFoldersAreNeverDeleted) {
     const std::wstring marker = c.folder + L"\\uninstaller test marker " +
                                 std::to_wstring(::GetCurrentProcessId()) + L".txt";
     ASSERT_TRUE(test::WriteFileBytes(marker, "keep")) << Narrow(marker);
-    logic::CUninstallerThread uninstaller;
-    CRecorder recorder;
-    logic::UninstallSettings settings = Settings(c.folder);
-    settings.window = recorder.Window();
-    uninstaller.SetSettings(settings);
-    ASSERT_TRUE(uninstaller.Start());
-    ASSERT_TRUE(recorder.WaitForResult());
-    uninstaller.Stop(kResultWaitMs);
-    EXPECT_EQ(recorder.Result(), 1);
-    EXPECT_TRUE(recorder.Progress().empty());
+    const Outcome outcome = Uninstall(c.folder);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_TRUE(outcome.progress.empty());
     EXPECT_EQ(test::ReadFileBytes(marker), "keep") << Narrow(marker);
     ::DeleteFileW(marker.c_str());
   }
@@ -273,16 +270,9 @@ TEST_F(UninstallerThread, AFolderWithoutTheLauncherOrGuestMarkerIsNotDeleted) {
     const std::wstring file = folder_ + L"\\" + missing;
     const std::string kept = test::ReadFileBytes(file);
     ASSERT_TRUE(::DeleteFileW(file.c_str()));
-    logic::CUninstallerThread uninstaller;
-    CRecorder recorder;
-    logic::UninstallSettings settings = Settings(folder_);
-    settings.window = recorder.Window();
-    uninstaller.SetSettings(settings);
-    ASSERT_TRUE(uninstaller.Start());
-    ASSERT_TRUE(recorder.WaitForResult());
-    uninstaller.Stop(kResultWaitMs);
-    EXPECT_EQ(recorder.Result(), 1);
-    EXPECT_NE(Narrow(uninstaller.ErrorText()), "");
+    const Outcome outcome = Uninstall(folder_);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_NE(Narrow(outcome.error), "");
     EXPECT_TRUE(core::FileExists(folder_ + L"\\applist.dat"));
     EXPECT_TRUE(core::FileExists(folder_ + L"\\data 4\\file 4.bin"));
     ASSERT_TRUE(test::WriteFileBytes(file, kept));
@@ -303,13 +293,13 @@ TEST_F(UninstallerThread, LinksInTheInstallationAreNeverFollowed) {
                                        temp_ / L"ln.log", 30000, &code));
     ASSERT_EQ(code, 0);
   }
-  Uninstall(folder_);
+  const Outcome outcome = Uninstall(folder_);
   EXPECT_EQ(test::ReadFileBytes(outside / L"victim.txt"), "keep");
   EXPECT_FALSE(core::PathExists(folder_ + L"\\data 4\\file 4.bin"));
   EXPECT_FALSE(core::PathExists(folder_ + L"\\Launcher.exe"));
   // A link the system could not remove alone keeps the folder, and the
   // result says so.
-  EXPECT_EQ(recorder_.Result(), core::PathExists(folder_) ? 1 : 0);
+  EXPECT_EQ(outcome.result, core::PathExists(folder_) ? 1 : 0);
   int code = -1;
   test::RunNativeProgram(L"Z:\\usr\\bin\\rm", {"-rf", test::UnixPath(folder_)}, temp_ / L"rm.log",
                          30000, &code);
@@ -317,19 +307,20 @@ TEST_F(UninstallerThread, LinksInTheInstallationAreNeverFollowed) {
 
 TEST_F(UninstallerThread, AStopEndsTheWorkAndNothingMoreIsPosted) {
   MakeInstallation(3000);
+  CRecorder recorder;
   logic::CUninstallerThread uninstaller;
-  uninstaller.SetSettings(Settings(folder_));
+  uninstaller.SetSettings(Settings(folder_, recorder.Window()));
   ASSERT_TRUE(uninstaller.Start());
   // Into the deletion: the first progress past 0.
   const DWORD start = ::GetTickCount();
-  while (recorder_.Progress().size() < 2 && ::GetTickCount() - start < kResultWaitMs)
-    recorder_.PumpFor(20);
+  while (recorder.Progress().size() < 2 && ::GetTickCount() - start < kResultWaitMs)
+    recorder.PumpFor(20);
   uninstaller.RequestStop();
   EXPECT_TRUE(uninstaller.Stop(1000));
-  const size_t posted = recorder_.Count();
-  recorder_.PumpFor(300);
-  EXPECT_EQ(recorder_.Count(), posted);
-  EXPECT_FALSE(recorder_.HasResult());
+  const size_t posted = recorder.Count();
+  recorder.PumpFor(300);
+  EXPECT_EQ(recorder.Count(), posted);
+  EXPECT_FALSE(recorder.HasResult());
   EXPECT_TRUE(core::FileExists(folder_ + L"\\Launcher.exe"));
   EXPECT_TRUE(core::PathExists(folder_ + L"\\data 9"));
 }

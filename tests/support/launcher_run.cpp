@@ -10,6 +10,8 @@
 namespace test {
 namespace {
 
+const DWORD kPollMs = 50;
+
 // A log the launcher is still writing.
 std::string ReadOpenLog(const std::wstring& path) {
   core::CScopedFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
@@ -33,6 +35,15 @@ std::string LauncherLogs(const std::wstring& folder, const std::wstring& mask) {
   do text += ReadOpenLog(folder + L"\\" + found.cFileName) + "\n";
   while (::FindNextFileW(search.Get(), &found));
   return text;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+  const DWORD start = ::GetTickCount();
+  while (!condition()) {
+    if (::GetTickCount() - start > timeoutMs) return false;
+    ::Sleep(kPollMs);
+  }
+  return true;
 }
 
 bool PostLauncherExit(HWND dialog) {
