@@ -236,9 +236,9 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   bool RestartLauncher(const std::wstring& fileName);
   void QueryOtherLauncher(HWND window);
   void AnswerSilentDownload();
-  // false: silent launchers of this executable come back to the front;
-  // true: the launchers of the installation are shown, then ended.
-  // False when a launcher of the installation could not be ended.
+  // Without show: silent launchers of this executable come back to the
+  // front; with show: the launchers of the installation are shown, then
+  // ended. False when one of them could not be ended.
   bool NotifyOtherLaunchers(bool show);
   void OnClientStartTimeout();
   void SetTrayIconTooltip();

@@ -45,6 +45,7 @@ bool IsFolder(const std::wstring& path) {
 // The route from the uninstaller page's buttons until the page wiring
 // takes them over (kept by whoever merges that wiring).
 bool CLogic::OnUninstallButton(int controlId) {
+  if (runMode_.mode != core::rmUninstaller) return false;
   if (controlId == kUninstallButtonId) {
     LogLine(L"ID_BTN_UNINSTALL");
     ProcessUninstall();

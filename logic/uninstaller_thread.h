@@ -49,7 +49,9 @@ class CUninstallerThread : public core::CThread, private shell::IWorkProgress {
   // RequestStop it ends at the next item and posts nothing more.
   void Run() override;
 
+  // What to remove; set before Start.
   void SetSettings(const UninstallSettings& settings);
+  // Makes a running removal end at its next item, without a message.
   void RequestStop();
   // Why the last run failed, for the launcher's log; empty after success.
   std::wstring ErrorText() const;

@@ -15,7 +15,6 @@
 #include "assistant/shell/install_guard.h"
 #include "assistant/shell/shell_fixture.h"
 #include "assistant/shell/shortcuts.h"
-#include "assistant/shell/special_folders.h"
 #include "core/assistant_protocol.h"
 #include "core/file.h"
 #include "core/handle.h"
@@ -25,6 +24,7 @@
 #include "support/child_process.h"
 #include "support/input.h"
 #include "support/launcher_run.h"
+#include "support/refused_folders.h"
 #include "support/temp_folder.h"
 #include "update/checker/app_list.h"
 
@@ -156,32 +156,35 @@ TEST_F(PortableUninstall, AFolderAlreadyGoneEndsWithErrorsAndNoProgress) {
   EXPECT_EQ(log.find("Uninstaller thread"), std::string::npos) << log;
 }
 
-// A portable uninstallation pointed at the desktop, holding a launcher
-// file and "guest.dat" as if it were an installation: the guard refuses
-// the folder, and nothing in it is deleted.
-TEST_F(PortableUninstall, AUserFolderIsNeverDeletedEvenWithTheInstallationsFiles) {
-  std::wstring desktop;
-  ASSERT_TRUE(shell::GetSpecialFolder(CSIDL_DESKTOPDIRECTORY, &desktop));
-  ASSERT_NE(::towupper(desktop[0]), L'Z') << "only folders of the prefix";
-  ASSERT_NE(shell::CheckInstallationFolder(desktop, L"Launcher.exe"),
-            shell::FolderVerdict::Accepted);
-  const std::wstring marker = desktop + L"\\uninstall e2e marker.txt";
-  ASSERT_FALSE(core::PathExists(desktop + L"\\Launcher.exe") ||
-               core::PathExists(desktop + L"\\guest.dat"));
-  for (const wchar_t* name : {L"\\uninstall e2e marker.txt", L"\\guest.dat", L"\\Launcher.exe"})
-    Forget(desktop + name);
-  ASSERT_TRUE(test::WriteFileBytes(marker, "keep"));
-  ASSERT_TRUE(test::WriteFileBytes(desktop + L"\\guest.dat", ""));
-  CopyLauncher(desktop + L"\\Launcher.exe");
-
+// A portable uninstallation pointed at each kind of system or user folder,
+// each holding a marker, a launcher file and "guest.dat" as if it were an
+// installation: the guard (asked in this process first) refuses every one,
+// and nothing in them is deleted.
+TEST_F(PortableUninstall, NoSystemOrUserFolderIsDeletedEvenWithTheInstallationsFiles) {
   const std::wstring runner = base_ + L"\\runner";
   ASSERT_TRUE(test::MakeFolder(runner));
   CopyLauncher(runner + L"\\Launcher.exe");
-  EXPECT_EQ(UninstallPortableFolder(desktop, runner),
-            std::vector<std::string>{kCompletedWithErrors});
-  EXPECT_EQ(test::ReadFileBytes(marker), "keep");
-  EXPECT_TRUE(core::FileExists(desktop + L"\\guest.dat"));
-  EXPECT_TRUE(core::FileExists(desktop + L"\\Launcher.exe"));
+  for (const test::RefusedFolder& c : test::RefusedFolders()) {
+    SCOPED_TRACE(c.kind);
+    ASSERT_EQ(test::UnsafeForDeletionTests(c.folder), "");
+    ASSERT_NE(shell::CheckInstallationFolder(c.folder, L"Launcher.exe"),
+              shell::FolderVerdict::Accepted)
+        << Narrow(c.folder);
+    const std::vector<std::wstring> files = {c.folder + L"\\uninstall e2e marker.txt",
+                                             c.folder + L"\\guest.dat",
+                                             c.folder + L"\\Launcher.exe"};
+    for (const std::wstring& file : files) {
+      ASSERT_FALSE(core::PathExists(file)) << Narrow(file);
+      Forget(file);
+      ASSERT_TRUE(test::WriteFileBytes(file, "keep")) << Narrow(file);
+    }
+    EXPECT_EQ(UninstallPortableFolder(c.folder, runner),
+              std::vector<std::string>{kCompletedWithErrors});
+    for (const std::wstring& file : files) {
+      EXPECT_EQ(test::ReadFileBytes(file), "keep") << Narrow(file);
+      ::DeleteFileW(file.c_str());
+    }
+  }
 }
 
 // The slot that holds folder in the product's list, or -1.
