@@ -11,8 +11,8 @@
 
 #include "assistant/assistant_request.h"
 #include "assistant/install_slots.h"
-#include "assistant/progress_throttle.h"
-#include "assistant/work_progress.h"
+#include "assistant/shell/work_progress.h"
+#include "core/progress_throttle.h"
 #include "core/log/launcher_log.h"
 #include "core/pipe_endpoint.h"
 #include "core/thread.h"
@@ -32,7 +32,7 @@ class CCancelWatcher : public core::CThread {
   CAssistant& owner_;
 };
 
-class CAssistant : public IWorkProgress {
+class CAssistant : public shell::IWorkProgress {
  public:
   explicit CAssistant(HWND launcherWindow) : window_(launcherWindow), watcher_(*this) {}
   CAssistant(const CAssistant&) = delete;
@@ -83,7 +83,7 @@ class CAssistant : public IWorkProgress {
   core::CLogImplW log_;
   core::CPipeEndpoint pipe_;
   AssistantRequest request_;
-  CProgressThrottle throttle_;
+  core::CProgressThrottle throttle_;
   // Set by the watcher thread, read by the work.
   std::atomic<bool> cancelled_{false};
   uint32_t lastError_ = 0;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "assistant/install_guard.h"
+#include "assistant/shell/install_guard.h"
 #include "assistant/install_rights.h"
 #include "assistant/kill_client.h"
 
@@ -87,9 +87,9 @@ bool CAssistant::GetRights(bool withProgress) {
     return Fail(core::CntFoundDir);
   // Opening a system or user folder to every user would hand them the
   // machine or another user's files.
-  const FolderVerdict verdict = CheckRightsFolder(folder);
-  if (verdict != FolderVerdict::Accepted) {
-    Log(L"GetRights: refused '" + folder + L"': " + FolderVerdictName(verdict));
+  const shell::FolderVerdict verdict = shell::CheckRightsFolder(folder);
+  if (verdict != shell::FolderVerdict::Accepted) {
+    Log(L"GetRights: refused '" + folder + L"': " + shell::FolderVerdictName(verdict));
     return Fail(core::CntSetRights);
   }
   CInstallSecurity security;

@@ -1,6 +1,6 @@
 #include "assistant/install_rights.h"
 
-#include "assistant/final_path.h"
+#include "assistant/shell/final_path.h"
 #include "assistant/install_slots.h"
 #include "assistant/shell/folder_tree.h"
 #include "core/registry.h"
@@ -51,7 +51,7 @@ bool CInstallSecurity::AddEntry(PSID_IDENTIFIER_AUTHORITY authority, BYTE count,
 namespace {
 
 void SetRightsBelow(const std::wstring& folder, const std::wstring& finalFolder,
-                    CInstallSecurity& security, bool countFiles, IWorkProgress& progress) {
+                    CInstallSecurity& security, bool countFiles, shell::IWorkProgress& progress) {
   shell::ForEachEntry(folder + L"\\*", [&](const WIN32_FIND_DATAW& data) {
     if (progress.Cancelled()) return false;
     const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -60,7 +60,7 @@ void SetRightsBelow(const std::wstring& folder, const std::wstring& finalFolder,
     // does not mark the link (the final path tells).
     const std::wstring path = folder + L"\\" + data.cFileName;
     const std::wstring expected = finalFolder + L"\\" + data.cFileName;
-    if (shell::IsLinkEntry(data) || !SamePath(FinalPath(path), expected)) return true;
+    if (shell::IsLinkEntry(data) || !shell::SamePath(shell::FinalPath(path), expected)) return true;
     SetDacl(path, security);
     if (isFolder) SetRightsBelow(path, expected, security, countFiles, progress);
     return true;
@@ -70,9 +70,9 @@ void SetRightsBelow(const std::wstring& folder, const std::wstring& finalFolder,
 }  // namespace
 
 void SetTreeRights(const std::wstring& folder, CInstallSecurity& security, bool countFiles,
-                   IWorkProgress& progress) {
+                   shell::IWorkProgress& progress) {
   if (progress.Cancelled() || folder.size() < kShortestInstallFolder) return;
-  const std::wstring finalFolder = FinalPath(folder);
+  const std::wstring finalFolder = shell::FinalPath(folder);
   if (!finalFolder.empty()) SetRightsBelow(folder, finalFolder, security, countFiles, progress);
 }
 

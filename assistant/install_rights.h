@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "assistant/work_progress.h"
+#include "assistant/shell/work_progress.h"
 #include "core/handle.h"
 
 namespace assistant {
@@ -41,7 +41,7 @@ class CInstallSecurity {
 // of single entries are left. Nothing for paths of 3 characters or fewer;
 // stops when the work is cancelled.
 void SetTreeRights(const std::wstring& folder, CInstallSecurity& security, bool countFiles,
-                   IWorkProgress& progress);
+                   shell::IWorkProgress& progress);
 
 // Opens (or creates) HKEY_LOCAL_MACHINE\<subkey> and gives it the
 // descriptor's DACL. False (detail in GetLastError) when either step fails.

@@ -7,8 +7,8 @@
 #include <shlobj.h>
 
 #include "assistant/app_list.h"
-#include "assistant/delete_tree.h"
-#include "assistant/install_guard.h"
+#include "assistant/shell/delete_tree.h"
+#include "assistant/shell/install_guard.h"
 #include "assistant/shell/shortcuts.h"
 #include "assistant/shell/special_folders.h"
 #include "assistant/uninstall_entry.h"
@@ -56,17 +56,17 @@ bool CAssistant::UninstallClient() {
 bool CAssistant::UninstallSlot(CInstallSlots& slots, int slot) {
   const std::wstring folder = core::FieldText(request_.record.chInstallFolder);
   if (folder.size() < kShortestInstallFolder) return Fail(core::ShortInstallationPath);
-  const FolderVerdict verdict =
-      CheckInstallationFolder(folder, core::FieldText(request_.record.chLauncherName));
-  if (verdict != FolderVerdict::Accepted) {
+  const shell::FolderVerdict verdict =
+      shell::CheckInstallationFolder(folder, core::FieldText(request_.record.chLauncherName));
+  if (verdict != shell::FolderVerdict::Accepted) {
     Log(L"UninstallClient: '" + folder + L"' is not an installation: " +
-        FolderVerdictName(verdict) + L", nothing deleted");
+        shell::FolderVerdictName(verdict) + L", nothing deleted");
     return Fail(core::ShortInstallationPath);
   }
   const std::wstring desktopShortcut = ReadDesktopShortcutPath(
       UninstallKeyPath(core::FieldText(request_.record.chFullName), slot));
   DeleteAppShortcuts(core::FolderOf(desktopShortcut), slot);
-  SetProgressTotal(2 * CountTree(folder, *this));
+  SetProgressTotal(2 * shell::CountTree(folder, *this));
   GetRights(true);
   DeleteInstallFolder(folder);
   if (Cancelled()) return false;
@@ -114,9 +114,9 @@ void CAssistant::DeleteLauncherShortcuts(const std::wstring& desktopShortcut, in
 bool CAssistant::DeleteInstallFolder(const std::wstring& folder) {
   const std::wstring launcherName = core::FieldText(request_.record.chLauncherName);
   if (folder.size() < kShortestInstallFolder) return true;
-  if (CheckInstallationFolder(folder, launcherName) != FolderVerdict::Accepted)
+  if (shell::CheckInstallationFolder(folder, launcherName) != shell::FolderVerdict::Accepted)
     return Fail(core::ShortInstallationPath);
-  const bool listed = DeleteTree(folder, launcherName, *this);
+  const bool listed = shell::DeleteTree(folder, launcherName, *this);
   if (Cancelled()) return true;
   ::DeleteFileW((folder + L"\\" + launcherName).c_str());
   if (listed) ::RemoveDirectoryW(folder.c_str());

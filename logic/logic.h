@@ -21,6 +21,7 @@
 #include "download/downloader_notify.h"
 #include "download/url_selector.h"
 #include "logic/assistant_client.h"
+#include "logic/uninstaller_thread.h"
 #include "net/net_transport.h"
 #include "skin/localisation/languages.h"
 #include "skin/localisation/private_fonts.h"
@@ -199,6 +200,29 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   void StopUpdateThreads();
   void Placeholder(const std::wstring& what) const;
 
+  // Uninstallation.
+  // The user confirmed: other launchers of the installation are ended, then
+  // the assistant (standard) or the uninstaller thread (portable) removes it.
+  void ProcessUninstall();
+  // The final page with "Uninstall completed." or "... with errors.".
+  void OnUninstallFinished(bool success);
+  void OnUninstallThreadResult(LPARAM failed);
+  void OnUninstallProgress(int percent);
+  // The uninstaller page's buttons; false for other ids. Until the page
+  // wiring exists, the only route from the confirm button to the flow.
+  bool OnUninstallButton(int controlId);
+  void AddUninstallResult(int stringId);
+  bool CopyTemporaryUninstaller(std::wstring* copy, std::wstring* placeholder);
+  std::wstring TemporaryUninstallerArguments() const;
+  // A temporary uninstaller at its end: its placeholder file goes, the
+  // running copy is registered for deletion at the next start of Windows.
+  void RemoveTemporaryUninstallerCopy();
+  // Removes the installation's copy made by the file virtualisation of a
+  // launcher that ran without rights (the installation flow's).
+  void ClearVirtualStore();
+  CUninstallerThread uninstaller_;
+  bool uninstallStarted_ = false;
+
   // Client launch, silent download and tray
   // The client's command line: installation folder, command, server, the
   // taskbar identity, the distributor's slots.
@@ -213,9 +237,10 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   bool RestartLauncher(const std::wstring& fileName);
   void QueryOtherLauncher(HWND window);
   void AnswerSilentDownload();
-  // false: silent launchers of this executable come back to the front;
-  // true: the launchers of the installation are shown, then ended.
-  void NotifyOtherLaunchers(bool show);
+  // Without show: silent launchers of this executable come back to the
+  // front; with show: the launchers of the installation are shown, then
+  // ended. False when one of them could not be ended.
+  bool NotifyOtherLaunchers(bool show);
   void OnClientStartTimeout();
   void SetTrayIconTooltip();
   void OnTrayCallback(LPARAM notification);

@@ -103,7 +103,7 @@ void CLogic::OnAssistantCommandDone(uint32_t command, uint32_t error) {
     case core::eLauncherCmd_Uninstall:
       if (error == core::CntKillProcess)
         ShowMessageBoxById(kStringCantPrepareFolder, 0, kButtonsOk, true);
-      Placeholder(L"End of the uninstallation");
+      OnUninstallFinished(error == 0);
       break;
     case core::eLauncherCmd_GetRights:
       if (error) ShowMessageBoxById(kStringNoRights, 0, kButtonsOk, true);

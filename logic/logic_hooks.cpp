@@ -84,11 +84,6 @@ bool CLogic::ReplaceLauncherIfNeeded() {
   return replaceLoader();
 }
 
-bool CLogic::StartTemporaryUninstaller() {
-  Placeholder(L"Temporary uninstaller");
-  return false;
-}
-
 void CLogic::StartRenaming() { Placeholder(L"Renaming by the assistant"); }
 
 void CLogic::DownloadRuntimeUpdate() { Placeholder(L"Runtime update download"); }
@@ -112,9 +107,6 @@ void CLogic::ShowMessageBoxText(const std::wstring& text, int kind, int buttons,
 void CLogic::ResumeDownload() { Placeholder(L"Resume download"); }
 
 void CLogic::SaveInstallerState() { Placeholder(L"Installer state"); }
-
-// No uninstaller thread runs in this build.
-void CLogic::StopUninstallerThread() {}
 
 // The checker ends at its next test; the unpacker writes its pending blocks
 // to their part files first, so a later run resumes there.

@@ -79,9 +79,11 @@ LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
 
     case core::eWindowsMessage_UninstallThreadResult:
+      OnUninstallThreadResult(lParam);
+      return 0;
+
     case core::eWindowsMessage_UninstallProgress:
-      // Their flows are not part of this build yet.
-      LogLine(std::wstring(L"OnUserMessage: ") + name);
+      OnUninstallProgress(static_cast<int>(lParam));
       return 0;
 
     default:

@@ -39,6 +39,7 @@ void CLogic::OnBtnClicked(int controlId) {
     Quit();
     return;
   }
+  if (OnUninstallButton(controlId)) return;
   LogLine(std::to_wstring(controlId));
 }
 

@@ -67,6 +67,7 @@ void CLogic::uninit() {
   LogLine(L"--- Uninit finished ---");
   LogBlankLine();
   languages_.Release();
+  RemoveTemporaryUninstallerCopy();
 }
 
 }  // namespace logic

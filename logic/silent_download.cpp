@@ -97,13 +97,13 @@ void CLogic::AnswerSilentDownload() {
     LogLine(L"AnswerSilentDownload() : SendPipe .. fail");
 }
 
-void CLogic::NotifyOtherLaunchers(bool show) {
+bool CLogic::NotifyOtherLaunchers(bool show) {
   if (!show) {
-    if (!config_.installer.silentDownload) return;
+    if (!config_.installer.silentDownload) return true;
     for (DWORD id : ProcessesRunning(core::ModulePath(), false))
       for (HWND window : TopLevelWindowsOf(id))
         ::PostMessageW(window, core::eWindowsMessage_SilentDownloadOff, 0, 0);
-    return;
+    return true;
   }
   const std::wstring launcher = installFolder_ + L"\\Launcher.exe";
   for (DWORD id : ProcessesRunning(launcher, false)) {
@@ -112,8 +112,9 @@ void CLogic::NotifyOtherLaunchers(bool show) {
       ::SendMessageTimeoutW(window, core::eWindowsMessage_ShowLauncher, 0, 0,
                             SMTO_BLOCK | SMTO_ABORTIFHUNG, kOtherLauncherTimeoutMs, &result);
     }
-    if (!KillProcessesByPath(launcher)) break;
+    if (!KillProcessesByPath(launcher)) return false;
   }
+  return true;
 }
 
 void CLogic::SetSilentDownload(bool silent) {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "assistant/progress_throttle.h"
+#include "core/progress_throttle.h"
 #include "support/mutate.h"
 
 namespace {
@@ -145,13 +145,13 @@ TEST(ProgressThrottle, ReportsCloserThan55MsAreDroppedBut0And100) {
       {20, 1060, false},  {0, 1061, true},   {30, 1100, false}, {40, 1117, true},
       {100, 1118, true},  {50, 1150, false}, {60, 1174, true},
   };
-  assistant::CProgressThrottle throttle;
+  core::CProgressThrottle throttle;
   for (const Step& s : steps)
     EXPECT_EQ(throttle.ShouldSend(s.percent, s.tick), s.sent) << s.percent << " at " << s.tick;
 }
 
 TEST(ProgressThrottle, FirstReportInBetweenGoesOutAndTheTickMayWrap) {
-  assistant::CProgressThrottle throttle;
+  core::CProgressThrottle throttle;
   EXPECT_TRUE(throttle.ShouldSend(40, 0xFFFFFFF0u));
   EXPECT_FALSE(throttle.ShouldSend(41, 0x00000010u));
   EXPECT_TRUE(throttle.ShouldSend(42, 0x00000050u));

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "assistant/delete_tree.h"
-#include "assistant/install_guard.h"
+#include "assistant/shell/delete_tree.h"
+#include "assistant/shell/install_guard.h"
 #include "assistant/install_slots.h"
 #include "core/file.h"
 #include "core/text.h"
@@ -48,7 +48,7 @@ std::wstring Special(int csidl) {
 }
 
 TEST(InstallGuard, SystemAndUserFoldersAreRefusedWithTheirKind) {
-  using assistant::FolderVerdict;
+  using shell::FolderVerdict;
   const struct {
     std::wstring folder;
     FolderVerdict verdict;
@@ -74,36 +74,36 @@ TEST(InstallGuard, SystemAndUserFoldersAreRefusedWithTheirKind) {
       {Special(CSIDL_COMMON_DOCUMENTS), FolderVerdict::ProfileFolder},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(static_cast<int>(assistant::CheckInstallationFolder(c.folder, L"Launcher.exe")),
+    EXPECT_EQ(static_cast<int>(shell::CheckInstallationFolder(c.folder, L"Launcher.exe")),
               static_cast<int>(c.verdict))
         << Narrow(c.folder);
-    EXPECT_NE(assistant::CheckRightsFolder(c.folder), FolderVerdict::Accepted) << Narrow(c.folder);
+    EXPECT_NE(shell::CheckRightsFolder(c.folder), FolderVerdict::Accepted) << Narrow(c.folder);
   }
 }
 
 TEST(InstallGuard, AnInstallationNeedsItsLauncherFile) {
-  using assistant::FolderVerdict;
+  using shell::FolderVerdict;
   test::TempFolder temp;
   const std::wstring game = temp / L"Game";
   ASSERT_TRUE(test::MakeFolder(game));
-  EXPECT_EQ(assistant::CheckRightsFolder(game), FolderVerdict::Accepted);
-  EXPECT_EQ(assistant::CheckInstallationFolder(game, L"Launcher.exe"),
+  EXPECT_EQ(shell::CheckRightsFolder(game), FolderVerdict::Accepted);
+  EXPECT_EQ(shell::CheckInstallationFolder(game, L"Launcher.exe"),
             FolderVerdict::NoLauncherFile);
   ASSERT_TRUE(test::MakeFolder(game + L"\\Launcher.exe"));
-  EXPECT_EQ(assistant::CheckInstallationFolder(game, L"Launcher.exe"),
+  EXPECT_EQ(shell::CheckInstallationFolder(game, L"Launcher.exe"),
             FolderVerdict::NoLauncherFile)
       << "a folder of that name is no launcher";
   ASSERT_TRUE(::RemoveDirectoryW((game + L"\\Launcher.exe").c_str()));
   ASSERT_TRUE(test::WriteFileBytes(game + L"\\Launcher.exe", "x"));
-  EXPECT_EQ(assistant::CheckInstallationFolder(game, L"Launcher.exe"), FolderVerdict::Accepted);
-  EXPECT_EQ(assistant::CheckInstallationFolder(game, L"..\\Game\\Launcher.exe"),
+  EXPECT_EQ(shell::CheckInstallationFolder(game, L"Launcher.exe"), FolderVerdict::Accepted);
+  EXPECT_EQ(shell::CheckInstallationFolder(game, L"..\\Game\\Launcher.exe"),
             FolderVerdict::NoLauncherFile);
-  EXPECT_EQ(assistant::CheckInstallationFolder(temp / L"missing", L"Launcher.exe"),
+  EXPECT_EQ(shell::CheckInstallationFolder(temp / L"missing", L"Launcher.exe"),
             FolderVerdict::NotAFolder);
 }
 
 // Counts items and cancels once limit items were done (never when 0).
-class CountingProgress : public assistant::IWorkProgress {
+class CountingProgress : public shell::IWorkProgress {
  public:
   explicit CountingProgress(int limit = 0) : limit_(limit) {}
   bool Cancelled() const override { return limit_ > 0 && done_ >= limit_; }
@@ -122,7 +122,7 @@ void MakeFiles(const std::wstring& folder, int count) {
 
 int Entries(const std::wstring& folder) {
   CountingProgress never;
-  return assistant::CountTree(folder, never);
+  return shell::CountTree(folder, never);
 }
 
 TEST(DeleteTree, TheLauncherFileStaysAndCountsAndEverythingElseGoes) {
@@ -138,13 +138,13 @@ TEST(DeleteTree, TheLauncherFileStaysAndCountsAndEverythingElseGoes) {
   ASSERT_TRUE(::SetFileAttributesW((game + L"\\readonly").c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(Entries(game), 9);
   CountingProgress progress;
-  EXPECT_TRUE(assistant::DeleteTree(game, L"Launcher.exe", progress));
+  EXPECT_TRUE(shell::DeleteTree(game, L"Launcher.exe", progress));
   EXPECT_EQ(progress.Done(), 9);
   EXPECT_EQ(Entries(game), 1);
   EXPECT_TRUE(core::FileExists(game + L"\\LAUNCHER.exe"));
   CountingProgress again;
-  EXPECT_FALSE(assistant::DeleteTree(temp / L"missing", L"Launcher.exe", again));
-  EXPECT_FALSE(assistant::DeleteTree(L"C:\\", L"Launcher.exe", again));
+  EXPECT_FALSE(shell::DeleteTree(temp / L"missing", L"Launcher.exe", again));
+  EXPECT_FALSE(shell::DeleteTree(L"C:\\", L"Launcher.exe", again));
 }
 
 void MakeLink(const std::wstring& target, const std::wstring& link, const test::TempFolder& scratch) {
@@ -169,7 +169,7 @@ TEST(DeleteTree, LinksAreNeverFollowed) {
   MakeLink(outside.Path(), game + L"\\folder link", temp);
   MakeLink(outside / L"victim.txt", game + L"\\file link.txt", temp);
   CountingProgress progress;
-  EXPECT_TRUE(assistant::DeleteTree(game, L"Launcher.exe", progress));
+  EXPECT_TRUE(shell::DeleteTree(game, L"Launcher.exe", progress));
   EXPECT_EQ(progress.Done(), 4);
   EXPECT_EQ(test::ReadFileBytes(outside / L"victim.txt"), "keep");
   EXPECT_EQ(Entries(outside.Path()), 4);
@@ -187,12 +187,12 @@ TEST(DeleteTree, CancellingStopsAtTheNextItem) {
   ASSERT_TRUE(test::MakeFolder(game));
   MakeFiles(game, 200);
   CountingProgress progress(25);
-  EXPECT_TRUE(assistant::DeleteTree(game, L"Launcher.exe", progress));
+  EXPECT_TRUE(shell::DeleteTree(game, L"Launcher.exe", progress));
   EXPECT_EQ(progress.Done(), 25);
   EXPECT_EQ(Entries(game), 175);
   CountingProgress cancelled(1);
   cancelled.StepProgress();
-  EXPECT_FALSE(assistant::DeleteTree(game, L"Launcher.exe", cancelled));
+  EXPECT_FALSE(shell::DeleteTree(game, L"Launcher.exe", cancelled));
   EXPECT_EQ(Entries(game), 175);
 }
 

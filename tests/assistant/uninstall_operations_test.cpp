@@ -1,13 +1,13 @@
 // Removing installations with the real assistant: what goes, what stays,
 // the folders that are never removed whatever a slot says, and cancelling.
 #include <windows.h>
-#include <knownfolders.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
 
-#include "assistant/install_guard.h"
+#include "assistant/shell/install_guard.h"
 #include "assistant/operations_fixture.h"
+#include "support/refused_folders.h"
 #include "assistant/shell/shortcuts.h"
 #include "core/assistant_protocol.h"
 #include "core/file.h"
@@ -115,57 +115,20 @@ TEST_F(AssistantOperations, AFolderWithoutTheLauncherFileIsNotDeleted) {
   EXPECT_EQ(Narrow(Slot(0)), Narrow(game));
 }
 
-std::wstring Special(int csidl) {
-  std::wstring path;
-  wchar_t buffer[MAX_PATH] = {};
-  if (SUCCEEDED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer)))
-    path = buffer;
-  return path;
-}
-
-std::wstring Known(REFKNOWNFOLDERID id) {
-  PWSTR path = nullptr;
-  if (FAILED(::SHGetKnownFolderPath(id, 0, nullptr, &path))) return std::wstring();
-  core::CScopedCoTaskMemory owner(path);
-  return path;
-}
-
 // Every folder that a slot may name but that is never an installation, in
 // the Wine prefix (whose user folders are folders of the prefix, not links
 // to the host). Each holds a marker file for the test's duration, which
 // must survive the uninstallation.
 TEST_F(AssistantOperations, SystemAndUserFoldersInASlotAreNeverDeleted) {
-  const struct {
-    const char* kind;
-    std::wstring folder;
-  } cases[] = {
-      {"drive root", L"C:\\."},
-      {"Windows folder", Special(CSIDL_WINDOWS)},
-      {"Program Files", Special(CSIDL_PROGRAM_FILES)},
-      {"Program Files (x86)", Special(CSIDL_PROGRAM_FILESX86)},
-      {"profiles folder", core::FolderOf(Special(CSIDL_PROFILE))},
-      {"user's profile", Special(CSIDL_PROFILE)},
-      {"all users' profile", Known(FOLDERID_Public)},
-      {"desktop", Special(CSIDL_DESKTOPDIRECTORY)},
-      {"documents", Special(CSIDL_PERSONAL)},
-      {"downloads", Known(FOLDERID_Downloads)},
-      {"pictures", Special(CSIDL_MYPICTURES)},
-      {"music", Special(CSIDL_MYMUSIC)},
-      {"videos", Special(CSIDL_MYVIDEO)},
-  };
-  for (const auto& c : cases) {
+  for (const RefusedFolder& c : RefusedFolders()) {
     SCOPED_TRACE(c.kind);
-    ASSERT_GE(c.folder.size(), 4u) << Narrow(c.folder);
-    ASSERT_NE(::towupper(c.folder[0]), L'Z') << "only folders of the prefix";
-    const DWORD attributes = ::GetFileAttributesW(c.folder.c_str());
-    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << Narrow(c.folder);
-    ASSERT_FALSE(attributes & FILE_ATTRIBUTE_REPARSE_POINT) << Narrow(c.folder);
+    ASSERT_EQ(UnsafeForDeletionTests(c.folder), "");
     // The guard itself first, in this process: an assistant is only asked
     // once it is known to refuse.
-    ASSERT_NE(assistant::CheckInstallationFolder(c.folder, L"Launcher.exe"),
-              assistant::FolderVerdict::Accepted)
+    ASSERT_NE(shell::CheckInstallationFolder(c.folder, L"Launcher.exe"),
+              shell::FolderVerdict::Accepted)
         << Narrow(c.folder);
-    ASSERT_NE(assistant::CheckRightsFolder(c.folder), assistant::FolderVerdict::Accepted);
+    ASSERT_NE(shell::CheckRightsFolder(c.folder), shell::FolderVerdict::Accepted);
     const std::wstring marker = c.folder + L"\\launcher test marker " + tag_ + L".txt";
     ASSERT_TRUE(WriteFileBytes(marker, "keep")) << Narrow(marker);
     SetSlot(0, c.folder);
@@ -178,7 +141,9 @@ TEST_F(AssistantOperations, SystemAndUserFoldersInASlotAreNeverDeleted) {
 }
 
 TEST_F(AssistantOperations, RightsAreNotOpenedOnASystemFolder) {
-  RunFor(core::eLauncherCmd_GetRights, Special(CSIDL_WINDOWS));
+  wchar_t windows[MAX_PATH] = {};
+  ASSERT_TRUE(::GetWindowsDirectoryW(windows, MAX_PATH));
+  RunFor(core::eLauncherCmd_GetRights, windows);
   EXPECT_EQ(run_.Error(), 4u) << run_.AssistantLog();
 }
 

@@ -18,40 +18,9 @@
 
 namespace {
 
-const DWORD kPollMs = 50;
+bool WaitFor(const std::function<bool()>& condition) { return test::WaitUntil(condition); }
 
-bool WaitFor(const std::function<bool()>& condition) {
-  const DWORD start = ::GetTickCount();
-  while (!condition()) {
-    if (::GetTickCount() - start > test::kLauncherHangGuardMs) return false;
-    ::Sleep(kPollMs);
-  }
-  return true;
-}
-
-// A log the launcher is still writing.
-std::string ReadOpenLog(const std::wstring& path) {
-  core::CScopedFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                             OPEN_EXISTING, 0, nullptr));
-  std::string text;
-  char block[4096];
-  DWORD read = 0;
-  while (file.IsValid() && ::ReadFile(file.Get(), block, sizeof block, &read, nullptr) && read)
-    text.append(block, read);
-  return text;
-}
-
-// Every launcher log of a folder, one after another.
-std::string Logs(const std::wstring& folder) {
-  std::string text;
-  WIN32_FIND_DATAW found;
-  core::CScopedFindHandle search(::FindFirstFileW((folder + L"\\*.log").c_str(), &found));
-  if (!search.IsValid()) return text;
-  do text += ReadOpenLog(folder + L"\\" + found.cFileName) + "\n";
-  while (::FindNextFileW(search.Get(), &found));
-  return text;
-}
+std::string Logs(const std::wstring& folder) { return test::LauncherLogs(folder); }
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;

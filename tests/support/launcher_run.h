@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace test {
@@ -12,6 +13,10 @@ namespace test {
 // How long a test waits for the launcher's dialog or end: a guard against a
 // hang only (the i686 build runs in emulated Wine, many times slower).
 const DWORD kLauncherHangGuardMs = 300000;
+
+// Asks condition every 50 ms until it holds; false when it still does not
+// after timeoutMs.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kLauncherHangGuardMs);
 
 // Posts the exit request (wParam 1) to the launcher's dialog.
 bool PostLauncherExit(HWND dialog);
@@ -21,5 +26,9 @@ bool PostLauncherExit(HWND dialog);
 // could not start or did not end within timeoutMs.
 long RunLauncher(const std::wstring& exe, const std::wstring& arguments,
                  const std::wstring& folder, DWORD timeoutMs = kLauncherHangGuardMs);
+
+// Every launcher log of folder whose name matches mask (also those still
+// being written), one after another; empty when there is none.
+std::string LauncherLogs(const std::wstring& folder, const std::wstring& mask = L"*.log");
 
 }  // namespace test

@@ -9,12 +9,13 @@
 
 namespace test {
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder(bool ansiOnly) {
   static std::atomic<int> counter{0};
   wchar_t base[MAX_PATH];
   ::GetTempPathW(MAX_PATH, base);
   wchar_t name[128];
-  std::swprintf(name, 128, L"launcher test \u00e9\u00df\u0436 %lu-%d",
+  std::swprintf(name, 128,
+                ansiOnly ? L"launcher test \u00e9 %lu-%d" : L"launcher test \u00e9\u00df\u0436 %lu-%d",
                 ::GetCurrentProcessId(), counter++);
   path_ = std::wstring(base) + name;
   RemoveTree(path_);

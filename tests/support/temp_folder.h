@@ -8,7 +8,11 @@ namespace test {
 
 class TempFolder {
  public:
-  TempFolder();
+  TempFolder() : TempFolder(false) {}
+  // With ansiOnly, the name keeps to letters of the ANSI code page (a space
+  // and an accented letter still): Wine stores a shortcut's target in that
+  // code page only, so folders that shortcuts point into need such a name.
+  explicit TempFolder(bool ansiOnly);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;

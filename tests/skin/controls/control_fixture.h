@@ -72,17 +72,6 @@ class ShownDialog {
 POINT ScreenPoint(HWND window, int x, int y);
 // The colour on the screen at a point, 0xRRGGBB.
 uint32_t ScreenColour(POINT point);
-// Waits for the display: pumps the thread's messages for ms milliseconds.
-void PumpFor(int ms);
-
-// Real input through SendInput, each followed by a short pump.
-void MovePointer(POINT screen);
-void PressLeft();
-void ReleaseLeft();
-void ClickAt(POINT screen);
-void TurnWheel(int notches);  // positive: away from the user
-void PressKey(WORD key);
-
 // The colour of a COLORREF as 0xRRGGBB.
 uint32_t Rgb(COLORREF colour);
 

@@ -67,12 +67,4 @@ StringTableGuard::StringTableGuard(int index, const std::string& text) {
 
 StringTableGuard::~StringTableGuard() { skin::SetProcessLangTable(nullptr); }
 
-void PumpMessages() {
-  MSG message;
-  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    ::TranslateMessage(&message);
-    ::DispatchMessageW(&message);
-  }
-}
-
 }  // namespace test

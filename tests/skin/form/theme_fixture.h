@@ -16,6 +16,7 @@
 #include "skin/form/skin_dialog.h"
 #include "skin/localisation/launcher_lang_table.h"
 #include "core/archive/archive_helper_rar.h"
+#include "support/input.h"
 
 namespace test {
 
@@ -62,8 +63,5 @@ class StringTableGuard {
  private:
   skin::CLauncherLangTable table_;
 };
-
-// Pumps the thread's messages until none is left.
-void PumpMessages();
 
 }  // namespace test

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace assistant {
+namespace shell {
 
 // The final path of the file or folder at path (links resolved), without
 // the "\\?\" prefix; empty when it cannot be opened.
@@ -20,4 +20,4 @@ std::wstring FinalPathOf(HANDLE handle);
 // True when a and b name the same path, without regard to case.
 bool SamePath(const std::wstring& a, const std::wstring& b);
 
-}  // namespace assistant
+}  // namespace shell

@@ -1,8 +1,8 @@
-#include "assistant/final_path.h"
+#include "assistant/shell/final_path.h"
 
 #include "core/handle.h"
 
-namespace assistant {
+namespace shell {
 
 namespace {
 
@@ -37,4 +37,4 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
                                 static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-}  // namespace assistant
+}  // namespace shell

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "assistant/work_progress.h"
+#include "assistant/shell/work_progress.h"
 
-namespace assistant {
+namespace shell {
 
 // Every file, folder and link below folder counts one (links are not
 // entered). Stops early when the work is cancelled.
@@ -23,4 +23,4 @@ int CountTree(const std::wstring& folder, IWorkProgress& progress);
 bool DeleteTree(const std::wstring& folder, const std::wstring& launcherName,
                 IWorkProgress& progress);
 
-}  // namespace assistant
+}  // namespace shell

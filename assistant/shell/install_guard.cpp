@@ -1,4 +1,4 @@
-#include "assistant/install_guard.h"
+#include "assistant/shell/install_guard.h"
 
 #include <windows.h>
 #include <knownfolders.h>
@@ -10,7 +10,7 @@
 #include "assistant/shell/special_folders.h"
 #include "core/handle.h"
 
-namespace assistant {
+namespace shell {
 
 namespace {
 
@@ -58,7 +58,7 @@ bool Covers(const std::wstring& folder, const std::wstring& protectedFolder) {
 
 std::wstring SpecialFolder(int csidl) {
   std::wstring path;
-  shell::GetSpecialFolder(csidl, &path);
+  GetSpecialFolder(csidl, &path);
   return Canonical(path);
 }
 
@@ -147,7 +147,7 @@ FolderVerdict CheckInstallationFolder(const std::wstring& folder,
                                       const std::wstring& launcherName) {
   const FolderVerdict verdict = CheckRightsFolder(folder);
   if (verdict != FolderVerdict::Accepted) return verdict;
-  if (!shell::IsPlainName(launcherName)) return FolderVerdict::NoLauncherFile;
+  if (!IsPlainName(launcherName)) return FolderVerdict::NoLauncherFile;
   const DWORD attributes = ::GetFileAttributesW((folder + L"\\" + launcherName).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES ||
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
@@ -155,5 +155,5 @@ FolderVerdict CheckInstallationFolder(const std::wstring& folder,
   return FolderVerdict::Accepted;
 }
 
-}  // namespace assistant
+}  // namespace shell
 

@@ -1,16 +1,17 @@
-#include "assistant/delete_tree.h"
+#include "assistant/shell/delete_tree.h"
 
 #include <windows.h>
 
-#include "assistant/final_path.h"
-#include "assistant/install_slots.h"
+#include "assistant/shell/final_path.h"
 #include "assistant/shell/folder_tree.h"
 #include "core/handle.h"
 
-namespace assistant {
+namespace shell {
 
 namespace {
 
+// "C:" and shorter: a drive's root, or a relative path.
+const size_t kShortestTree = 4;
 const int kDeleteAttempts = 6;
 const DWORD kDeleteRetryMs = 100;
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -65,7 +66,7 @@ void DeleteEntry(const std::wstring& folder, const std::wstring& finalFolder,
                  IWorkProgress& progress) {
   const std::wstring path = folder + L"\\" + data.cFileName;
   const std::wstring expected = finalFolder + L"\\" + data.cFileName;
-  if (shell::IsLinkEntry(data)) {
+  if (IsLinkEntry(data)) {
     RemoveLink(path, data);
   } else if (IsFolder(data)) {
     if (SamePath(FinalPath(path), expected)) {
@@ -82,7 +83,7 @@ void DeleteEntry(const std::wstring& folder, const std::wstring& finalFolder,
 // False when folder cannot be listed.
 bool DeleteBelow(const std::wstring& folder, const std::wstring& finalFolder,
                  const std::wstring& keep, IWorkProgress& progress) {
-  return shell::ForEachEntry(folder + L"\\*", [&](const WIN32_FIND_DATAW& data) {
+  return ForEachEntry(folder + L"\\*", [&](const WIN32_FIND_DATAW& data) {
     if (progress.Cancelled()) return false;
     DeleteEntry(folder, finalFolder, data, keep, progress);
     return true;
@@ -93,10 +94,10 @@ bool DeleteBelow(const std::wstring& folder, const std::wstring& finalFolder,
 
 int CountTree(const std::wstring& folder, IWorkProgress& progress) {
   int count = 0;
-  shell::ForEachEntry(folder + L"\\*", [&](const WIN32_FIND_DATAW& data) {
+  ForEachEntry(folder + L"\\*", [&](const WIN32_FIND_DATAW& data) {
     if (progress.Cancelled()) return false;
     ++count;
-    if (IsFolder(data) && !shell::IsLinkEntry(data))
+    if (IsFolder(data) && !IsLinkEntry(data))
       count += CountTree(folder + L"\\" + data.cFileName, progress);
     return true;
   });
@@ -105,10 +106,10 @@ int CountTree(const std::wstring& folder, IWorkProgress& progress) {
 
 bool DeleteTree(const std::wstring& folder, const std::wstring& launcherName,
                 IWorkProgress& progress) {
-  if (progress.Cancelled() || folder.size() < kShortestInstallFolder) return false;
+  if (progress.Cancelled() || folder.size() < kShortestTree) return false;
   const std::wstring finalFolder = FinalPath(folder);
   if (finalFolder.empty()) return false;
   return DeleteBelow(folder, finalFolder, launcherName, progress);
 }
 
-}  // namespace assistant
+}  // namespace shell

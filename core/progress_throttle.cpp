@@ -1,6 +1,6 @@
-#include "assistant/progress_throttle.h"
+#include "core/progress_throttle.h"
 
-namespace assistant {
+namespace core {
 
 bool CProgressThrottle::ShouldSend(int percent, DWORD tick) {
   const bool always = percent == 0 || percent == 100;
@@ -11,4 +11,4 @@ bool CProgressThrottle::ShouldSend(int percent, DWORD tick) {
   return true;
 }
 
-}  // namespace assistant
+}  // namespace core

@@ -1,12 +1,13 @@
-// The check that stands between a folder named in the installation slots
-// (a list every user may write) and its deletion or opened rights: system
-// and user folders are never installations, and an installation holds its
-// launcher file.
+// The check that stands between a folder named by something every user may
+// write (the installation slots, an uninstall command line) and its
+// deletion or opened rights: system and user folders are never
+// installations, and an installation holds its launcher file. Shared by
+// the assistant and the launcher's portable uninstaller.
 #pragma once
 
 #include <string>
 
-namespace assistant {
+namespace shell {
 
 // Why a folder is refused, or Accepted.
 enum class FolderVerdict {
@@ -31,4 +32,4 @@ FolderVerdict CheckRightsFolder(const std::wstring& folder);
 // launcherName (a plain file name) is a file in it.
 FolderVerdict CheckInstallationFolder(const std::wstring& folder, const std::wstring& launcherName);
 
-}  // namespace assistant
+}  // namespace shell
