@@ -1,7 +1,8 @@
 // The buttons of the shipped themes' installer pages: what a click on each
 // does, and the installer's pages and check boxes as far as the
 // installation needs them.
-#include "core/file.h"
+#include <string>
+
 #include "logic/logic.h"
 #include "skin/controls/control_interfaces.h"
 
@@ -70,7 +71,6 @@ const ButtonName kButtonNames[] = {
 std::wstring LogName(int id) {
   for (const ButtonName& button : kButtonNames)
     if (button.id == id) return button.name ? button.name : L"";
-  // The uninstaller's run mode names its own install button nothing.
   return L"ID = " + std::to_wstring(id);
 }
 
@@ -78,13 +78,14 @@ std::wstring LogName(int id) {
 
 void CLogic::OnBtnClicked(int controlId) {
   LogLine(L"CLogic::OnBtnClicked: ", false);
+  // The uninstaller's page uses the install button as its close button.
   LogLine(controlId == kSingleInstall && runMode_.mode == core::rmUninstaller
               ? std::wstring()
               : LogName(controlId));
+  // Closing asks nothing until the message box exists.
   switch (controlId) {
     case skin::kCloseButtonId:
     case kCloseUninstall:
-      // The pages that ask first come with the message box.
     case kDisagree:
     case kCancelUninstall:
       Quit();

@@ -4,6 +4,8 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "assistant/shell/folder_tree.h"
 #include "assistant/shell/special_folders.h"
 #include "core/file.h"

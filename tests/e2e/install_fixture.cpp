@@ -94,6 +94,13 @@ void InstallTest::RemoveProduct() {
     DeleteFileIn(csidl, uninstallLink);
   }
   test::RemoveTree(downloads_);
+  test::RemoveTree(PortableParent());
+}
+
+std::wstring InstallTest::PortableParent() {
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  return std::wstring(temp) + L"Talvex portable \u00e9";
 }
 
 void InstallTest::ChooseTheme(const std::wstring& name) {

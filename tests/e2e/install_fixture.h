@@ -34,6 +34,11 @@ class InstallTest : public UpdateRunTest {
   // Starts it there; false when it does not start or shows no dialog.
   bool StartFromDownloads();
 
+  // A folder for a portable installation whose path Wine can keep in a
+  // shortcut (it stores targets in the ANSI code page, which the test
+  // folder's name leaves); removed with the product.
+  static std::wstring PortableParent();
+
   // The launcher's control, once it is visible (null after the guard).
   HWND WaitForControl(int id) const;
   // Clicks the centre of the control with the mouse (SendInput).

@@ -17,13 +17,12 @@ namespace e2e {
 namespace {
 
 // Controls of the shipped themes.
-const int kSingleInstall = 12354;
-const int kSingleTerms = 12355;
 const int kAgree = 12348;
 const int kNext = 12350;
 const int kNextIcons = 12376;
 const int kGuest = 12393;
 const int kFolderField = 12404;
+const int kLaunch = 12394;
 
 const wchar_t kUninstallKey[] =
     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Talvex Online 0";
@@ -38,20 +37,24 @@ bool Exists(const std::wstring& path) {
 
 std::string Narrow(const std::wstring& text) { return core::WideToUtf8(text); }
 
-// The compact theme's single page: the installation goes into the folder
-// it suggests, Program Files and the full name on a prefix that holds no
-// installation of the product.
+// The classic theme's pages, clicked through as they come: the folder page
+// suggests Program Files and the full name on a prefix that holds no
+// installation of the product, and the player keeps it.
 TEST_F(InstallTest, StandardFirstInstallationFromTheDownloadsFolder) {
   const std::vector<test::TreeFile> client = ClientFiles();
   BuildRelease(client, "r1");
   const std::wstring launcher = LauncherInDownloads();
-  ChooseTheme(L"compact");
   install_ = test::SpecialFolder(CSIDL_PROGRAM_FILES) + L"\\" + kFullName;
-  ASSERT_TRUE(StartFromDownloads());
-  ASSERT_TRUE(WaitFor([this] { return DownloadsLogs().find("Server info ready") != std::string::npos; }))
-      << DownloadsLogs();
-  Click(kSingleTerms);
-  Click(kSingleInstall);
+  ASSERT_TRUE(StartFromDownloads()) << DownloadsLogs();
+  Click(kAgree);
+  HWND field = WaitForControl(kFolderField);
+  ASSERT_TRUE(field);
+  wchar_t shown[MAX_PATH] = {};
+  ::SendMessageW(field, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(shown));
+  EXPECT_EQ(install_, shown);
+  Click(kNext);
+  Click(kNextIcons);
+  Click(kLaunch);
   ASSERT_EQ(0, WaitForLauncher()) << DownloadsLogs();
 
   // The assistant registered the installation in slot 0 with its uninstall
@@ -67,7 +70,7 @@ TEST_F(InstallTest, StandardFirstInstallationFromTheDownloadsFolder) {
   EXPECT_TRUE(KeyGrantsUsers(kRegPath));
   EXPECT_TRUE(KeyGrantsUsers(slots));
   const test::ShortcutContent shortcut = test::ReadShortcut(
-      test::SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + kFullName + L".lnk");
+      test::SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + kFullName + L"\\" + kFullName + L".lnk");
   EXPECT_TRUE(shortcut.loaded);
   EXPECT_TRUE(SamePath(install_ + L"\\Launcher.exe", shortcut.target)) << Narrow(shortcut.target);
 
@@ -89,9 +92,9 @@ TEST_F(InstallTest, PortableFirstInstallationIntoANewFolder) {
   const std::vector<test::TreeFile> client = ClientFiles();
   BuildRelease(client, "r1");
   const std::wstring launcher = LauncherInDownloads();
-  install_ = root_ / L"new portable\\Talvex \u00e9";
+  install_ = PortableParent() + L"\\new\\Talvex \u00e9";
   ASSERT_FALSE(Exists(install_));
-  ASSERT_TRUE(StartFromDownloads());
+  ASSERT_TRUE(StartFromDownloads()) << DownloadsLogs();
   Click(kGuest);
   Click(kAgree);
   HWND field = WaitForControl(kFolderField);

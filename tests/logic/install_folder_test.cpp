@@ -42,6 +42,10 @@ std::wstring ShellFolder(int csidl) {
   return path;
 }
 
+bool MakeFolders(const std::wstring& path) {
+  return ::SHCreateDirectoryExW(nullptr, path.c_str(), nullptr) == ERROR_SUCCESS;
+}
+
 bool IsFolder(const std::wstring& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -140,9 +144,9 @@ TEST(ClearVirtualStore, RemovesOnlyTheStoresCopyOfTheFolder) {
   const std::wstring other = local + L"\\VirtualStore\\" + name + L" other";
   ASSERT_TRUE(test::MakeFolder(install));
   ASSERT_TRUE(test::WriteFileBytes(install + L"\\client.exe", "client"));
-  ASSERT_TRUE(test::MakeFolder(copy + L"\\sub"));
+  ASSERT_TRUE(MakeFolders(copy + L"\\sub"));
   ASSERT_TRUE(test::WriteFileBytes(copy + L"\\sub\\client.cfg", "virtual"));
-  ASSERT_TRUE(test::MakeFolder(other));
+  ASSERT_TRUE(MakeFolders(other));
 
   LineLog log;
   logic::ClearVirtualStore(install, &log);
@@ -173,7 +177,7 @@ TEST(CanWriteFolder, AnExistingFolderThatTakesANewFile) {
   EXPECT_FALSE(logic::CanWriteFolder(folder / L"file"));
   // A test file that cannot be made (Wine enforces no access lists, so an
   // entry in its place stands for a folder the user may not write).
-  ASSERT_TRUE(test::MakeFolder(folder / L"blocked\\$test.bat"));
+  ASSERT_TRUE(MakeFolders(folder / L"blocked\\$test.bat"));
   EXPECT_FALSE(logic::CanWriteFolder(folder / L"blocked"));
 }
 
