@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "assistant/shell/shell_fixture.h"
+#include "core/file.h"
 #include "core/handle.h"
 #include "core/registry.h"
 #include "core/text.h"
@@ -22,6 +23,8 @@ const wchar_t kUsersSid[] = L"S-1-5-32-545";
 const int kSlotCount = 10;
 const DWORD kPollMs = 50;
 const DWORD kInputSettleMs = 200;
+// A guard against a hang only, well inside the test's own time limit.
+const DWORD kControlWaitMs = 60000;
 // Downloads has no CSIDL; its known-folder id is spelt out here.
 const GUID kFolderIdDownloads = {
     0x374de290, 0x123f, 0x4565, {0x91, 0x64, 0x39, 0xc4, 0x92, 0x5e, 0x46, 0x7b}};
@@ -48,6 +51,18 @@ INPUT MouseInput(DWORD flags, LONG x = 0, LONG y = 0) {
   return input;
 }
 
+// A log that its launcher may still be writing.
+std::string ReadShared(const std::wstring& path) {
+  core::CFileT<wchar_t> file = core::OpenFile(
+      path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+  std::string bytes;
+  char buffer[4096];
+  DWORD read = 0;
+  while (file.IsOpen() && ::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read)
+    bytes.append(buffer, read);
+  return bytes;
+}
+
 void CollectLogs(const std::wstring& folder, std::string* text) {
   WIN32_FIND_DATAW found;
   core::CScopedFindHandle search(::FindFirstFileW((folder + L"\\*").c_str(), &found));
@@ -58,7 +73,7 @@ void CollectLogs(const std::wstring& folder, std::string* text) {
     const std::wstring path = folder + L"\\" + name;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) CollectLogs(path, text);
     else if (name.size() > 4 && name.compare(name.size() - 4, 4, L".log") == 0)
-      *text += test::ReadFileBytes(path);
+      *text += ReadShared(path);
   } while (::FindNextFileW(search.Get(), &found));
 }
 
@@ -122,19 +137,29 @@ bool InstallTest::StartFromDownloads() {
 
 HWND InstallTest::WaitForControl(int id) const {
   HWND control = nullptr;
-  WaitFor([&] {
+  const DWORD start = ::GetTickCount();
+  while (::GetTickCount() - start < kControlWaitMs && ::IsWindow(dialog_)) {
     control = ::GetDlgItem(dialog_, id);
-    return (control && ::IsWindowVisible(control) && ::IsWindowEnabled(control)) ||
-           !::IsWindow(dialog_);
-  });
-  return control && ::IsWindowVisible(control) ? control : nullptr;
+    if (control && ::IsWindowVisible(control)) return control;
+    ::Sleep(kPollMs);
+  }
+  ADD_FAILURE() << "control " << id << (control ? " stayed hidden" : " has no window")
+                << (::IsWindow(dialog_) ? "" : "; the dialog is gone");
+  return nullptr;
+}
+
+std::wstring InstallTest::ControlText(int id) const {
+  HWND control = WaitForControl(id);
+  wchar_t text[MAX_PATH] = {};
+  if (control) ::SendMessageW(control, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text));
+  return text;
 }
 
 // A real click: the pointer moves over the control and the button goes
 // down and up through the system's input queue.
 void InstallTest::Click(int id) const {
   HWND control = WaitForControl(id);
-  ASSERT_TRUE(control) << "control " << id << " never became visible";
+  ASSERT_TRUE(control);
   ::SetForegroundWindow(dialog_);
   RECT box = {};
   ::GetWindowRect(control, &box);

@@ -41,6 +41,8 @@ class InstallTest : public UpdateRunTest {
 
   // The launcher's control, once it is visible (null after the guard).
   HWND WaitForControl(int id) const;
+  // The control's window text, once it is visible.
+  std::wstring ControlText(int id) const;
   // Clicks the centre of the control with the mouse (SendInput).
   void Click(int id) const;
   // The text of every launcher log in the downloads folder.

@@ -17,6 +17,8 @@ namespace e2e {
 namespace {
 
 // Controls of the shipped themes.
+const int kSingleInstall = 12354;
+const int kSingleTerms = 12355;
 const int kAgree = 12348;
 const int kNext = 12350;
 const int kNextIcons = 12376;
@@ -37,24 +39,33 @@ bool Exists(const std::wstring& path) {
 
 std::string Narrow(const std::wstring& text) { return core::WideToUtf8(text); }
 
-// The classic theme's pages, clicked through as they come: the folder page
-// suggests Program Files and the full name on a prefix that holds no
-// installation of the product, and the player keeps it.
-TEST_F(InstallTest, StandardFirstInstallationFromTheDownloadsFolder) {
+// Both shipped themes: the classic one's pages clicked through as they
+// come, the compact one's single page once the release is known (its
+// folder is drawn text, not a window). The folder suggested on a prefix
+// that holds no installation of the product is Program Files and the full
+// name, and the player keeps it.
+class StandardInstall : public InstallTest, public ::testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(StandardInstall, FirstInstallationFromTheDownloadsFolder) {
   const std::vector<test::TreeFile> client = ClientFiles();
   BuildRelease(client, "r1");
   const std::wstring launcher = LauncherInDownloads();
+  ChooseTheme(GetParam());
   install_ = test::SpecialFolder(CSIDL_PROGRAM_FILES) + L"\\" + kFullName;
   ASSERT_TRUE(StartFromDownloads()) << DownloadsLogs();
-  Click(kAgree);
-  HWND field = WaitForControl(kFolderField);
-  ASSERT_TRUE(field);
-  wchar_t shown[MAX_PATH] = {};
-  ::SendMessageW(field, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(shown));
-  EXPECT_EQ(install_, shown);
-  Click(kNext);
-  Click(kNextIcons);
-  Click(kLaunch);
+  if (std::wstring(GetParam()) == L"compact") {
+    ASSERT_TRUE(WaitFor([this] {
+      return DownloadsLogs().find("Server info ready") != std::string::npos;
+    })) << DownloadsLogs();
+    Click(kSingleTerms);
+    Click(kSingleInstall);
+  } else {
+    Click(kAgree);
+    EXPECT_EQ(install_, ControlText(kFolderField));
+    Click(kNext);
+    Click(kNextIcons);
+    Click(kLaunch);
+  }
   ASSERT_EQ(0, WaitForLauncher()) << DownloadsLogs();
 
   // The assistant registered the installation in slot 0 with its uninstall
@@ -85,6 +96,13 @@ TEST_F(InstallTest, StandardFirstInstallationFromTheDownloadsFolder) {
   EXPECT_NE(std::string::npos, commandLine.find(" -appID \"AppID_Talvex Online_")) << commandLine;
   EXPECT_FALSE(Exists(install_ + L"\\guest.dat"));
 }
+
+std::string ThemeName(const ::testing::TestParamInfo<const wchar_t*>& info) {
+  return core::WideToUtf8(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, StandardInstall, ::testing::Values(L"classic", L"compact"),
+                         ThemeName);
 
 // The classic theme's pages: portable chosen on the terms page, a folder
 // that does not exist typed into the destination page.
