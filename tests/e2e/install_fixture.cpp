@@ -1,10 +1,10 @@
 #include "e2e/install_fixture.h"
 
 #include <sddl.h>
+#include <knownfolders.h>
 #include <shlobj.h>
 
 #include "assistant/shell/shell_fixture.h"
-#include "core/file.h"
 #include "core/handle.h"
 #include "core/registry.h"
 #include "core/text.h"
@@ -25,13 +25,9 @@ const DWORD kPollMs = 50;
 const DWORD kInputSettleMs = 200;
 // A guard against a hang only, well inside the test's own time limit.
 const DWORD kControlWaitMs = 60000;
-// Downloads has no CSIDL; its known-folder id is spelt out here.
-const GUID kFolderIdDownloads = {
-    0x374de290, 0x123f, 0x4565, {0x91, 0x64, 0x39, 0xc4, 0x92, 0x5e, 0x46, 0x7b}};
-
 std::wstring DownloadsFolder() {
   PWSTR path = nullptr;
-  if (FAILED(::SHGetKnownFolderPath(kFolderIdDownloads, KF_FLAG_CREATE, nullptr, &path)))
+  if (FAILED(::SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_CREATE, nullptr, &path)))
     return {};
   std::wstring result(path);
   ::CoTaskMemFree(path);
@@ -49,32 +45,6 @@ INPUT MouseInput(DWORD flags, LONG x = 0, LONG y = 0) {
   input.mi.dx = x;
   input.mi.dy = y;
   return input;
-}
-
-// A log that its launcher may still be writing.
-std::string ReadShared(const std::wstring& path) {
-  core::CFileT<wchar_t> file = core::OpenFile(
-      path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
-  std::string bytes;
-  char buffer[4096];
-  DWORD read = 0;
-  while (file.IsOpen() && ::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read)
-    bytes.append(buffer, read);
-  return bytes;
-}
-
-void CollectLogs(const std::wstring& folder, std::string* text) {
-  WIN32_FIND_DATAW found;
-  core::CScopedFindHandle search(::FindFirstFileW((folder + L"\\*").c_str(), &found));
-  if (!search.IsValid()) return;
-  do {
-    const std::wstring name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    const std::wstring path = folder + L"\\" + name;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) CollectLogs(path, text);
-    else if (name.size() > 4 && name.compare(name.size() - 4, 4, L".log") == 0)
-      *text += ReadShared(path);
-  } while (::FindNextFileW(search.Get(), &found));
 }
 
 }  // namespace
@@ -175,11 +145,7 @@ void InstallTest::Click(int id) const {
   ::Sleep(kInputSettleMs);
 }
 
-std::string InstallTest::DownloadsLogs() const {
-  std::string text;
-  CollectLogs(downloads_, &text);
-  return text;
-}
+std::string InstallTest::DownloadsLogs() const { return LogsIn(downloads_); }
 
 long InstallTest::WaitForLauncher() { return launcher_.Wait(test::kLauncherHangGuardMs); }
 
