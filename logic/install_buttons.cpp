@@ -121,7 +121,7 @@ void CLogic::OnBtnClicked(int controlId) {
     case kSingleInstall:
       if (runMode_.mode == core::rmUninstaller) {
         Quit();
-      } else if (!installBegun_) {
+      } else {
         if (auto* install = skin::AsControl<skin::ISkinButton>(dialog_.GetControlById(controlId)))
           install->SetEnabled(false);
         BeginInstall();

@@ -16,7 +16,6 @@ namespace {
 const int kSinglePageFolderId = 12362;
 const int kFolderFieldId = 12404;
 const int kStringNoRights = 70;
-const int kButtonsOk = 0;
 
 // As the folder dialog gives a folder: no quotes, backslashes only, no
 // doubled or trailing backslash.
@@ -99,7 +98,7 @@ bool CLogic::CheckRights() {
     PostToClient(core::eWindowsMessage_ClientDownloadState, 0, 1);
     Quit();
   } else {
-    ShowMessageBoxById(kStringNoRights, 0, kButtonsOk, true);
+    ShowMessageBoxById(kStringNoRights, 0, MB_OK, true);
   }
   return false;
 }

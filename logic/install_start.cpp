@@ -14,7 +14,6 @@ namespace {
 
 const int kStringCantCreateFolder = 93;
 const int kBoxKindFolder = 3;
-const int kButtonsOk = 0;
 const int kWaitingAfterInstall = 4;
 const size_t kShortestFolder = 4;
 const wchar_t kGuestFileName[] = L"guest.dat";
@@ -36,15 +35,21 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
 
 }  // namespace
 
+// One installation at a time: a second click while it runs changes
+// nothing. Without a folder (no Program Files was found) there is nothing
+// to install into either.
 void CLogic::BeginInstall() {
-  if (!config_.theme.singlePageMode) TakeFolderFromField();
-  if (installFolder_.size() >= kShortestFolder) {
-    ChooseInstallFolder(installFolder_);
-  } else if (!installFolder_.empty()) {
-    LogLine(L"Unable create dest directory");
-    ShowMessageBoxById(kStringCantCreateFolder, kBoxKindFolder, kButtonsOk, true);
+  if (installBegun_) {
+    LogLine(L"BeginInstall: the installation runs already");
     return;
   }
+  if (!config_.theme.singlePageMode) TakeFolderFromField();
+  if (installFolder_.size() < kShortestFolder) {
+    LogLine(L"Unable create dest directory");
+    ShowMessageBoxById(kStringCantCreateFolder, kBoxKindFolder, MB_OK, true);
+    return;
+  }
+  ChooseInstallFolder(installFolder_);
   ClearVirtualStore();
   installBegun_ = true;
   if (runMode_.mode != core::rmInstall || !StartInstall()) FinishInstall();
@@ -63,7 +68,8 @@ bool CLogic::StartInstall() {
   if (runMode_.guest) {
     LogLine(L"Start - guest install");
     if (!PrepareGuestFolder(installFolder_)) {
-      ShowMessageBoxById(kStringCantCreateFolder, kBoxKindFolder, kButtonsOk, true);
+      installBegun_ = false;  // the player may choose another folder
+      ShowMessageBoxById(kStringCantCreateFolder, kBoxKindFolder, MB_OK, true);
       return true;
     }
     CreatePortableShortcuts();
@@ -72,7 +78,7 @@ bool CLogic::StartInstall() {
   LogBlankLine();
   LogLine(L"--- Start Install ---");
   LogBlankLine();
-  RunAssistant(core::eLauncherCmd_Install);
+  if (!RunAssistant(core::eLauncherCmd_Install)) installBegun_ = false;
   return true;
 }
 
@@ -102,7 +108,7 @@ void CLogic::FinishInstall() {
 bool CLogic::CopyLauncherIntoInstallation() {
   if (!MakeFolderPath(installFolder_)) {
     LogLine(L"Unable create dest directory");
-    ShowMessageBoxById(kStringCantCreateFolder, kBoxKindFolder, kButtonsOk, true);
+    ShowMessageBoxById(kStringCantCreateFolder, kBoxKindFolder, MB_OK, true);
     return false;
   }
   launcherPath_ = installFolder_ + L"\\" + core::Utf8ToWide(config_.installer.shortcutFile);
@@ -115,7 +121,7 @@ bool CLogic::CopyLauncherIntoInstallation() {
   const DWORD error = ::GetLastError();
   LogLine(L"Unable to copy the launcher to " + launcherPath_ + L", error " +
           std::to_wstring(error));
-  ShowMessageBoxText(L"Error " + std::to_wstring(error), kBoxKindFolder, kButtonsOk, true);
+  ShowMessageBoxText(L"Error " + std::to_wstring(error), kBoxKindFolder, MB_OK, true);
   return false;
 }
 

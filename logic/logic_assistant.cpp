@@ -95,6 +95,8 @@ void CLogic::OnAssistantCommandDone(uint32_t command, uint32_t error) {
         ShowMessageBoxById(kStringCantPrepareFolder, 0, kButtonsOk, true);
       else
         FinishInstall();
+      // A failed installation may be tried again.
+      if (error) installBegun_ = false;
       break;
     case core::eLauncherCmd_InstallKB:
       if (error) ShowMessageBoxById(kStringRuntimeUpdateFailed, 0, kButtonsOk, true);
