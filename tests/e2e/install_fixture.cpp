@@ -19,6 +19,7 @@ const wchar_t kFullName[] = L"Talvex Online";
 namespace {
 
 const wchar_t kUninstallKeys[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const wchar_t kBrandKey[] = L"Software\\Talvex";
 const wchar_t kUsersSid[] = L"S-1-5-32-545";
 const int kSlotCount = 10;
 const DWORD kPollMs = 50;
@@ -80,6 +81,9 @@ void InstallTest::RemoveProduct() {
   }
   test::RemoveTree(downloads_);
   test::RemoveTree(PortableParent());
+  // The brand's key stays when another product of the brand has keys.
+  ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kBrandKey);
+  ::RegDeleteKeyW(HKEY_CURRENT_USER, kBrandKey);
 }
 
 std::wstring InstallTest::PortableParent() {

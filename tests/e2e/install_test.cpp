@@ -147,6 +147,28 @@ TEST_F(InstallTest, PortableFirstInstallationIntoANewFolder) {
   EXPECT_FALSE(Exists(test::SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + kFullName + L".lnk"));
 }
 
+// A folder of three characters is no installation folder: nothing is made
+// there and the player stays on the installer's pages.
+TEST_F(InstallTest, ADriveRootIsRefusedAsThePortableFolder) {
+  BuildRelease(ClientFiles(), "r1");
+  LauncherInDownloads();
+  ASSERT_TRUE(StartFromDownloads());
+  Click(kGuest);
+  Click(kAgree);
+  HWND field = WaitForControl(kFolderField);
+  ASSERT_TRUE(field);
+  ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\"));
+  Click(kNext);
+  Click(kNextIcons);
+  ASSERT_TRUE(WaitFor([this] {
+    return DownloadsLogs().find("Unable create dest directory") != std::string::npos;
+  })) << DownloadsLogs();
+  EXPECT_FALSE(Exists(L"C:\\guest.dat"));
+  EXPECT_FALSE(Exists(L"C:\\Launcher.exe"));
+  EXPECT_FALSE(Exists(test::SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\" + kFullName + L".lnk"));
+  EXPECT_TRUE(::IsWindow(dialog_));
+}
+
 // Wine enforces no access lists and the tests run as the prefix's
 // administrator, so an entry standing where the write test's file goes
 // stands for a folder the user may not write.

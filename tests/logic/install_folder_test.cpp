@@ -34,7 +34,11 @@ class LineLog : public core::CLogImplW {
   std::wstring text_;
 };
 
-void DeleteTestKey() { ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kTestRegPath); }
+// The brand's key goes too when nothing else of the brand is left.
+void DeleteTestKey() {
+  ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kTestRegPath);
+  ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Talvex");
+}
 
 std::wstring ShellFolder(int csidl) {
   wchar_t path[MAX_PATH] = {};
@@ -142,6 +146,7 @@ TEST(ClearVirtualStore, RemovesOnlyTheStoresCopyOfTheFolder) {
   const std::wstring install = L"C:\\" + name;
   const std::wstring copy = local + L"\\VirtualStore\\" + name;
   const std::wstring other = local + L"\\VirtualStore\\" + name + L" other";
+  for (const std::wstring& leftover : {install, copy, other}) test::RemoveTree(leftover);
   ASSERT_TRUE(test::MakeFolder(install));
   ASSERT_TRUE(test::WriteFileBytes(install + L"\\client.exe", "client"));
   ASSERT_TRUE(MakeFolders(copy + L"\\sub"));
@@ -165,6 +170,8 @@ TEST(ClearVirtualStore, RemovesOnlyTheStoresCopyOfTheFolder) {
 
   test::RemoveTree(install);
   test::RemoveTree(other);
+  // The store itself only when this test made it.
+  ::RemoveDirectoryW((local + L"\\VirtualStore").c_str());
 }
 
 TEST(CanWriteFolder, AnExistingFolderThatTakesANewFile) {
