@@ -119,8 +119,8 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   HWND Dialog() const { return dialog_.Window(); }
 
  protected:
-  // The registered installation folders; none until the installation list
-  // is read from the registry.
+  // The registered installation folders (the ten slots of the registry,
+  // empty ones included); none when the product has no slots.
   virtual std::vector<std::wstring> RegisteredFolders() const;
 
   // Writes a line when there is a log.
