@@ -103,8 +103,8 @@ std::wstring InstallTest::LauncherInDownloads() {
   return BrandLauncher(downloads_ + L"\\Launcher.exe");
 }
 
-bool InstallTest::StartFromDownloads() {
-  if (!launcher_.Start(downloads_ + L"\\Launcher.exe", L"", downloads_)) return false;
+bool InstallTest::StartIn(const std::wstring& folder) {
+  if (!launcher_.Start(folder + L"\\Launcher.exe", L"", folder)) return false;
   dialog_ = launcher_.FindDialog(test::kLauncherHangGuardMs);
   return dialog_ != nullptr;
 }

@@ -32,7 +32,10 @@ class InstallTest : public UpdateRunTest {
   // The branded launcher in a folder of the prefix's downloads folder.
   std::wstring LauncherInDownloads();
   // Starts it there; false when it does not start or shows no dialog.
-  bool StartFromDownloads();
+  bool StartFromDownloads() { return StartIn(downloads_); }
+  // Starts folder\Launcher.exe; false when it does not start or shows no
+  // dialog.
+  bool StartIn(const std::wstring& folder);
 
   // A folder for a portable installation whose path Wine can keep in a
   // shortcut (it stores targets in the ANSI code page, which the test

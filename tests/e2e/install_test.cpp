@@ -10,6 +10,7 @@
 #include "core/registry.h"
 #include "core/text.h"
 #include "e2e/install_fixture.h"
+#include "support/launcher_run.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 
@@ -188,6 +189,23 @@ TEST_F(InstallTest, UpdateOfAStandardInstallationAsksTheAssistantForRights) {
   EXPECT_TRUE(KeyGrantsUsers(std::wstring(kRegPath) + L"\\Install"));
   ExpectInstalled(client);
   EXPECT_NE(std::string::npos, ClientCommandLine().find(" -server ")) << Logs();
+}
+
+// A portable installation has no assistant to ask: the player is told and
+// nothing is downloaded.
+TEST_F(InstallTest, APortableInstallationWithoutRightsIsNotUpdated) {
+  BuildRelease(ClientFiles(), "r1");
+  MakeInstallation(BrandLauncher(root_ / L"Launcher.exe"), {});
+  ASSERT_TRUE(test::MakeFolder(install_ + L"\\$test.bat"));
+  ASSERT_TRUE(StartIn(install_));
+  ASSERT_TRUE(WaitFor([this] { return Logs().find("You don't have rights") != std::string::npos; }))
+      << Logs();
+  EXPECT_TRUE(::IsWindow(dialog_));
+  test::PostLauncherExit(dialog_);
+  EXPECT_EQ(0, WaitForLauncher());
+  EXPECT_EQ(std::string::npos, Logs().find("eLauncherCmd_GetRights")) << Logs();
+  EXPECT_TRUE(NewFileRequests().empty());
+  EXPECT_FALSE(Exists(install_ + L"\\GameClient.exe"));
 }
 
 }  // namespace
