@@ -121,9 +121,9 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   HWND Dialog() const { return dialog_.Window(); }
 
  protected:
-  // The registered installation folders; none until the installation list
-  // is read from the registry.
-  virtual std::vector<std::wstring> RegisteredFolders() const { return {}; }
+  // The registered installation folders (the ten slots of the registry,
+  // empty ones included); none when the product has no slots.
+  virtual std::vector<std::wstring> RegisteredFolders() const;
 
   // Writes a line when there is a log.
   void LogLine(const std::wstring& text, bool newLine = true) const;
@@ -177,7 +177,7 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   void BringToFront(HWND window);
   bool CheckSkinControls();
   void PrepareDialogControls();
-  void ChooseInstallFolder(const std::wstring& folder);
+  bool ChooseInstallFolder(const std::wstring& folder);
   void ShowWaitingPage(int kind);
   void ShowStep(int step);
   void SetTaskbarIdentity();
@@ -217,9 +217,6 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   // A temporary uninstaller at its end: its placeholder file goes, the
   // running copy is registered for deletion at the next start of Windows.
   void RemoveTemporaryUninstallerCopy();
-  // Removes the installation's copy made by the file virtualisation of a
-  // launcher that ran without rights (the installation flow's).
-  void ClearVirtualStore();
   CUninstallerThread uninstaller_;
   bool uninstallStarted_ = false;
 
@@ -260,6 +257,40 @@ class CLogic : public download::IDownloaderNotify, public skin::ISkinFormNotify 
   void StartCheck();
   void RequestUnpackFinish();
   void ShowMessageBoxText(const std::wstring& text, int kind, int buttons, bool errorStyle);
+
+  // Installation.
+  // The installation folder's copy in the file virtualisation's store goes.
+  void ClearVirtualStore();
+  // The player confirmed: the folder is checked, then StartInstall or, in
+  // the other run modes, FinishInstall.
+  void BeginInstall();
+  // True when the flow goes on elsewhere (the assistant's Install, or a
+  // failure shown); false when FinishInstall comes next (portable).
+  bool StartInstall();
+  bool PrepareGuestFolder(const std::wstring& folder);
+  void FinishInstall();
+  // Copies this executable into the installation; false (box shown) when
+  // the folder cannot be made or the copy fails.
+  bool CopyLauncherIntoInstallation();
+  void CreatePortableShortcuts();
+  void UpdateDesktopIcons(bool withClient);
+  // The update run of a first installation, which waited for the player.
+  void ContinueUpdateAfterInstall();
+  // The single install page with its options, once the manifest is read.
+  void ShowInstallPage();
+  void ShowFolderText();
+  // The multi-page theme's folder field, as the player typed it.
+  void TakeFolderFromField();
+  bool IsControlChecked(int id) const;
+  void SetControlChecked(int id, bool checked);
+  bool ToggleControl(int id);
+  void ShowPage(int step);
+  // The applications of the folder's previous "applist.dat", removed first.
+  std::vector<AssistantApp> oldApps_;
+  std::wstring launcherPath_;       // the launcher's file in the installation
+  bool installBegun_ = false;       // BeginInstall went on to the installation
+  bool awaitingInstall_ = false;    // the checker waits for the installation
+  bool manifestRequested_ = false;  // StartUpdate asked for the manifest
 
   bool clientStarting_ = false;     // the start thread watches the client's start
   bool clientStartFailed_ = false;  // the last start was too slow or failed

@@ -61,6 +61,7 @@ AssistantInputs CLogic::AssistantInputsNow() {
   in.installOrRename = runMode_.mode == core::rmInstall || runMode_.mode == core::rmSetLongName;
   if (assistant_.PendingCommand() == core::eLauncherCmd_SetLongName)
     in.renameArguments = rcArgument_;
+  in.oldApps = oldApps_;
   return in;
 }
 
@@ -84,8 +85,7 @@ void CLogic::OnAssistantWorkResult(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-// The installation, uninstallation and renaming flows continue here once
-// they exist; until then their next steps are placeholders.
+// Where each command's flow goes on; one case per command.
 void CLogic::OnAssistantCommandDone(uint32_t command, uint32_t error) {
   switch (command) {
     case core::eLauncherCmd_Install:
@@ -94,7 +94,9 @@ void CLogic::OnAssistantCommandDone(uint32_t command, uint32_t error) {
       else if (error)
         ShowMessageBoxById(kStringCantPrepareFolder, 0, kButtonsOk, true);
       else
-        Placeholder(L"Installation after the assistant");
+        FinishInstall();
+      // A failed installation may be tried again.
+      if (error) installBegun_ = false;
       break;
     case core::eLauncherCmd_InstallKB:
       if (error) ShowMessageBoxById(kStringRuntimeUpdateFailed, 0, kButtonsOk, true);
@@ -110,7 +112,9 @@ void CLogic::OnAssistantCommandDone(uint32_t command, uint32_t error) {
       else StartWork();
       break;
     case core::eLauncherCmd_IconUpdate:
-      Placeholder(L"Desktop shortcut refresh and download start");
+      // The all-users shortcuts may be stale, the download goes on anyway.
+      if (!error) UpdateDesktopIcons(false);
+      processStartDownload();
       break;
     case core::eLauncherCmd_KillProcess:
       Quit();

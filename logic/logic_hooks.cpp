@@ -15,6 +15,7 @@ namespace {
 // The steps that show the waiting page in multi-page and single-page themes.
 const int kWaitingStep = 11;
 const int kSinglePageWaitingStep = 4;
+const int kTermsStep = 1;
 
 }  // namespace
 
@@ -33,18 +34,6 @@ bool CLogic::CheckSkinControls() {
 }
 
 void CLogic::PrepareDialogControls() { Placeholder(L"Dialog controls and page texts"); }
-
-// Only the folder itself until the installer's pages exist: a given one,
-// one already chosen, or the executable's folder outside a first
-// installation.
-void CLogic::ChooseInstallFolder(const std::wstring& folder) {
-  Placeholder(L"Installation folder choice (" + folder + L")");
-  if (!folder.empty()) {
-    installFolder_ = folder;
-  } else if (installFolder_.empty() && runMode_.mode != core::rmInstall) {
-    installFolder_ = core::ModuleFolder();
-  }
-}
 
 // Shows the waiting step itself, so the window has a face until the page
 // texts are filled in.
@@ -72,11 +61,6 @@ void CLogic::ShowRuntimeMissingBox() {
   Placeholder(kbUrl_.empty() ? L"Runtime update box (no address)" : L"Runtime update box");
 }
 
-bool CLogic::CheckRights() {
-  Placeholder(L"Registry and folder checks");
-  return true;
-}
-
 // Once per process, before the first work starts.
 bool CLogic::ReplaceLauncherIfNeeded() {
   if (replaceChecked_) return false;
@@ -88,7 +72,12 @@ void CLogic::StartRenaming() { Placeholder(L"Renaming by the assistant"); }
 
 void CLogic::DownloadRuntimeUpdate() { Placeholder(L"Runtime update download"); }
 
-void CLogic::DownloadLicense() { Placeholder(L"Licence download"); }
+// Until the licence is downloaded and shown, the terms page comes at once,
+// so that the installer's pages can be walked.
+void CLogic::DownloadLicense() {
+  Placeholder(L"Licence download");
+  ShowPage(kTermsStep);
+}
 
 void CLogic::ShowMessageBoxById(int stringId, int kind, int buttons, bool errorStyle) {
   (void)kind;

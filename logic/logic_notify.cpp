@@ -31,18 +31,6 @@ void CLogic::OnLicenseData(const core::CBuffer& response) {
 
 void CLogic::OnJob6Done() { Placeholder(L"OnJob6Done"); }
 
-void CLogic::OnBtnClicked(int controlId) {
-  LogLine(L"CLogic::OnBtnClicked: ", false);
-  if (controlId == skin::kCloseButtonId || controlId == skin::kCloseButtonId + 1) {
-    LogLine(L"ID_BTN_CAPTION_CLOSE");
-    // No page is shown yet, so closing never needs a confirmation.
-    Quit();
-    return;
-  }
-  if (OnUninstallButton(controlId)) return;
-  LogLine(std::to_wstring(controlId));
-}
-
 void CLogic::OnCBNSelChange(WPARAM command) {
   LogLine(L"CLogic::OnCBNSelChange: ", false);
   LogLine(std::to_wstring(LOWORD(command)));

@@ -1,5 +1,6 @@
 // The update run up to the download: the manifest request and its archive,
 // the checker's stages and the decision whether this launcher downloads.
+#include "core/assistant_protocol.h"
 #include "core/text.h"
 #include "logic/logic.h"
 #include "logic/messages.h"
@@ -25,6 +26,7 @@ void CLogic::StartUpdate() {
   if (installFolder_.empty()) ChooseInstallFolder(std::wstring());
   updateBase_ = config_.updatePath;
   attempts_ = 0;
+  manifestRequested_ = true;
   if (!downloader_ || !downloader_->DownloadUpdateXml(updateBase_ + update::kManifestFileName))
     LogLine(L"update.rxml request could not be sent");
 }
@@ -159,14 +161,26 @@ void CLogic::OnManifestReady() {
   checker_.selectedExtApps.clear();
   for (const update::ExtAppInfo& app : extApps_)
     if (app.sel) checker_.selectedExtApps.insert(app.exec);
+  // A first installation checks its folder once the player confirmed it
+  // and the installation was made.
+  if (runMode_.mode == core::rmInstall && !installBegun_) {
+    awaitingInstall_ = true;
+    ShowInstallPage();
+    return;
+  }
   checker_.Go();
 }
 
 void CLogic::OnCheckDone() {
   if (intAppChanges_) {
-    // The desktop icons of the internal applications follow the release;
-    // the download goes on meanwhile.
-    Placeholder(runMode_.guest ? L"UpdateDesktopIcons(true)" : L"IconUpdate by the assistant");
+    // The shortcuts of the internal applications follow the release: a
+    // portable installation makes its own, a standard one asks the
+    // assistant, whose result starts the download.
+    if (runMode_.guest) {
+      UpdateDesktopIcons(true);
+    } else if (RunAssistant(core::eLauncherCmd_IconUpdate)) {
+      return;
+    }
   }
   processStartDownload();
 }

@@ -28,7 +28,7 @@ void CollectLogs(const std::wstring& folder, std::string* text) {
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       CollectLogs(path, text);
     } else if (name.size() > 4 && name.compare(name.size() - 4, 4, L".log") == 0) {
-      *text += test::ReadFileBytes(path);
+      *text += test::ReadSharedFile(path);
     }
   } while (::FindNextFileW(search.Get(), &found));
 }
@@ -124,9 +124,11 @@ bool UpdateRunTest::WaitFor(const std::function<bool()>& condition) {
   return true;
 }
 
-std::string UpdateRunTest::Logs() const {
+std::string UpdateRunTest::Logs() const { return LogsIn(install_); }
+
+std::string UpdateRunTest::LogsIn(const std::wstring& folder) {
   std::string text;
-  CollectLogs(install_, &text);
+  CollectLogs(folder, &text);
   return text;
 }
 

@@ -62,8 +62,11 @@ class UpdateRunTest : public ::testing::Test {
   long RunLauncher(const std::wstring& arguments = std::wstring());
   // Waits until condition holds (a guard against a hang only).
   static bool WaitFor(const std::function<bool()>& condition);
-  // The text of every launcher log of the installation, one after another.
+  // The text of every launcher log of the installation, one after another,
+  // also while a launcher writes its own.
   std::string Logs() const;
+  // The same for the logs below folder.
+  static std::string LogsIn(const std::wstring& folder);
   // The pack and launcher requests since the last call.
   std::vector<FileRequest> NewFileRequests();
   // The part file name of the pack file in the installation's "tmp".

@@ -62,18 +62,6 @@ void ExpectField(const std::string& bytes, size_t offset, size_t chars, const st
     ASSERT_EQ(bytes[offset + i], '\0') << name << " byte " << i;
 }
 
-// A log that its writer may still hold open.
-std::string ReadLog(const std::wstring& path) {
-  core::CFileT<wchar_t> file = core::OpenFile(path, GENERIC_READ,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-  std::string bytes;
-  char buffer[4096];
-  DWORD read = 0;
-  while (file.IsOpen() && ::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read)
-    bytes.append(buffer, read);
-  return bytes;
-}
-
 class AssistantPipe : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -166,8 +154,8 @@ class AssistantPipe : public ::testing::Test {
     ASSERT_EQ(::WaitForSingleObject(assistant_.Get(), kWaitMs), WAIT_OBJECT_0);
   }
 
-  std::string LauncherLog() { return ReadLog(folder_ / L"launcher.log"); }
-  std::string AssistantLog() { return ReadLog(client_.CopyPath() + L".log"); }
+  std::string LauncherLog() { return test::ReadSharedFile(folder_ / L"launcher.log"); }
+  std::string AssistantLog() { return test::ReadSharedFile(client_.CopyPath() + L".log"); }
   // The bytes the assistant logged as received, rebuilt from its hex rows.
   std::string Received() {
     const std::string log = AssistantLog();
@@ -399,7 +387,7 @@ TEST_F(AssistantPipe, AnAssistantGivenAnotherProcesssWindowReadsNothing) {
                                folder_.Path().c_str(), &startup, &info));
   core::CScopedProcessInformation process(info);
   ASSERT_EQ(::WaitForSingleObject(process.Process(), kWaitMs), WAIT_OBJECT_0);
-  const std::string log = ReadLog(copy + L".log");
+  const std::string log = test::ReadSharedFile(copy + L".log");
   EXPECT_NE(log.find("Pipe server is process " + std::to_string(::GetCurrentProcessId()) +
                      ", the launcher window belongs to process " + std::to_string(owner) +
                      ": nothing read"),

@@ -35,6 +35,17 @@ std::string ReadFileBytes(const std::wstring& path) {
   return bytes;
 }
 
+std::string ReadSharedFile(const std::wstring& path) {
+  core::CFileT<wchar_t> file = core::OpenFile(
+      path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+  std::string bytes;
+  char buffer[4096];
+  DWORD read = 0;
+  while (file.IsOpen() && ::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read)
+    bytes.append(buffer, read);
+  return bytes;
+}
+
 bool MakeFolder(const std::wstring& path) { return ::CreateDirectoryW(path.c_str(), nullptr) != 0; }
 
 void RemoveTree(const std::wstring& path) {

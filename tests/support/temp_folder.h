@@ -28,6 +28,9 @@ class TempFolder {
 // Writes bytes to a file, creating or replacing it; false on failure.
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadFileBytes(const std::wstring& path);
+// The bytes of a file that another process may still be writing (a log);
+// empty when it cannot be opened.
+std::string ReadSharedFile(const std::wstring& path);
 bool MakeFolder(const std::wstring& path);
 void RemoveTree(const std::wstring& path);
 

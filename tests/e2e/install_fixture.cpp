@@ -1,0 +1,189 @@
+#include "e2e/install_fixture.h"
+
+#include <sddl.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include "assistant/shell/shell_fixture.h"
+#include "core/handle.h"
+#include "core/registry.h"
+#include "core/text.h"
+#include "support/launcher_run.h"
+#include "support/process.h"
+
+namespace e2e {
+
+const wchar_t kRegPath[] = L"Software\\Talvex\\Launcher";
+const wchar_t kFullName[] = L"Talvex Online";
+
+namespace {
+
+const wchar_t kUninstallKeys[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const wchar_t kBrandKey[] = L"Software\\Talvex";
+const wchar_t kUsersSid[] = L"S-1-5-32-545";
+const int kSlotCount = 10;
+const DWORD kPollMs = 50;
+const DWORD kInputSettleMs = 200;
+// A guard against a hang only, well inside the test's own time limit.
+const DWORD kControlWaitMs = 60000;
+std::wstring DownloadsFolder() {
+  PWSTR path = nullptr;
+  if (FAILED(::SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_CREATE, nullptr, &path)))
+    return {};
+  std::wstring result(path);
+  ::CoTaskMemFree(path);
+  return result;
+}
+
+void DeleteFileIn(int csidl, const std::wstring& name) {
+  ::DeleteFileW((test::SpecialFolder(csidl) + L"\\" + name).c_str());
+}
+
+INPUT MouseInput(DWORD flags, LONG x = 0, LONG y = 0) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  input.mi.dx = x;
+  input.mi.dy = y;
+  return input;
+}
+
+}  // namespace
+
+void InstallTest::SetUp() {
+  UpdateRunTest::SetUp();
+  downloads_ = DownloadsFolder() + L"\\Talvex installer test";
+  RemoveProduct();
+}
+
+void InstallTest::TearDown() {
+  if (dialog_ && ::IsWindow(dialog_)) test::PostLauncherExit(dialog_);
+  launcher_.Wait(test::kLauncherHangGuardMs);
+  UpdateRunTest::TearDown();
+  RemoveProduct();
+}
+
+void InstallTest::RemoveProduct() {
+  ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kRegPath);
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, (std::wstring(kRegPath) + L"\\Themes").c_str());
+  for (int slot = 0; slot < kSlotCount; ++slot)
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, (std::wstring(kUninstallKeys) + kFullName + L" " +
+                                          std::to_wstring(slot)).c_str());
+  test::RemoveTree(test::SpecialFolder(CSIDL_PROGRAM_FILES) + L"\\" + kFullName);
+  test::RemoveTree(test::SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + kFullName);
+  test::RemoveTree(test::SpecialFolder(CSIDL_PROGRAMS) + L"\\" + kFullName);
+  const std::wstring link = std::wstring(kFullName) + L".lnk";
+  const std::wstring uninstallLink = L"Uninstall " + link;
+  for (int csidl : {CSIDL_DESKTOPDIRECTORY, CSIDL_PROGRAMS, CSIDL_STARTMENU,
+                    CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_STARTMENU}) {
+    DeleteFileIn(csidl, link);
+    DeleteFileIn(csidl, uninstallLink);
+  }
+  test::RemoveTree(downloads_);
+  test::RemoveTree(PortableParent());
+  // The brand's key stays when another product of the brand has keys.
+  ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kBrandKey);
+  ::RegDeleteKeyW(HKEY_CURRENT_USER, kBrandKey);
+}
+
+std::wstring InstallTest::PortableParent() {
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  return std::wstring(temp) + L"Talvex portable \u00e9";
+}
+
+void InstallTest::ChooseTheme(const std::wstring& name) {
+  core::CRegKey themes;
+  ASSERT_TRUE(themes.Create(HKEY_CURRENT_USER, std::wstring(kRegPath) + L"\\Themes"));
+  ASSERT_TRUE(themes.WriteString(L"Theme", name));
+}
+
+std::wstring InstallTest::LauncherInDownloads() {
+  EXPECT_TRUE(test::MakeFolder(downloads_));
+  return BrandLauncher(downloads_ + L"\\Launcher.exe");
+}
+
+bool InstallTest::StartIn(const std::wstring& folder) {
+  if (!launcher_.Start(folder + L"\\Launcher.exe", L"", folder)) return false;
+  dialog_ = launcher_.FindDialog(test::kLauncherHangGuardMs);
+  return dialog_ != nullptr;
+}
+
+HWND InstallTest::WaitForControl(int id) const {
+  HWND control = nullptr;
+  const DWORD start = ::GetTickCount();
+  while (::GetTickCount() - start < kControlWaitMs && ::IsWindow(dialog_)) {
+    control = ::GetDlgItem(dialog_, id);
+    if (control && ::IsWindowVisible(control)) return control;
+    ::Sleep(kPollMs);
+  }
+  ADD_FAILURE() << "control " << id << (control ? " stayed hidden" : " has no window")
+                << (::IsWindow(dialog_) ? "" : "; the dialog is gone");
+  return nullptr;
+}
+
+std::wstring InstallTest::ControlText(int id) const {
+  HWND control = WaitForControl(id);
+  wchar_t text[MAX_PATH] = {};
+  if (control) ::SendMessageW(control, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// A real click: the pointer moves over the control and the button goes
+// down and up through the system's input queue.
+void InstallTest::Click(int id) const {
+  HWND control = WaitForControl(id);
+  ASSERT_TRUE(control);
+  ::SetForegroundWindow(dialog_);
+  RECT box = {};
+  ::GetWindowRect(control, &box);
+  const LONG x = (box.left + box.right) / 2, y = (box.top + box.bottom) / 2;
+  const int width = ::GetSystemMetrics(SM_CXSCREEN) - 1;
+  const int height = ::GetSystemMetrics(SM_CYSCREEN) - 1;
+  INPUT inputs[3] = {MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE,
+                                (x * 65535 + width / 2) / width, (y * 65535 + height / 2) / height),
+                     MouseInput(MOUSEEVENTF_LEFTDOWN), MouseInput(MOUSEEVENTF_LEFTUP)};
+  ::SendInput(1, &inputs[0], sizeof(INPUT));
+  ::Sleep(kInputSettleMs);
+  ::SendInput(2, &inputs[1], sizeof(INPUT));
+  ::Sleep(kInputSettleMs);
+}
+
+std::string InstallTest::DownloadsLogs() const { return LogsIn(downloads_); }
+
+long InstallTest::WaitForLauncher() { return launcher_.Wait(test::kLauncherHangGuardMs); }
+
+std::wstring InstallTest::MachineValue(const std::wstring& key, const wchar_t* name) {
+  core::CRegKey opened;
+  std::wstring value;
+  if (!opened.Open(HKEY_LOCAL_MACHINE, key) || !opened.ReadString(name, &value)) return {};
+  return value;
+}
+
+bool InstallTest::KeyGrantsUsers(const std::wstring& key) {
+  core::CRegKey opened;
+  if (!opened.Open(HKEY_LOCAL_MACHINE, key, READ_CONTROL)) return false;
+  DWORD size = 0;
+  ::RegGetKeySecurity(opened.Get(), DACL_SECURITY_INFORMATION, nullptr, &size);
+  std::vector<BYTE> descriptor(size ? size : 1);
+  if (::RegGetKeySecurity(opened.Get(), DACL_SECURITY_INFORMATION, descriptor.data(), &size))
+    return false;
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  if (!::GetSecurityDescriptorDacl(descriptor.data(), &present, &dacl, &defaulted) || !dacl)
+    return false;
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    void* raw = nullptr;
+    wchar_t* sid = nullptr;
+    if (!::GetAce(dacl, i, &raw)) continue;
+    auto* ace = static_cast<ACCESS_ALLOWED_ACE*>(raw);
+    if (!::ConvertSidToStringSidW(&ace->SidStart, &sid)) continue;
+    core::CScopedLocalMemory owner(sid);
+    if (std::wstring(sid) == kUsersSid && ace->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
+        ace->Mask == GENERIC_ALL)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace e2e

@@ -1,0 +1,212 @@
+// A player's first installations: the standard one through the elevated
+// assistant into Program Files, the portable one into a new folder of the
+// player's choice, and an update of a standard installation that first
+// needs the assistant for its rights.
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include "assistant/shell/shell_fixture.h"
+#include "core/registry.h"
+#include "core/text.h"
+#include "e2e/install_fixture.h"
+#include "support/launcher_run.h"
+#include "support/process.h"
+#include "support/temp_folder.h"
+
+namespace e2e {
+namespace {
+
+// Controls of the shipped themes.
+const int kSingleInstall = 12354;
+const int kSingleTerms = 12355;
+const int kAgree = 12348;
+const int kNext = 12350;
+const int kNextIcons = 12376;
+const int kGuest = 12393;
+const int kFolderField = 12404;
+const int kLaunch = 12394;
+
+const wchar_t kUninstallKey[] =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Talvex Online 0";
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+bool Exists(const std::wstring& path) {
+  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string Narrow(const std::wstring& text) { return core::WideToUtf8(text); }
+
+// Both shipped themes: the classic one's pages clicked through as they
+// come, the compact one's single page once the release is known (its
+// folder is drawn text, not a window). The folder suggested on a prefix
+// that holds no installation of the product is Program Files and the full
+// name, and the player keeps it.
+class StandardInstall : public InstallTest, public ::testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(StandardInstall, FirstInstallationFromTheDownloadsFolder) {
+  const std::vector<test::TreeFile> client = ClientFiles();
+  BuildRelease(client, "r1");
+  const std::wstring launcher = LauncherInDownloads();
+  ChooseTheme(GetParam());
+  install_ = test::SpecialFolder(CSIDL_PROGRAM_FILES) + L"\\" + kFullName;
+  ASSERT_TRUE(StartFromDownloads()) << DownloadsLogs();
+  if (std::wstring(GetParam()) == L"compact") {
+    ASSERT_TRUE(WaitFor([this] {
+      return DownloadsLogs().find("Server info ready") != std::string::npos;
+    })) << DownloadsLogs();
+    Click(kSingleTerms);
+    Click(kSingleInstall);
+  } else {
+    Click(kAgree);
+    EXPECT_EQ(install_, ControlText(kFolderField));
+    Click(kNext);
+    Click(kNextIcons);
+    Click(kLaunch);
+  }
+  ASSERT_EQ(0, WaitForLauncher()) << DownloadsLogs();
+
+  // The assistant registered the installation in slot 0 with its uninstall
+  // entry, opened its keys to the users and made the all-users shortcut.
+  const std::wstring slots = std::wstring(kRegPath) + L"\\Install";
+  EXPECT_TRUE(SamePath(install_, MachineValue(slots, L"Directory")))
+      << Narrow(MachineValue(slots, L"Directory"));
+  EXPECT_EQ(kFullName, MachineValue(kUninstallKey, L"DisplayName"));
+  EXPECT_TRUE(SamePath(install_, MachineValue(kUninstallKey, L"InstallLocation")));
+  const std::wstring uninstall = MachineValue(kUninstallKey, L"UninstallString");
+  EXPECT_EQ(0u, uninstall.find(L"\"" + install_ + L"\\Launcher.exe\" /uninstall \""))
+      << Narrow(uninstall);
+  EXPECT_TRUE(KeyGrantsUsers(kRegPath));
+  EXPECT_TRUE(KeyGrantsUsers(slots));
+  const test::ShortcutContent shortcut = test::ReadShortcut(
+      test::SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + kFullName + L"\\" + kFullName + L".lnk");
+  EXPECT_TRUE(shortcut.loaded);
+  EXPECT_TRUE(SamePath(install_ + L"\\Launcher.exe", shortcut.target)) << Narrow(shortcut.target);
+
+  // The launcher copied itself with its distributor's values, the update
+  // run filled the installation and started the client with its identity.
+  EXPECT_EQ(test::ReadFileBytes(launcher), test::ReadFileBytes(install_ + L"\\Launcher.exe"));
+  ExpectInstalled(client);
+  const std::string commandLine = ClientCommandLine();
+  EXPECT_NE(std::string::npos,
+            commandLine.find(Narrow(install_ + L"\\GameClient.exe")))
+      << commandLine;
+  EXPECT_NE(std::string::npos, commandLine.find(" -appID \"AppID_Talvex Online_")) << commandLine;
+  EXPECT_FALSE(Exists(install_ + L"\\guest.dat"));
+}
+
+std::string ThemeName(const ::testing::TestParamInfo<const wchar_t*>& info) {
+  return core::WideToUtf8(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, StandardInstall, ::testing::Values(L"classic", L"compact"),
+                         ThemeName);
+
+// The classic theme's pages: portable chosen on the terms page, a folder
+// that does not exist typed into the destination page.
+TEST_F(InstallTest, PortableFirstInstallationIntoANewFolder) {
+  const std::vector<test::TreeFile> client = ClientFiles();
+  BuildRelease(client, "r1");
+  const std::wstring launcher = LauncherInDownloads();
+  install_ = PortableParent() + L"\\new\\Talvex \u00e9";
+  ASSERT_FALSE(Exists(install_));
+  ASSERT_TRUE(StartFromDownloads()) << DownloadsLogs();
+  Click(kGuest);
+  Click(kAgree);
+  HWND field = WaitForControl(kFolderField);
+  ASSERT_TRUE(field);
+  ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(install_.c_str()));
+  Click(kNext);
+  Click(kNextIcons);
+  ASSERT_TRUE(WaitFor([&] { return Exists(install_ + L"\\GameClient.exe"); })) << DownloadsLogs();
+
+  EXPECT_TRUE(Exists(install_ + L"\\guest.dat"));
+  EXPECT_EQ("", test::ReadFileBytes(install_ + L"\\guest.dat"));
+  EXPECT_EQ(test::ReadFileBytes(launcher), test::ReadFileBytes(install_ + L"\\Launcher.exe"));
+
+  const std::wstring target = install_ + L"\\Launcher.exe";
+  const std::wstring desktopLink =
+      test::SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\" + kFullName + L".lnk";
+  const test::ShortcutContent desktop = test::ReadShortcut(desktopLink);
+  EXPECT_TRUE(desktop.loaded);
+  EXPECT_TRUE(SamePath(target, desktop.target)) << Narrow(desktop.target);
+  const std::wstring programs = test::SpecialFolder(CSIDL_PROGRAMS);
+  const test::ShortcutContent start = test::ReadShortcut(programs + L"\\" + kFullName + L".lnk");
+  EXPECT_TRUE(SamePath(target, start.target)) << Narrow(start.target);
+  const test::ShortcutContent uninstall =
+      test::ReadShortcut(programs + L"\\Uninstall " + kFullName + L".lnk");
+  EXPECT_TRUE(SamePath(target, uninstall.target)) << Narrow(uninstall.target);
+  EXPECT_EQ(L"/uninstall \"" + desktopLink + L"\"", uninstall.arguments);
+
+  // Nothing registered: no slot, no uninstall entry, no all-users shortcut.
+  core::CRegKey product;
+  EXPECT_FALSE(product.Open(HKEY_LOCAL_MACHINE, std::wstring(kRegPath) + L"\\Install"));
+  EXPECT_FALSE(product.Open(HKEY_LOCAL_MACHINE, kUninstallKey));
+  EXPECT_FALSE(Exists(test::SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + kFullName + L".lnk"));
+}
+
+// A folder of three characters is no installation folder: nothing is made
+// there and the player stays on the installer's pages.
+TEST_F(InstallTest, ADriveRootIsRefusedAsThePortableFolder) {
+  BuildRelease(ClientFiles(), "r1");
+  LauncherInDownloads();
+  ASSERT_TRUE(StartFromDownloads());
+  Click(kGuest);
+  Click(kAgree);
+  HWND field = WaitForControl(kFolderField);
+  ASSERT_TRUE(field);
+  ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\"));
+  Click(kNext);
+  Click(kNextIcons);
+  ASSERT_TRUE(WaitFor([this] {
+    return DownloadsLogs().find("Unable create dest directory") != std::string::npos;
+  })) << DownloadsLogs();
+  EXPECT_FALSE(Exists(L"C:\\guest.dat"));
+  EXPECT_FALSE(Exists(L"C:\\Launcher.exe"));
+  EXPECT_FALSE(Exists(test::SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\" + kFullName + L".lnk"));
+  EXPECT_TRUE(::IsWindow(dialog_));
+}
+
+// Wine enforces no access lists and the tests run as the prefix's
+// administrator, so an entry standing where the write test's file goes
+// stands for a folder the user may not write.
+TEST_F(InstallTest, UpdateOfAStandardInstallationAsksTheAssistantForRights) {
+  const std::vector<test::TreeFile> client = ClientFiles();
+  BuildRelease(client, "r1");
+  const std::wstring launcher = BrandLauncher(root_ / L"Launcher.exe");
+  ASSERT_TRUE(test::CopyFileTo(launcher, install_ + L"\\Launcher.exe"));
+  ASSERT_TRUE(test::MakeFolder(install_ + L"\\$test.bat"));
+  core::CRegKey slots;
+  ASSERT_TRUE(slots.Create(HKEY_LOCAL_MACHINE, std::wstring(kRegPath) + L"\\Install"));
+  ASSERT_TRUE(slots.WriteString(L"Directory", install_));
+  slots.Close();
+
+  EXPECT_EQ(0, RunLauncher()) << Logs();
+  EXPECT_NE(std::string::npos, Logs().find("::eLauncherCmd_GetRights")) << Logs();
+  EXPECT_TRUE(KeyGrantsUsers(std::wstring(kRegPath) + L"\\Install"));
+  ExpectInstalled(client);
+  EXPECT_NE(std::string::npos, ClientCommandLine().find(" -server ")) << Logs();
+}
+
+// A portable installation has no assistant to ask: the player is told and
+// nothing is downloaded.
+TEST_F(InstallTest, APortableInstallationWithoutRightsIsNotUpdated) {
+  BuildRelease(ClientFiles(), "r1");
+  MakeInstallation(BrandLauncher(root_ / L"Launcher.exe"), {});
+  ASSERT_TRUE(test::MakeFolder(install_ + L"\\$test.bat"));
+  ASSERT_TRUE(StartIn(install_));
+  ASSERT_TRUE(WaitFor([this] { return Logs().find("You don't have rights") != std::string::npos; }))
+      << Logs();
+  EXPECT_TRUE(::IsWindow(dialog_));
+  test::PostLauncherExit(dialog_);
+  EXPECT_EQ(0, WaitForLauncher());
+  EXPECT_EQ(std::string::npos, Logs().find("eLauncherCmd_GetRights")) << Logs();
+  EXPECT_TRUE(NewFileRequests().empty());
+  EXPECT_FALSE(Exists(install_ + L"\\GameClient.exe"));
+}
+
+}  // namespace
+}  // namespace e2e
