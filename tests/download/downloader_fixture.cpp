@@ -164,15 +164,7 @@ bool DownloaderFixture::WaitFinished() {
 
 std::string DownloaderFixture::LogText() const {
   // The log stays open for writing.
-  core::CScopedHandle file(::CreateFileW((folder_ / L"launcher.log").c_str(), GENERIC_READ,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-  std::string text;
-  char buffer[65536];
-  DWORD read = 0;
-  while (file.IsValid() && ::ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read)
-    text.append(buffer, read);
-  return text;
+  return ReadSharedFile(folder_ / L"launcher.log");
 }
 
 }  // namespace test

@@ -166,10 +166,7 @@ TEST_F(PortableUninstall, NoSystemOrUserFolderIsDeletedEvenWithTheInstallationsF
   CopyLauncher(runner + L"\\Launcher.exe");
   for (const test::RefusedFolder& c : test::RefusedFolders()) {
     SCOPED_TRACE(c.kind);
-    ASSERT_EQ(test::UnsafeForDeletionTests(c.folder), "");
-    ASSERT_NE(shell::CheckInstallationFolder(c.folder, L"Launcher.exe"),
-              shell::FolderVerdict::Accepted)
-        << Narrow(c.folder);
+    ASSERT_EQ("", test::CheckRefusedFolder(c.folder));
     const std::vector<std::wstring> files = {c.folder + L"\\uninstall e2e marker.txt",
                                              c.folder + L"\\guest.dat",
                                              c.folder + L"\\Launcher.exe"};

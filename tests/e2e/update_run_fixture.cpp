@@ -15,7 +15,6 @@ namespace e2e {
 namespace {
 
 const wchar_t kClientClass[] = L"Talvex Game Client Window Class";
-const DWORD kPollMs = 50;
 
 void CollectLogs(const std::wstring& folder, std::string* text) {
   WIN32_FIND_DATAW found;
@@ -116,12 +115,7 @@ long UpdateRunTest::RunLauncher(const std::wstring& arguments) {
 }
 
 bool UpdateRunTest::WaitFor(const std::function<bool()>& condition) {
-  const DWORD start = ::GetTickCount();
-  while (!condition()) {
-    if (::GetTickCount() - start > test::kLauncherHangGuardMs) return false;
-    ::Sleep(kPollMs);
-  }
-  return true;
+  return test::WaitUntil(condition, test::kLauncherHangGuardMs);
 }
 
 std::string UpdateRunTest::Logs() const { return LogsIn(install_); }

@@ -248,10 +248,7 @@ TEST_F(UninstallerThread, TheFilesAndShortcutsGoWithProgressAtItsPace) {
 TEST_F(UninstallerThread, SystemAndUserFoldersAreNeverDeleted) {
   for (const test::RefusedFolder& c : test::RefusedFolders()) {
     SCOPED_TRACE(c.kind);
-    ASSERT_EQ(test::UnsafeForDeletionTests(c.folder), "");
-    ASSERT_NE(shell::CheckInstallationFolder(c.folder, L"Launcher.exe"),
-              shell::FolderVerdict::Accepted)
-        << Narrow(c.folder);
+    ASSERT_EQ("", test::CheckRefusedFolder(c.folder));
     const std::wstring marker = c.folder + L"\\uninstaller test marker " +
                                 std::to_wstring(::GetCurrentProcessId()) + L".txt";
     ASSERT_TRUE(test::WriteFileBytes(marker, "keep")) << Narrow(marker);

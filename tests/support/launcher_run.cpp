@@ -6,24 +6,12 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "support/child_process.h"
+#include "support/temp_folder.h"
 
 namespace test {
 namespace {
 
 const DWORD kPollMs = 50;
-
-// A log the launcher is still writing.
-std::string ReadOpenLog(const std::wstring& path) {
-  core::CScopedFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                             OPEN_EXISTING, 0, nullptr));
-  std::string text;
-  char block[4096];
-  DWORD read = 0;
-  while (file.IsValid() && ::ReadFile(file.Get(), block, sizeof block, &read, nullptr) && read)
-    text.append(block, read);
-  return text;
-}
 
 }  // namespace
 
@@ -32,7 +20,7 @@ std::string LauncherLogs(const std::wstring& folder, const std::wstring& mask) {
   WIN32_FIND_DATAW found;
   core::CScopedFindHandle search(::FindFirstFileW((folder + L"\\" + mask).c_str(), &found));
   if (!search.IsValid()) return text;
-  do text += ReadOpenLog(folder + L"\\" + found.cFileName) + "\n";
+  do text += ReadSharedFile(folder + L"\\" + found.cFileName) + "\n";
   while (::FindNextFileW(search.Get(), &found));
   return text;
 }

@@ -4,6 +4,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include "assistant/shell/install_guard.h"
 #include "core/file.h"
 #include "core/handle.h"
 #include "core/text.h"
@@ -53,6 +54,14 @@ std::string UnsafeForDeletionTests(const std::wstring& folder) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return "missing: " + name;
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return "a link: " + name;
   return std::string();
+}
+
+std::string CheckRefusedFolder(const std::wstring& folder) {
+  const std::string unsafe = UnsafeForDeletionTests(folder);
+  if (!unsafe.empty()) return unsafe;
+  if (shell::CheckInstallationFolder(folder, L"Launcher.exe") == shell::FolderVerdict::Accepted)
+    return "the installation guard accepts " + core::WideToUtf8(folder);
+  return "";
 }
 
 }  // namespace test

@@ -22,4 +22,9 @@ std::vector<RefusedFolder> RefusedFolders();
 // link. Empty when it is safe.
 std::string UnsafeForDeletionTests(const std::wstring& folder);
 
+// Empty when folder is safe to hand to a deleting test and the
+// installation guard refuses it (for an installation of "Launcher.exe");
+// otherwise what is wrong.
+std::string CheckRefusedFolder(const std::wstring& folder);
+
 }  // namespace test
