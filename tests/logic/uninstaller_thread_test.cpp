@@ -28,6 +28,7 @@ namespace {
 const DWORD kResultWaitMs = 120000;
 // What the pace rule allows between two progress messages.
 const DWORD kMinimumGapMs = 56;
+const DWORD kClockSlackMs = 1;
 
 std::string Narrow(const std::wstring& text) { return core::WideToUtf8(text); }
 
@@ -236,7 +237,9 @@ TEST_F(UninstallerThread, TheFilesAndShortcutsGoWithProgressAtItsPace) {
     EXPECT_GT(progress[i].value, progress[i - 1].value);
     if (progress[i].value != 100) {
       EXPECT_LE(progress[i].value, 99);
-      EXPECT_GE(progress[i].time - progress[i - 1].time, kMinimumGapMs);
+      // The thread paces by GetTickCount; a message's time is stamped by the
+      // Wine server's own clock, which may read up to a millisecond apart.
+      EXPECT_GE(progress[i].time - progress[i - 1].time + kClockSlackMs, kMinimumGapMs);
     }
   }
 }
