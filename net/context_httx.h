@@ -109,8 +109,9 @@ class CContextHttx : public IContextHttx, public CContextBase {
   void ReadStep(CRequestHttx* request);
   static bool SetReadTarget(CRequestHttx* request);
   static DWORD CommitRead(CRequestHttx* request);
-  // Ends the reading of a body over the request's bound.
-  void TooLarge(CRequestHttx* request);
+  // Ends the reading with the transport's own error (no room for the body,
+  // or a body over the request's bound).
+  void FailRead(CRequestHttx* request, DWORD error);
   void QueryAnswer(CRequestHttx* request);
   void Finish(CRequestHttx* request);
   bool PostResume(CRequestHttx* request);

@@ -249,7 +249,7 @@ void CContextHttx::ReadStep(CRequestHttx* r) {
     // room for one step only.
     r->announcedLength_ = AnnouncedLength(r, r->handle_.Get());
     if (r->maxResponse_ && r->announcedLength_ > r->maxResponse_) {
-      TooLarge(r);
+      FailRead(r, ERROR_FILE_TOO_LARGE);
       return;
     }
     const uint64_t presize = std::min(r->announcedLength_, r->streamed_ ? stepBytes : kMaxPresize);
@@ -270,7 +270,7 @@ void CContextHttx::ReadStep(CRequestHttx* r) {
     if (r->read_.lpvBuffer) {
       const DWORD got = CommitRead(r);
       if (r->maxResponse_ && r->received_ > r->maxResponse_) {
-        TooLarge(r);
+        FailRead(r, ERROR_FILE_TOO_LARGE);
         return;
       }
       r->cycleBytes_ += got;
@@ -310,10 +310,7 @@ void CContextHttx::ReadStep(CRequestHttx* r) {
       return;
     }
     if (!SetReadTarget(r)) {
-      QueryAnswer(r);
-      r->error_ = ERROR_INSUFFICIENT_BUFFER;
-      r->result_ = kHttxResultFailed;
-      r->stage_ = eHttxStage_Done;
+      FailRead(r, ERROR_INSUFFICIENT_BUFFER);
       return;
     }
     if (::InternetReadFileExA(handle, &r->read_, IRF_ASYNC, r->callbackValue_)) continue;
@@ -362,9 +359,9 @@ DWORD CContextHttx::CommitRead(CRequestHttx* r) {
   return got;
 }
 
-void CContextHttx::TooLarge(CRequestHttx* r) {
+void CContextHttx::FailRead(CRequestHttx* r, DWORD error) {
   QueryAnswer(r);
-  r->error_ = ERROR_FILE_TOO_LARGE;
+  r->error_ = error;
   r->result_ = kHttxResultFailed;
   r->stage_ = eHttxStage_Done;
 }

@@ -43,19 +43,22 @@ void RecordingNotify::OnUpdateXmlData(const core::CBuffer& response) {
   Data("OnUpdateXmlData", response);
 }
 
+void RecordingNotify::CountPart(const core::CBuffer& bytes) {
+  partBytes += bytes.Size();
+  partCrc = Crc32Update(bytes.Data(), bytes.Size(), partCrc);
+}
+
 void RecordingNotify::OnUpdateBlock(const core::CBuffer& block) {
   if (calls.empty() || calls.back() != "OnUpdateBlock") calls.push_back("OnUpdateBlock");
   ++blocks;
   largestBlock = std::max(largestBlock, block.Size());
-  partBytes += block.Size();
-  partCrc = Crc32Update(block.Data(), block.Size(), partCrc);
+  CountPart(block);
   if (keepBytes) rangeData += BufferText(block);
 }
 
 void RecordingNotify::OnUpdatePart(const core::CBuffer& response, bool failed) {
   calls.push_back(failed ? "OnUpdatePart failed" : "OnUpdatePart");
-  partBytes += response.Size();
-  partCrc = Crc32Update(response.Data(), response.Size(), partCrc);
+  CountPart(response);
   if (keepBytes) data = rangeData + BufferText(response);
   rangeData.clear();
   if (!failed) finished = true;

@@ -67,6 +67,8 @@ class RecordingNotify : public download::IDownloaderNotify {
 
  private:
   void Data(const char* call, const core::CBuffer& response);
+  // Counts update bytes into partBytes and partCrc.
+  void CountPart(const core::CBuffer& bytes);
 };
 
 class DownloaderFixture : public ::testing::Test {
