@@ -7,6 +7,7 @@
 #include "core/config/slots.h"
 #include "core/executable_version.h"
 #include "core/file.h"
+#include "core/handle.h"
 #include "core/run_command.h"
 #include "core/text.h"
 #include "logic/init_values.h"
@@ -27,9 +28,8 @@ bool RuntimeDllsLoad() {
       L"api-ms-win-crt-string-l1-1-0.dll", L"api-ms-win-core-memory-l1-1-0.dll"};
   bool all = true;
   for (const wchar_t* dll : kDlls) {
-    HMODULE module = ::LoadLibraryW(dll);
-    if (module) ::FreeLibrary(module);
-    else all = false;
+    core::CScopedModule module(::LoadLibraryW(dll));
+    if (!module) all = false;
   }
   return all;
 }
