@@ -8,6 +8,7 @@
 #include "assistant/shell/install_guard.h"
 #include "assistant/install_rights.h"
 #include "assistant/kill_client.h"
+#include "core/file.h"
 
 namespace assistant {
 
@@ -82,9 +83,7 @@ void CAssistant::StepProgress() {
 
 bool CAssistant::GetRights(bool withProgress) {
   const std::wstring folder = core::FieldText(request_.record.chInstallFolder);
-  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return Fail(core::CntFoundDir);
+  if (!core::FolderExists(folder)) return Fail(core::CntFoundDir);
   // Opening a system or user folder to every user would hand them the
   // machine or another user's files.
   const shell::FolderVerdict verdict = shell::CheckRightsFolder(folder);

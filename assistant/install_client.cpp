@@ -4,6 +4,7 @@
 
 #include "assistant/shell/folder_tree.h"
 #include "assistant/uninstall_entry.h"
+#include "core/file.h"
 
 namespace assistant {
 
@@ -13,23 +14,18 @@ namespace {
 // installation must not keep.
 const wchar_t* const kStaleFiles[] = {L"guest.dat", L"addpkg.dat", L"applist.dat"};
 
-bool IsFolder(const std::wstring& path) {
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // A slot naming a folder that is gone or empty frees it.
 bool IsStaleSlot(const std::wstring& folder) {
-  return folder.size() < kShortestInstallFolder || !IsFolder(folder) ||
+  return folder.size() < kShortestInstallFolder || !core::FolderExists(folder) ||
          shell::IsFolderEmpty(folder);
 }
 
 bool CreateFolderWithParents(const std::wstring& folder) {
-  if (IsFolder(folder)) return true;
+  if (core::FolderExists(folder)) return true;
   const size_t separator = folder.find_last_of(L"\\/");
   if (separator != std::wstring::npos && separator > 2)
     CreateFolderWithParents(folder.substr(0, separator));
-  return ::CreateDirectoryW(folder.c_str(), nullptr) || IsFolder(folder);
+  return ::CreateDirectoryW(folder.c_str(), nullptr) || core::FolderExists(folder);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "assistant/install_slots.h"
 #include "assistant/shell/folder_tree.h"
 #include "core/registry.h"
+#include "core/text.h"
 
 namespace assistant {
 
@@ -60,7 +61,8 @@ void SetRightsBelow(const std::wstring& folder, const std::wstring& finalFolder,
     // does not mark the link (the final path tells).
     const std::wstring path = folder + L"\\" + data.cFileName;
     const std::wstring expected = finalFolder + L"\\" + data.cFileName;
-    if (shell::IsLinkEntry(data) || !shell::SamePath(shell::FinalPath(path), expected)) return true;
+    if (shell::IsLinkEntry(data) || !core::SameTextIgnoringCase(shell::FinalPath(path), expected))
+      return true;
     SetDacl(path, security);
     if (isFolder) SetRightsBelow(path, expected, security, countFiles, progress);
     return true;

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
+#include "core/text.h"
+
 namespace assistant {
 
 namespace {
 
 const wchar_t kInstallSubkey[] = L"\\Install";
 const size_t kLongestSlotValue = 1023;
-
-bool SameFolder(const std::wstring& a, const std::wstring& b) {
-  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
 
 }  // namespace
 
@@ -62,7 +59,7 @@ bool CInstallSlots::Read(const std::wstring& regPath, OpenMode mode) {
 int CInstallSlots::Find(const std::wstring& folder) const {
   const std::wstring wanted = NormaliseFolder(folder);
   for (int slot = 0; slot < kSlotCount; ++slot)
-    if (!folders_[slot].empty() && SameFolder(folders_[slot], wanted)) return slot;
+    if (!folders_[slot].empty() && core::SameTextIgnoringCase(folders_[slot], wanted)) return slot;
   return -1;
 }
 

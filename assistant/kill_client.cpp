@@ -4,6 +4,7 @@
 #include <psapi.h>
 
 #include "core/handle.h"
+#include "core/text.h"
 
 namespace assistant {
 
@@ -25,10 +26,6 @@ std::wstring MainModulePath(HANDLE process) {
   return path;
 }
 
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-  return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
 bool EndProcess(HANDLE process) {
   if (::TerminateProcess(process, 0)) return true;
   const DWORD error = ::GetLastError();
@@ -48,7 +45,7 @@ bool KillClient(const std::wstring& executablePath) {
     if (ids[i] == 0 || ids[i] == self) continue;
     core::CScopedHandle process(::OpenProcess(kProcessAccess, FALSE, ids[i]));
     if (!process.IsValid()) continue;
-    if (!SamePath(MainModulePath(process.Get()), executablePath)) continue;
+    if (!core::SameTextIgnoringCase(MainModulePath(process.Get()), executablePath)) continue;
     if (!EndProcess(process.Get())) return false;
   }
   return true;

@@ -36,8 +36,13 @@ CFileT<wchar_t> OpenFile(const std::wstring& path, DWORD access, DWORD share,
                          DWORD disposition, DWORD flags = FILE_ATTRIBUTE_NORMAL);
 
 bool FileExists(const std::wstring& path);
+bool FolderExists(const std::wstring& path);
 // True when anything, a file or a folder, stands under path.
 bool PathExists(const std::wstring& path);
+
+// The temporary folder with its trailing backslash; empty when the system
+// gives none that fits MAX_PATH.
+std::wstring TemporaryFolder();
 
 // The folder of path, without the last separator ("\\" or "/"); empty when
 // path has none.

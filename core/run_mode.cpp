@@ -4,6 +4,7 @@
 
 #include "core/file.h"
 #include "core/run_command.h"
+#include "core/text.h"
 
 namespace core {
 namespace {
@@ -12,10 +13,6 @@ bool HasGuestMark(const std::wstring& folder) {
   std::wstring f = folder;
   while (!f.empty() && (f.back() == L'\\' || f.back() == L'/')) f.pop_back();
   return !f.empty() && core::FileExists(f + L"\\guest.dat");
-}
-
-bool SameNameIgnoringCase(const std::wstring& a, const wchar_t* b) {
-  return ::CompareStringOrdinal(a.c_str(), -1, b, -1, TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -60,7 +57,7 @@ RunModeDecision DecideRunMode(int rc, const std::wstring& rcArgument, const std:
   for (const std::wstring& each : registeredFolders)
     if (NormalizeFolder(each) == normalized) registered = true;
   const std::wstring fileName = FileNameOf(exePath);
-  const bool named = SameNameIgnoringCase(fileName, L"Launcher.exe");
+  const bool named = SameTextIgnoringCase(fileName, L"Launcher.exe");
 
   if (rc == rcDownload) {
     if (!named || !(d.guest || registered)) {
@@ -75,7 +72,7 @@ RunModeDecision DecideRunMode(int rc, const std::wstring& rcArgument, const std:
     return d;
   }
 
-  const bool tempCopy = !named && SameNameIgnoringCase(fileName, L"Launcher.tmp.exe");
+  const bool tempCopy = !named && SameTextIgnoringCase(fileName, L"Launcher.tmp.exe");
   if (!named && !tempCopy) d.guest = false;
   if ((named || tempCopy) && d.guest) write(L"  Portable, ", false);
   if (rc == rcUninstallGuest) d.guest = true;

@@ -33,4 +33,9 @@ std::wstring Utf8ToWide(const std::string& text) { return ToWide(CP_UTF8, text);
 std::wstring AnsiToWide(const std::string& text) { return ToWide(CP_THREAD_ACP, text); }
 std::string WideToAnsi(const std::wstring& text) { return FromWide(CP_THREAD_ACP, text); }
 
+bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace core

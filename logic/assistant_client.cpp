@@ -21,12 +21,6 @@ std::wstring CommandText(uint32_t command) {
 
 }  // namespace
 
-std::wstring TemporaryFolder() {
-  wchar_t folder[MAX_PATH + 1] = {};
-  const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
-  return length && length <= MAX_PATH ? folder : L"";
-}
-
 std::wstring ChooseAssistantPath(const std::wstring& folder) {
   const std::wstring plain = folder + L"LauncherAssistant.exe";
   if (!core::PathExists(plain)) return plain;
@@ -53,7 +47,7 @@ CAssistantClient::RunResult CAssistantClient::RunAssistant(uint32_t command, HWN
 
 bool CAssistantClient::CopyAssistant(const std::wstring& executable) {
   Log(L"Unpacking LauncherAssistant to temp .. ", false);
-  if (copyPath_.empty()) copyPath_ = ChooseAssistantPath(TemporaryFolder());
+  if (copyPath_.empty()) copyPath_ = ChooseAssistantPath(core::TemporaryFolder());
   const DWORD attributes = ::GetFileAttributesW(copyPath_.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     ::SetFileAttributesW(copyPath_.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
@@ -84,7 +78,7 @@ bool CAssistantClient::StartAssistant(HWND window) {
   wchar_t parameters[32];
   std::swprintf(parameters, 32, L"/assistant %d",
                 static_cast<int>(reinterpret_cast<intptr_t>(window)));
-  const std::wstring folder = TemporaryFolder();
+  const std::wstring folder = core::TemporaryFolder();
   Log(L"Run LauncherAssistant .. ", false);
   SHELLEXECUTEINFOW info = {};
   info.cbSize = sizeof info;

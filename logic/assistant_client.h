@@ -71,8 +71,6 @@ class CAssistantClient {
   bool connected_ = false;       // the started assistant was sent its command
 };
 
-// The temporary folder with its trailing backslash.
-std::wstring TemporaryFolder();
 // "LauncherAssistant.exe" in folder, or a unique name made there with the
 // prefix "LauncherAssistant" and the extension ".exe" when that file exists.
 std::wstring ChooseAssistantPath(const std::wstring& folder);

@@ -5,6 +5,7 @@
 #include <psapi.h>
 
 #include "core/handle.h"
+#include "core/text.h"
 #include "logic/client_launch.h"
 
 namespace logic {
@@ -42,8 +43,7 @@ std::vector<DWORD> ProcessesRunning(const std::wstring& path, bool includeSelf) 
   for (DWORD i = 0; i < bytes / sizeof(DWORD); ++i) {
     if (ids[i] == 0 || (ids[i] == self && !includeSelf)) continue;
     const std::wstring image = ProcessImagePath(ids[i]);
-    if (!image.empty() && ::CompareStringOrdinal(image.c_str(), -1, path.c_str(), -1, TRUE) ==
-                              CSTR_EQUAL)
+    if (!image.empty() && core::SameTextIgnoringCase(image, path))
       matching.push_back(ids[i]);
   }
   return matching;

@@ -105,9 +105,7 @@ void ClearVirtualStore(const std::wstring& installFolder, core::CLogImplW* log) 
     return;
   }
   if (log) log->WriteLine(L"  " + path);
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  const bool found =
-      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  const bool found = core::FolderExists(path);
   if (found) shell::RemoveFolderTree(path);
   if (log) {
     log->WriteLine(found ? L" .. OK" : L" .. not found");
@@ -116,9 +114,7 @@ void ClearVirtualStore(const std::wstring& installFolder, core::CLogImplW* log) 
 }
 
 bool CanWriteFolder(const std::wstring& folder) {
-  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return false;
+  if (!core::FolderExists(folder)) return false;
   const std::wstring test = folder + L"\\" + kTestFileName;
   {
     core::CFileT<wchar_t> file = core::OpenFile(test, GENERIC_WRITE, 0, CREATE_ALWAYS);

@@ -29,10 +29,6 @@ bool CopyWholeFile(const std::wstring& source, const std::wstring& target) {
   return file.IsOpen() && core::WriteAll(file.Get(), bytes.data(), bytes.size());
 }
 
-bool SameFile(const std::wstring& a, const std::wstring& b) {
-  return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
 }  // namespace
 
 // One installation at a time: a second click while it runs changes
@@ -113,7 +109,7 @@ bool CLogic::CopyLauncherIntoInstallation() {
   }
   launcherPath_ = installFolder_ + L"\\" + core::Utf8ToWide(config_.installer.shortcutFile);
   const std::wstring self = core::ModulePath();
-  if (SameFile(self, launcherPath_)) return true;
+  if (core::SameTextIgnoringCase(self, launcherPath_)) return true;
   if (CopyWholeFile(self, launcherPath_)) {
     LogLine(L"Launcher copied to " + launcherPath_);
     return true;

@@ -17,8 +17,7 @@ namespace logic {
 namespace {
 
 bool NamedLauncherExe() {
-  return ::CompareStringOrdinal(core::FileNameOf(core::ModulePath()).c_str(), -1, L"Launcher.exe",
-                                -1, TRUE) == CSTR_EQUAL;
+  return core::SameTextIgnoringCase(core::FileNameOf(core::ModulePath()), L"Launcher.exe");
 }
 
 // The universal C runtime is there when its API sets load.

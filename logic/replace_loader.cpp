@@ -5,6 +5,7 @@
 #include "core/file.h"
 #include "core/handle.h"
 #include "core/quoted_command.h"
+#include "core/text.h"
 #include "logic/logic.h"
 
 namespace logic {
@@ -28,7 +29,7 @@ bool CLogic::replaceLoader() {
   const std::wstring exe = core::ModulePath();
   const std::wstring folder = core::FolderOf(exe);
   const std::wstring temp = folder + L"\\" + kTempName;
-  if (::CompareStringOrdinal(core::FileNameOf(exe).c_str(), -1, kTempName, -1, TRUE) != CSTR_EQUAL) {
+  if (!core::SameTextIgnoringCase(core::FileNameOf(exe), kTempName)) {
     if (core::FileExists(temp)) {
       LogLine(std::wstring(L"delete ") + kTempName);
       for (int i = 0; i < kDeleteTries && !::DeleteFileW(temp.c_str()); ++i) ::Sleep(kCopyPauseMs);

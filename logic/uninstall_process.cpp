@@ -35,11 +35,6 @@ const DWORD kUninstallerStopMs = 1000;
 const size_t kShortestFolder = 4;
 const wchar_t kLauncherFile[] = L"Launcher.exe";
 
-bool IsFolder(const std::wstring& path) {
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 }  // namespace
 
 // The route from the uninstaller page's buttons until the page wiring
@@ -84,7 +79,7 @@ void CLogic::ProcessUninstall() {
     return;
   }
   LogLine(L"Install Folder: " + installFolder_);
-  if (installFolder_.size() < kShortestFolder || !IsFolder(installFolder_)) {
+  if (installFolder_.size() < kShortestFolder || !core::FolderExists(installFolder_)) {
     AddUninstallResult(kStringCompletedWithErrors);
     LogLine(L"Process Uninstall Finished");
     ShowStep(config_.theme.singlePageMode ? kSinglePageResultStep : kResultStep);

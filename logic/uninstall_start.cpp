@@ -6,6 +6,7 @@
 #include "core/file.h"
 #include "core/handle.h"
 #include "core/quoted_command.h"
+#include "core/text.h"
 #include "logic/logic.h"
 
 namespace logic {
@@ -15,12 +16,6 @@ const wchar_t kCopyPrefix[] = L"UNS";
 const wchar_t kPlaceholderExtension[] = L".tmp";
 const wchar_t kCopyExtension[] = L".exe";
 
-std::wstring TempFolder() {
-  wchar_t folder[MAX_PATH + 1] = L"";
-  const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
-  return length && length <= MAX_PATH ? std::wstring(folder, length) : std::wstring();
-}
-
 std::wstring WithExtension(const std::wstring& path, const wchar_t* extension) {
   const size_t dot = path.rfind(L'.');
   const size_t slash = path.find_last_of(L"\\/");
@@ -28,21 +23,16 @@ std::wstring WithExtension(const std::wstring& path, const wchar_t* extension) {
   return (hasExtension ? path.substr(0, dot) : path) + extension;
 }
 
-bool SameText(const std::wstring& a, const std::wstring& b) {
-  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
-
 // Whether path is a copy made by StartTemporaryUninstaller: "UNS*.exe"
 // directly in the temporary folder.
 bool IsTemporaryUninstallerCopy(const std::wstring& path) {
   const std::wstring name = core::FileNameOf(path);
   const size_t prefix = sizeof kCopyPrefix / sizeof kCopyPrefix[0] - 1;
-  std::wstring folder = TempFolder();
+  std::wstring folder = core::TemporaryFolder();
   if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-  return !folder.empty() && SameText(core::FolderOf(path), folder) && name.size() > prefix &&
-         SameText(name.substr(0, prefix), kCopyPrefix) &&
-         SameText(WithExtension(name, kCopyExtension), name);
+  return !folder.empty() && core::SameTextIgnoringCase(core::FolderOf(path), folder) &&
+         name.size() > prefix && core::SameTextIgnoringCase(name.substr(0, prefix), kCopyPrefix) &&
+         core::SameTextIgnoringCase(WithExtension(name, kCopyExtension), name);
 }
 
 }  // namespace
@@ -59,7 +49,7 @@ bool CLogic::StartTemporaryUninstaller() {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  const std::wstring folder = TempFolder();
+  const std::wstring folder = core::TemporaryFolder();
   if (!::CreateProcessW(copy.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                         folder.c_str(), &startup, &process)) {
     LogLine(L"Failed to start temporary uninstaller, error " + std::to_wstring(::GetLastError()));
@@ -75,7 +65,7 @@ bool CLogic::StartTemporaryUninstaller() {
 // The unique name comes with a placeholder file "UNS<n>.tmp", which keeps
 // the name taken until the copy deletes it at its end.
 bool CLogic::CopyTemporaryUninstaller(std::wstring* copy, std::wstring* placeholder) {
-  const std::wstring folder = TempFolder();
+  const std::wstring folder = core::TemporaryFolder();
   wchar_t unique[MAX_PATH] = L"";
   if (folder.empty() || !::GetTempFileNameW(folder.c_str(), kCopyPrefix, 0, unique)) return false;
   *placeholder = unique;

@@ -13,8 +13,7 @@ namespace logic {
 namespace {
 
 bool IsLauncherItem(const std::string& name) {
-  return ::CompareStringOrdinal(core::Utf8ToWide(name).c_str(), -1, L"Launcher.exe", -1, TRUE) ==
-         CSTR_EQUAL;
+  return core::SameTextIgnoringCase(core::Utf8ToWide(name), L"Launcher.exe");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "assistant/shell/final_path.h"
 #include "assistant/shell/folder_tree.h"
 #include "core/handle.h"
+#include "core/text.h"
 
 namespace shell {
 
@@ -18,10 +19,6 @@ const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 bool IsFolder(const WIN32_FIND_DATAW& data) {
   return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool SameName(const std::wstring& a, const std::wstring& b) {
-  return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 // Deletes through one handle, so that what is deleted is what was checked.
@@ -43,7 +40,7 @@ void DeleteOwnFile(const std::wstring& path, const std::wstring& expected) {
         path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kShareAll, nullptr,
         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (file.IsValid()) {
-      if (!SamePath(FinalPathOf(file.Get()), expected)) return;
+      if (!core::SameTextIgnoringCase(FinalPathOf(file.Get()), expected)) return;
       if (DeleteOpenFile(file.Get())) return;
     }
     if (attempt == kDeleteAttempts) return;
@@ -69,12 +66,12 @@ void DeleteEntry(const std::wstring& folder, const std::wstring& finalFolder,
   if (IsLinkEntry(data)) {
     RemoveLink(path, data);
   } else if (IsFolder(data)) {
-    if (SamePath(FinalPath(path), expected)) {
+    if (core::SameTextIgnoringCase(FinalPath(path), expected)) {
       DeleteBelow(path, expected, std::wstring(), progress);
       if (progress.Cancelled()) return;
       ::RemoveDirectoryW(path.c_str());
     }
-  } else if (keep.empty() || !SameName(data.cFileName, keep)) {
+  } else if (keep.empty() || !core::SameTextIgnoringCase(data.cFileName, keep)) {
     DeleteOwnFile(path, expected);
   }
   progress.StepProgress();

@@ -32,9 +32,4 @@ std::wstring FinalPath(const std::wstring& path) {
   return file.IsValid() ? FinalPathOf(file.Get()) : std::wstring();
 }
 
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
-}
-
 }  // namespace shell

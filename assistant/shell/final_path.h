@@ -17,7 +17,4 @@ std::wstring FinalPath(const std::wstring& path);
 // The final path of handle's file, as FinalPath.
 std::wstring FinalPathOf(HANDLE handle);
 
-// True when a and b name the same path, without regard to case.
-bool SamePath(const std::wstring& a, const std::wstring& b);
-
 }  // namespace shell

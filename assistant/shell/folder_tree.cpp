@@ -2,6 +2,7 @@
 
 #include "core/file.h"
 #include "core/handle.h"
+#include "core/text.h"
 
 namespace shell {
 
@@ -44,7 +45,7 @@ bool ReachesItself(const std::wstring& folderOpened, const std::wstring& path,
   const std::wstring opened = OpenedPath(path);
   const std::wstring itself = folderOpened + L"\\" + data.cFileName;
   return opened.empty() ||
-         ::CompareStringOrdinal(opened.c_str(), -1, itself.c_str(), -1, TRUE) == CSTR_EQUAL;
+         core::SameTextIgnoringCase(opened, itself);
 }
 
 // A link the system lets us reach goes as a link: a folder link (junction,
@@ -119,9 +120,7 @@ void CountItems(const std::wstring& folder, int* counter) {
 }
 
 bool IsFolderEmpty(const std::wstring& folder) {
-  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return true;
+  if (!core::FolderExists(folder)) return true;
   bool empty = true;
   ForEachEntry(folder + kAllEntries, [&](const WIN32_FIND_DATAW&) {
     empty = false;

@@ -6,6 +6,7 @@
 #include "assistant/shell/shell_link.h"
 #include "assistant/shell/shortcuts.h"
 #include "assistant/shell/special_folders.h"
+#include "core/text.h"
 
 namespace shell {
 
@@ -54,8 +55,7 @@ bool StartsTarget(const ShellLink& object, const std::wstring& file, const std::
   if (FAILED(object.file.Get()->Load(file.c_str(), STGM_READ))) return false;
   wchar_t stored[MAX_PATH] = {};
   if (object.link.Get()->GetPath(stored, MAX_PATH, nullptr, 0) != S_OK) return false;
-  return ::CompareStringOrdinal(NormalisedTarget(stored).c_str(), -1, target.c_str(), -1, TRUE) ==
-         CSTR_EQUAL;
+  return core::SameTextIgnoringCase(NormalisedTarget(stored), target);
 }
 
 // Deletes the folder's shortcuts to target (no descent into subfolders);

@@ -19,10 +19,9 @@ void LogLine(core::CLogImplW* log, const std::wstring& text) {
 // A folder path (with its trailing backslash) that no file or folder has:
 // the name of a fresh temporary file, which is deleted again.
 std::wstring NewTempFolderPath() {
-  wchar_t tempPath[MAX_PATH + 1] = {};
+  const std::wstring tempPath = core::TemporaryFolder();
   wchar_t name[MAX_PATH + 1] = {};
-  DWORD length = ::GetTempPathW(MAX_PATH + 1, tempPath);
-  if (length == 0 || length > MAX_PATH || !::GetTempFileNameW(tempPath, L"FNT", 0, name))
+  if (tempPath.empty() || !::GetTempFileNameW(tempPath.c_str(), L"FNT", 0, name))
     return std::wstring();
   ::DeleteFileW(name);
   return std::wstring(name) + L"\\";

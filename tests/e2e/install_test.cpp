@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include "assistant/shell/shell_fixture.h"
+#include "core/file.h"
 #include "core/registry.h"
 #include "core/text.h"
 #include "e2e/install_fixture.h"
@@ -29,14 +30,6 @@ const int kLaunch = 12394;
 
 const wchar_t kUninstallKey[] =
     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Talvex Online 0";
-
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-  return ::CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-bool Exists(const std::wstring& path) {
-  return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 std::string Narrow(const std::wstring& text) { return core::WideToUtf8(text); }
 
@@ -72,10 +65,11 @@ TEST_P(StandardInstall, FirstInstallationFromTheDownloadsFolder) {
   // The assistant registered the installation in slot 0 with its uninstall
   // entry, opened its keys to the users and made the all-users shortcut.
   const std::wstring slots = std::wstring(kRegPath) + L"\\Install";
-  EXPECT_TRUE(SamePath(install_, MachineValue(slots, L"Directory")))
+  EXPECT_TRUE(core::SameTextIgnoringCase(install_, MachineValue(slots, L"Directory")))
       << Narrow(MachineValue(slots, L"Directory"));
   EXPECT_EQ(kFullName, MachineValue(kUninstallKey, L"DisplayName"));
-  EXPECT_TRUE(SamePath(install_, MachineValue(kUninstallKey, L"InstallLocation")));
+  EXPECT_TRUE(
+      core::SameTextIgnoringCase(install_, MachineValue(kUninstallKey, L"InstallLocation")));
   const std::wstring uninstall = MachineValue(kUninstallKey, L"UninstallString");
   EXPECT_EQ(0u, uninstall.find(L"\"" + install_ + L"\\Launcher.exe\" /uninstall \""))
       << Narrow(uninstall);
@@ -84,7 +78,8 @@ TEST_P(StandardInstall, FirstInstallationFromTheDownloadsFolder) {
   const test::ShortcutContent shortcut = test::ReadShortcut(
       test::SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + kFullName + L"\\" + kFullName + L".lnk");
   EXPECT_TRUE(shortcut.loaded);
-  EXPECT_TRUE(SamePath(install_ + L"\\Launcher.exe", shortcut.target)) << Narrow(shortcut.target);
+  EXPECT_TRUE(core::SameTextIgnoringCase(install_ + L"\\Launcher.exe", shortcut.target))
+      << Narrow(shortcut.target);
 
   // The launcher copied itself with its distributor's values, the update
   // run filled the installation and started the client with its identity.
@@ -95,7 +90,7 @@ TEST_P(StandardInstall, FirstInstallationFromTheDownloadsFolder) {
             commandLine.find(Narrow(install_ + L"\\GameClient.exe")))
       << commandLine;
   EXPECT_NE(std::string::npos, commandLine.find(" -appID \"AppID_Talvex Online_")) << commandLine;
-  EXPECT_FALSE(Exists(install_ + L"\\guest.dat"));
+  EXPECT_FALSE(core::PathExists(install_ + L"\\guest.dat"));
 }
 
 std::string ThemeName(const ::testing::TestParamInfo<const wchar_t*>& info) {
@@ -112,7 +107,7 @@ TEST_F(InstallTest, PortableFirstInstallationIntoANewFolder) {
   BuildRelease(client, "r1");
   const std::wstring launcher = LauncherInDownloads();
   install_ = PortableParent() + L"\\new\\Talvex \u00e9";
-  ASSERT_FALSE(Exists(install_));
+  ASSERT_FALSE(core::PathExists(install_));
   ASSERT_TRUE(StartFromDownloads()) << DownloadsLogs();
   Click(kGuest);
   Click(kAgree);
@@ -121,9 +116,9 @@ TEST_F(InstallTest, PortableFirstInstallationIntoANewFolder) {
   ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(install_.c_str()));
   Click(kNext);
   Click(kNextIcons);
-  ASSERT_TRUE(WaitFor([&] { return Exists(install_ + L"\\GameClient.exe"); })) << DownloadsLogs();
+  ASSERT_TRUE(WaitFor([&] { return core::PathExists(install_ + L"\\GameClient.exe"); })) << DownloadsLogs();
 
-  EXPECT_TRUE(Exists(install_ + L"\\guest.dat"));
+  EXPECT_TRUE(core::PathExists(install_ + L"\\guest.dat"));
   EXPECT_EQ("", test::ReadFileBytes(install_ + L"\\guest.dat"));
   EXPECT_EQ(test::ReadFileBytes(launcher), test::ReadFileBytes(install_ + L"\\Launcher.exe"));
 
@@ -132,20 +127,20 @@ TEST_F(InstallTest, PortableFirstInstallationIntoANewFolder) {
       test::SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\" + kFullName + L".lnk";
   const test::ShortcutContent desktop = test::ReadShortcut(desktopLink);
   EXPECT_TRUE(desktop.loaded);
-  EXPECT_TRUE(SamePath(target, desktop.target)) << Narrow(desktop.target);
+  EXPECT_TRUE(core::SameTextIgnoringCase(target, desktop.target)) << Narrow(desktop.target);
   const std::wstring programs = test::SpecialFolder(CSIDL_PROGRAMS);
   const test::ShortcutContent start = test::ReadShortcut(programs + L"\\" + kFullName + L".lnk");
-  EXPECT_TRUE(SamePath(target, start.target)) << Narrow(start.target);
+  EXPECT_TRUE(core::SameTextIgnoringCase(target, start.target)) << Narrow(start.target);
   const test::ShortcutContent uninstall =
       test::ReadShortcut(programs + L"\\Uninstall " + kFullName + L".lnk");
-  EXPECT_TRUE(SamePath(target, uninstall.target)) << Narrow(uninstall.target);
+  EXPECT_TRUE(core::SameTextIgnoringCase(target, uninstall.target)) << Narrow(uninstall.target);
   EXPECT_EQ(L"/uninstall \"" + desktopLink + L"\"", uninstall.arguments);
 
   // Nothing registered: no slot, no uninstall entry, no all-users shortcut.
   core::CRegKey product;
   EXPECT_FALSE(product.Open(HKEY_LOCAL_MACHINE, std::wstring(kRegPath) + L"\\Install"));
   EXPECT_FALSE(product.Open(HKEY_LOCAL_MACHINE, kUninstallKey));
-  EXPECT_FALSE(Exists(test::SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + kFullName + L".lnk"));
+  EXPECT_FALSE(core::PathExists(test::SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + kFullName + L".lnk"));
 }
 
 // A folder of three characters is no installation folder: nothing is made
@@ -164,9 +159,9 @@ TEST_F(InstallTest, ADriveRootIsRefusedAsThePortableFolder) {
   ASSERT_TRUE(WaitFor([this] {
     return DownloadsLogs().find("Unable create dest directory") != std::string::npos;
   })) << DownloadsLogs();
-  EXPECT_FALSE(Exists(L"C:\\guest.dat"));
-  EXPECT_FALSE(Exists(L"C:\\Launcher.exe"));
-  EXPECT_FALSE(Exists(test::SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\" + kFullName + L".lnk"));
+  EXPECT_FALSE(core::PathExists(L"C:\\guest.dat"));
+  EXPECT_FALSE(core::PathExists(L"C:\\Launcher.exe"));
+  EXPECT_FALSE(core::PathExists(test::SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\" + kFullName + L".lnk"));
   EXPECT_TRUE(::IsWindow(dialog_));
 }
 
@@ -205,7 +200,7 @@ TEST_F(InstallTest, APortableInstallationWithoutRightsIsNotUpdated) {
   EXPECT_EQ(0, WaitForLauncher());
   EXPECT_EQ(std::string::npos, Logs().find("eLauncherCmd_GetRights")) << Logs();
   EXPECT_TRUE(NewFileRequests().empty());
-  EXPECT_FALSE(Exists(install_ + L"\\GameClient.exe"));
+  EXPECT_FALSE(core::PathExists(install_ + L"\\GameClient.exe"));
 }
 
 }  // namespace

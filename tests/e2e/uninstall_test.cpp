@@ -192,7 +192,7 @@ int SlotOf(const std::wstring& folder) {
     std::wstring value;
     const std::wstring name = slot ? L"Directory" + std::to_wstring(slot) : L"Directory";
     if (key.ReadString(name.c_str(), &value) &&
-        ::CompareStringOrdinal(value.c_str(), -1, folder.c_str(), -1, TRUE) == CSTR_EQUAL)
+        core::SameTextIgnoringCase(value, folder))
       return slot;
   }
   return -1;

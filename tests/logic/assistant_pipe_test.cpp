@@ -68,7 +68,7 @@ class AssistantPipe : public ::testing::Test {
     temp_ = folder_.Path() + L"\\";
     ::SetEnvironmentVariableW(L"TMP", folder_.Path().c_str());
     ::SetEnvironmentVariableW(L"TEMP", folder_.Path().c_str());
-    ASSERT_EQ(logic::TemporaryFolder(), temp_);
+    ASSERT_EQ(core::TemporaryFolder(), temp_);
     log_.SetUtf8(true);
     log_.SetFlushEachWrite(true);
     ASSERT_TRUE(log_.Open((folder_ / L"launcher.log").c_str()));
