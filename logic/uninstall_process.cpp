@@ -80,9 +80,8 @@ void CLogic::ProcessUninstall() {
   }
   LogLine(L"Install Folder: " + installFolder_);
   if (installFolder_.size() < kShortestFolder || !core::FolderExists(installFolder_)) {
-    AddUninstallResult(kStringCompletedWithErrors);
     LogLine(L"Process Uninstall Finished");
-    ShowStep(config_.theme.singlePageMode ? kSinglePageResultStep : kResultStep);
+    OnUninstallFinished(false);
     return;
   }
   uninstaller_.SetSettings({dialog_.Window(), uninstallPath_, installFolder_, kLauncherFile,
