@@ -8,6 +8,8 @@
 #   bench_on_exit 'command'   run command on the way out
 #   bench_wine_start          display and Wine server, stopped on the way out
 #                             (a server that was already running is left be)
+#   bench_nginx ROOT WORK     nginx on 127.0.0.1 serving ROOT (its own files
+#                             in WORK), stopped on the way out; sets $port
 source "$root/tools/wine-env.sh"
 
 _bench_cleanups=()
@@ -40,4 +42,14 @@ bench_wine_start() {
   if [ -n "${_wine_xvfb:-}" ]; then
     bench_on_exit 'kill "$_wine_xvfb" 2>/dev/null; wait "$_wine_xvfb" 2>/dev/null'
   fi
+}
+
+bench_nginx() {
+  mkdir -p "$1" "$2/nginx"
+  python3 "$root/tests/support/nginx.py" --port-file "$2/port" --root "$1" --work "$2/nginx" \
+    </dev/null &
+  _bench_nginx=$!
+  bench_on_exit 'kill "$_bench_nginx" 2>/dev/null; wait "$_bench_nginx" 2>/dev/null'
+  for _ in $(seq 100); do [ -s "$2/port" ] && break; sleep 0.1; done
+  port=$(cut -d' ' -f1 "$2/port")
 }

@@ -18,14 +18,9 @@ source "$root/tools/bench/bench_env.sh"
 work=$(mktemp -d)
 bench_on_exit 'rm -rf "$work"'
 
-mkdir -p "$work/root" "$work/nginx"
+mkdir -p "$work/root"
 truncate -s 1G "$work/root/big.bin"
-python3 "$root/tests/support/nginx.py" --port-file "$work/port" --root "$work/root" \
-  --work "$work/nginx" </dev/null &
-nginx_pid=$!
-bench_on_exit 'kill "$nginx_pid" 2>/dev/null; wait "$nginx_pid" 2>/dev/null'
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
-port=$(cut -d' ' -f1 "$work/port")
+bench_nginx "$work/root" "$work"
 url="http://127.0.0.1:$port/big.bin"
 echo "== $url (1 GiB), $rounds rounds"
 

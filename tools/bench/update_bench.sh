@@ -82,13 +82,7 @@ run_launcher() {
 
 bench_wine_start
 nginx_root="$work/serve"
-mkdir -p "$nginx_root" "$work/nginx"
-python3 "$root/tests/support/nginx.py" --port-file "$work/port" --root "$nginx_root" \
-  --work "$work/nginx" </dev/null &
-nginx_pid=$!
-bench_on_exit 'kill "$nginx_pid" 2>/dev/null; wait "$nginx_pid" 2>/dev/null'
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
-port=$(cut -d' ' -f1 "$work/port")
+bench_nginx "$nginx_root" "$work"
 
 "$wine" "$build/Brand.exe" "$(windows_path "$build/Launcher.exe")" set \
   "SERVER_URL=http://127.0.0.1:$port/" UPDATE_PATH=/game/ \
