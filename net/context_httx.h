@@ -107,7 +107,7 @@ class CContextHttx : public IContextHttx, public CContextBase {
   // operation is pending, else it is finished.
   void Read(CRequestHttx* request);
   void ReadStep(CRequestHttx* request);
-  static bool SetReadTarget(CRequestHttx* request);
+  static bool SetReadTarget(CRequestHttx* request, uint32_t limit);
   static DWORD CommitRead(CRequestHttx* request);
   // Ends the reading with the transport's own error (no room for the body,
   // or a body over the request's bound).

@@ -309,7 +309,11 @@ void CContextHttx::ReadStep(CRequestHttx* r) {
       if (r->IsRedirect()) ++r->redirects_;
       return;
     }
-    if (!SetReadTarget(r)) {
+    // A streamed step hands on no more than stepBytes: its last read is cut
+    // to what the step has left (while the step can end at all).
+    const uint32_t stepRoom =
+        r->streamed_ && r->cycleBytes_ < stepBytes ? stepBytes - r->cycleBytes_ : 0;
+    if (!SetReadTarget(r, stepRoom)) {
       FailRead(r, ERROR_INSUFFICIENT_BUFFER);
       return;
     }
@@ -327,7 +331,8 @@ void CContextHttx::ReadStep(CRequestHttx* r) {
 
 // A streamed request reads into its own fixed buffer, never into the body:
 // the client may take the body while a read of WinInet is outstanding.
-bool CContextHttx::SetReadTarget(CRequestHttx* r) {
+// limit: the most bytes the read may take; 0 for no limit.
+bool CContextHttx::SetReadTarget(CRequestHttx* r, uint32_t limit) {
   const uint32_t need = ReadSize(r, r->available_, r->readBlock_, r->announcedLength_);
   core::CBuffer& target = r->streamed_ ? r->readBuffer_ : r->response_;
   if (r->streamed_) {
@@ -337,7 +342,8 @@ bool CContextHttx::SetReadTarget(CRequestHttx* r) {
     return false;
   }
   if (r->adaptiveBlock_) r->readStart_ = core::UnixTimeMs();
-  const uint32_t size = r->readBlock_ ? std::min(r->readBlock_, target.FreeSpace()) : target.FreeSpace();
+  uint32_t size = r->readBlock_ ? std::min(r->readBlock_, target.FreeSpace()) : target.FreeSpace();
+  if (limit) size = std::min(size, limit);
   r->read_.lpvBuffer = target.Tail(size);
   r->read_.dwBufferLength = size;
   return true;

@@ -342,7 +342,8 @@ TEST_F(DownloaderTest, ServerCertificates) {
 TEST_F(DownloaderTest, LargePackArrivesInBoundedBlocks) {
   const uint64_t kSize = 500ull << 20;
   const uint32_t kRange = 32u << 20;
-  // One reading step of the transport and one read.
+  // At most a reading step of the transport (4 MiB) and a small block
+  // gathered before it, well within this.
   const uint32_t kLargestBlock = 8u << 20;
   const std::wstring path = release_ / L"upd\\big.pack";
   {
