@@ -11,7 +11,7 @@
 
 #include "assistant/assistant_request.h"
 #include "assistant/install_slots.h"
-#include "assistant/shell/work_progress.h"
+#include "shell/work_progress.h"
 #include "core/progress_throttle.h"
 #include "core/log/launcher_log.h"
 #include "core/pipe_endpoint.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "assistant/shell/install_guard.h"
+#include "shell/install_guard.h"
 #include "assistant/install_rights.h"
 #include "assistant/kill_client.h"
 #include "core/file.h"

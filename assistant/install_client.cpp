@@ -2,7 +2,7 @@
 // rights, its uninstall entry and its shortcuts.
 #include "assistant/assistant.h"
 
-#include "assistant/shell/folder_tree.h"
+#include "shell/folder_tree.h"
 #include "assistant/uninstall_entry.h"
 #include "core/file.h"
 

@@ -1,8 +1,8 @@
 #include "assistant/install_rights.h"
 
-#include "assistant/shell/final_path.h"
+#include "shell/final_path.h"
 #include "assistant/install_slots.h"
-#include "assistant/shell/folder_tree.h"
+#include "shell/folder_tree.h"
 #include "core/registry.h"
 #include "core/text.h"
 

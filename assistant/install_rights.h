@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "assistant/shell/work_progress.h"
+#include "shell/work_progress.h"
 #include "core/handle.h"
 
 namespace assistant {

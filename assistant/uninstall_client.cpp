@@ -7,10 +7,10 @@
 #include <shlobj.h>
 
 #include "assistant/app_list.h"
-#include "assistant/shell/delete_tree.h"
-#include "assistant/shell/install_guard.h"
-#include "assistant/shell/shortcuts.h"
-#include "assistant/shell/special_folders.h"
+#include "shell/delete_tree.h"
+#include "shell/install_guard.h"
+#include "shell/shortcuts.h"
+#include "shell/special_folders.h"
 #include "assistant/uninstall_entry.h"
 #include "core/file.h"
 

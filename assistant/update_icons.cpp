@@ -4,7 +4,7 @@
 
 #include <shlobj.h>
 
-#include "assistant/shell/shortcuts.h"
+#include "shell/shortcuts.h"
 
 namespace assistant {
 

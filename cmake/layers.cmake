@@ -13,7 +13,7 @@ function(launcher_layer target folder)
 endfunction()
 
 # Makes <folder> of the source tree includable as "<folder>/..." by <target>.
-# A nested folder ("assistant/shell") is reached alone, without its parent.
+# A nested folder ("update/archive") is reached alone, without its parent.
 function(launcher_headers target scope folder)
   string(REPLACE "/" "_" key "${folder}")
   set(dir "${CMAKE_BINARY_DIR}/layers/${key}")

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "assistant/shell/folder_tree.h"
-#include "assistant/shell/special_folders.h"
+#include "shell/folder_tree.h"
+#include "shell/special_folders.h"
 #include "core/file.h"
 #include "core/registry.h"
 

@@ -5,7 +5,7 @@
 
 #include <list>
 
-#include "assistant/shell/shortcuts.h"
+#include "shell/shortcuts.h"
 #include "core/text.h"
 #include "logic/logic.h"
 

@@ -2,7 +2,7 @@
 // file, so "/uninstall" starts a copy in the temporary folder, which does
 // the removal and, at its end, leaves nothing there but what only the next
 // start of Windows can delete (the running copy itself).
-#include "assistant/shell/delete_on_reboot.h"
+#include "shell/delete_on_reboot.h"
 #include "core/file.h"
 #include "core/handle.h"
 #include "core/quoted_command.h"

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "assistant/shell/delete_tree.h"
-#include "assistant/shell/install_guard.h"
-#include "assistant/shell/shortcuts.h"
+#include "shell/delete_tree.h"
+#include "shell/install_guard.h"
+#include "shell/shortcuts.h"
 #include "core/file.h"
 #include "core/messages.h"
 

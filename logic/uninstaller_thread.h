@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "assistant/shell/work_progress.h"
+#include "shell/work_progress.h"
 #include "core/progress_throttle.h"
 #include "core/thread.h"
 #include "update/checker/app_list.h"

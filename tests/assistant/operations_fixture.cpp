@@ -6,8 +6,8 @@
 #include <atomic>
 
 #include "assistant/install_slots.h"
-#include "assistant/shell/folder_tree.h"
-#include "assistant/shell/shortcuts.h"
+#include "shell/folder_tree.h"
+#include "shell/shortcuts.h"
 #include "assistant/uninstall_entry.h"
 #include "core/registry.h"
 #include "core/text.h"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "assistant/shell/delete_tree.h"
-#include "assistant/shell/install_guard.h"
+#include "shell/delete_tree.h"
+#include "shell/install_guard.h"
 #include "assistant/install_slots.h"
 #include "core/file.h"
 #include "core/text.h"

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "assistant/shell/install_guard.h"
+#include "shell/install_guard.h"
 #include "assistant/operations_fixture.h"
 #include "support/refused_folders.h"
-#include "assistant/shell/shortcuts.h"
+#include "shell/shortcuts.h"
 #include "core/assistant_protocol.h"
 #include "core/file.h"
 #include "core/handle.h"

@@ -4,7 +4,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include "assistant/shell/shell_fixture.h"
+#include "shell/shell_fixture.h"
 #include "core/handle.h"
 #include "core/registry.h"
 #include "core/text.h"

@@ -6,7 +6,7 @@
 
 #include <shlobj.h>
 
-#include "assistant/shell/shell_fixture.h"
+#include "shell/shell_fixture.h"
 #include "core/file.h"
 #include "core/registry.h"
 #include "core/text.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "assistant/shell/shortcuts.h"
+#include "shell/shortcuts.h"
 #include "core/file.h"
 #include "core/registry.h"
 #include "core/text.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "assistant/assistant_run.h"
-#include "assistant/shell/install_guard.h"
-#include "assistant/shell/shell_fixture.h"
-#include "assistant/shell/shortcuts.h"
+#include "shell/install_guard.h"
+#include "shell/shell_fixture.h"
+#include "shell/shortcuts.h"
 #include "core/assistant_protocol.h"
 #include "core/file.h"
 #include "core/handle.h"

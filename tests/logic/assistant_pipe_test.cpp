@@ -15,8 +15,8 @@
 #include <functional>
 #include <vector>
 
-#include "assistant/shell/folder_tree.h"
-#include "assistant/shell/shortcuts.h"
+#include "shell/folder_tree.h"
+#include "shell/shortcuts.h"
 #include "core/file.h"
 #include "core/messages.h"
 #include "core/quoted_command.h"

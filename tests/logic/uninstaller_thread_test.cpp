@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "assistant/shell/install_guard.h"
-#include "assistant/shell/shortcuts.h"
+#include "shell/install_guard.h"
+#include "shell/shortcuts.h"
 #include "core/file.h"
 #include "core/messages.h"
 #include "core/text.h"

@@ -4,7 +4,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include "assistant/shell/install_guard.h"
+#include "shell/install_guard.h"
 #include "core/file.h"
 #include "core/handle.h"
 #include "core/text.h"

@@ -1,4 +1,4 @@
-#include "assistant/shell/delete_on_reboot.h"
+#include "shell/delete_on_reboot.h"
 
 #include "core/handle.h"
 

@@ -2,10 +2,10 @@
 // folders where the launcher and its assistant ever put shortcuts.
 #include <vector>
 
-#include "assistant/shell/folder_tree.h"
-#include "assistant/shell/shell_link.h"
-#include "assistant/shell/shortcuts.h"
-#include "assistant/shell/special_folders.h"
+#include "shell/folder_tree.h"
+#include "shell/shell_link.h"
+#include "shell/shortcuts.h"
+#include "shell/special_folders.h"
 #include "core/text.h"
 
 namespace shell {

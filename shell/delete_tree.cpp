@@ -1,9 +1,9 @@
-#include "assistant/shell/delete_tree.h"
+#include "shell/delete_tree.h"
 
 #include <windows.h>
 
-#include "assistant/shell/final_path.h"
-#include "assistant/shell/folder_tree.h"
+#include "shell/final_path.h"
+#include "shell/folder_tree.h"
 #include "core/handle.h"
 #include "core/text.h"
 

@@ -1,4 +1,4 @@
-#include "assistant/shell/folder_tree.h"
+#include "shell/folder_tree.h"
 
 #include "core/file.h"
 #include "core/handle.h"

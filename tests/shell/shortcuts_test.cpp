@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "assistant/shell/shell_fixture.h"
-#include "assistant/shell/shortcuts.h"
-#include "assistant/shell/special_folders.h"
+#include "shell/shell_fixture.h"
+#include "shell/shortcuts.h"
+#include "shell/special_folders.h"
 #include "core/file.h"
 #include "core/text.h"
 

@@ -1,4 +1,4 @@
-#include "assistant/shell/special_folders.h"
+#include "shell/special_folders.h"
 
 #include "core/handle.h"
 

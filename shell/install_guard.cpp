@@ -1,4 +1,4 @@
-#include "assistant/shell/install_guard.h"
+#include "shell/install_guard.h"
 
 #include <windows.h>
 #include <knownfolders.h>
@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "assistant/shell/special_folders.h"
+#include "shell/special_folders.h"
 #include "core/handle.h"
 
 namespace shell {

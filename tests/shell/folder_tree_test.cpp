@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "assistant/shell/folder_tree.h"
+#include "shell/folder_tree.h"
 #include "core/file.h"
 #include "core/handle.h"
 #include "core/text.h"

@@ -1,7 +1,7 @@
-#include "assistant/shell/shortcuts.h"
+#include "shell/shortcuts.h"
 
-#include "assistant/shell/shell_link.h"
-#include "assistant/shell/special_folders.h"
+#include "shell/shell_link.h"
+#include "shell/special_folders.h"
 #include "core/file.h"
 
 namespace shell {

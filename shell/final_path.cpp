@@ -1,4 +1,4 @@
-#include "assistant/shell/final_path.h"
+#include "shell/final_path.h"
 
 #include "core/handle.h"
 

@@ -1,6 +1,6 @@
-#include "assistant/shell/shell_link.h"
+#include "shell/shell_link.h"
 
-#include "assistant/shell/folder_tree.h"
+#include "shell/folder_tree.h"
 #include "core/file.h"
 
 namespace shell {

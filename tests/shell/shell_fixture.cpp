@@ -1,11 +1,11 @@
-#include "assistant/shell/shell_fixture.h"
+#include "shell/shell_fixture.h"
 
 #include <windows.h>
 
 #include <atomic>
 
-#include "assistant/shell/shell_link.h"
-#include "assistant/shell/special_folders.h"
+#include "shell/shell_link.h"
+#include "shell/special_folders.h"
 #include "core/file.h"
 #include "core/handle.h"
 

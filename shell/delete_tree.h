@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "assistant/shell/work_progress.h"
+#include "shell/work_progress.h"
 
 namespace shell {
 

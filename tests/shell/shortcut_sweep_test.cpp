@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "assistant/shell/shell_fixture.h"
-#include "assistant/shell/shell_link.h"
-#include "assistant/shell/shortcuts.h"
+#include "shell/shell_fixture.h"
+#include "shell/shell_link.h"
+#include "shell/shortcuts.h"
 #include "core/file.h"
 #include "core/handle.h"
 #include "core/text.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "assistant/shell/shortcuts.h"
+#include "shell/shortcuts.h"
 #include "support/temp_folder.h"
 
 namespace test {
