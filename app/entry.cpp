@@ -112,12 +112,14 @@ int RunEntry(const std::wstring& commandLine, const LogicFactory& createLogic) {
     if ((v.rc == core::rcUninstall || v.rc == core::rcUninstallFrom || v.rc == core::rcUninstallGuest) &&
         !mutex.IsValid())
       mutex.Reset(::CreateMutexA(nullptr, TRUE, kUninstallerMutexName));
-    logic->SetUninstallPath(v.uninstallPath);
-    logic->SetFast(v.fast);
-    logic->SetStartedByClient(v.runByClient || v.runByClientCritical);
-    logic->SetStartedByClientCritical(v.runByClientCritical);
-    logic->SetRestart(v.restart);
-    logic->SetAuto(v.autoStart);
+    logic::StartupFlags flags;
+    flags.uninstallPath = v.uninstallPath;
+    flags.fast = v.fast;
+    flags.startedByClient = v.runByClient || v.runByClientCritical;
+    flags.startedByClientCritical = v.runByClientCritical;
+    flags.restart = v.restart;
+    flags.automatic = v.autoStart;
+    logic->SetStartup(flags);
     if (v.fast) log.WriteLine(L"Use fast update mode");
 
     try {

@@ -9,11 +9,14 @@
 
 #include "core/config/executable_crc.h"
 #include "core/config/slots.h"
+#include "core/file.h"
 #include "core/handle.h"
 #include "core/quoted_command.h"
 #include "core/text.h"
-#include "logic/logic.h"
+#include "logic/client_session.h"
 #include "logic/messages.h"
+#include "logic/taskbar_identity.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace logic {
 namespace {
@@ -21,14 +24,17 @@ namespace {
 // The client sets this event once it has started.
 const wchar_t kClientStartedEvent[] = L"{E44BFF50-25BA-49A3-9C71-EBC1AAC8D22E}";
 const DWORD kClientStartWatchMs = 120000;
+// Tries and pause of the wait for the clients of this installation to end.
+const int kClientCloseTries = 20;
+const DWORD kClientClosePauseMs = 1000;
 // WM_COPYDATA identifier of the question "are you the client of this brand?".
 const ULONG_PTR kClientIdentifyId = 1000;
 const UINT kClientAnswerTimeoutMs = 5000;
 // How long KillProcessesByPath waits for a terminated process to go.
 const DWORD kKillWaitMs = 5000;
 
-// What the start thread owns: copies, never CLogic itself.
-struct ClientStart {
+// What the start thread owns: copies, never the session itself.
+struct ClientStartJob {
   HWND dialog;
   std::wstring commandLine;
   std::wstring executable;  // the file the command line starts; a client too
@@ -36,7 +42,7 @@ struct ClientStart {
 };
 
 DWORD WINAPI ClientStartThread(void* parameter) {
-  std::unique_ptr<ClientStart> start(static_cast<ClientStart*>(parameter));
+  std::unique_ptr<ClientStartJob> start(static_cast<ClientStartJob*>(parameter));
   core::CScopedHandle started(::CreateEventW(nullptr, TRUE, FALSE, kClientStartedEvent));
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -62,7 +68,7 @@ DWORD WINAPI ClientStartThread(void* parameter) {
 }
 
 struct WindowSearch {
-  const CLogic* logic;
+  const LaunchContext* context;
   std::wstring windowClass;
   std::string brand;  // narrow, sent with its terminating zero
   HWND found = nullptr;
@@ -98,49 +104,83 @@ bool KillProcesses(const std::wstring& path) {
   return all;
 }
 
-std::wstring CLogic::ClientCommandLine() const {
+CClientSession::CClientSession(LaunchContext& context) : context_(context) {}
+
+// The start waits before the dialog exists, so the pauses block nothing
+// that the player sees.
+bool CClientSession::WaitForClientsToClose() {
+  context_.LogBlank();
+  Log(L"Run by client:");
+  Log(L"  .. waiting for clients closing...");
+  const std::wstring folder = context_.installFolder;
+  context_.installFolder = core::ModuleFolder();
+  bool running = true;
+  for (int i = 0; i < kClientCloseTries; ++i) {
+    if (i > 0) ::Sleep(kClientClosePauseMs);
+    running = IsClientRunning();
+    if (!running) break;
+  }
+  context_.installFolder = folder;
+  Log(running ? L"    .. not all clients closed, exit"
+              : L"    .. all clients closed, continue run launcher");
+  return !running;
+}
+
+void CClientSession::SetTaskbarIdentity() {
+  const std::wstring& folder = context_.installFolder;
+  const std::wstring id = TaskbarIdentity(context_.config.fullName, folder,
+                                          IconGroupCrc(::GetModuleHandleW(nullptr)));
+  appIdArgument_ = L" -appID \"" + id + L"\"";
+  WindowIdentity identity;
+  identity.id = id;
+  if (!folder.empty()) identity.relaunchCommand = folder + L"\\Launcher.exe";
+  identity.relaunchDisplayName = context_.config.fullNameWide;
+  identity.relaunchIcon = core::ModulePath() + L",0";
+  ApplyWindowIdentity(n_.view->Window(), identity);
+}
+
+std::wstring CClientSession::ClientCommandLine() const {
   ClientCommandParts parts;
-  parts.installFolder = installFolder_;
-  parts.clientProcess = core::Utf8ToWide(config_.clientProcess);
-  parts.clientArguments = core::Utf8ToWide(config_.clientArguments);
-  parts.server = core::Utf8ToWide(urlSelector_.SelectedUrl());
+  parts.installFolder = context_.installFolder;
+  parts.clientProcess = core::Utf8ToWide(context_.config.clientProcess);
+  parts.clientArguments = core::Utf8ToWide(context_.config.clientArguments);
+  parts.server = core::Utf8ToWide(n_.server->SelectedUrl());
   parts.appIdArgument = appIdArgument_;
   parts.affiliateId = SlotText(core::AFFILIATE_ID);
   parts.referrerId = SlotText(core::REFERRER_ID);
   parts.promoCode = SlotText(core::PROMOCODE);
-  parts.updatePath = core::Utf8ToWide(config_.updatePath);
+  parts.updatePath = core::Utf8ToWide(context_.config.updatePath);
   return BuildClientCommandLine(parts);
 }
 
-bool CLogic::RunClient() {
-  LogLine(L"RunClient()");
-  StoreClientUpdateData();
+bool CClientSession::RunClient() {
+  Log(L"RunClient()");
+  n_.server->StoreClientUpdateData();
   const std::wstring commandLine = ClientCommandLine();
   HWND client = FindClientWindow();
-  if (client && !config_.debugMode && !config_.multiRun) {
+  if (client && !context_.config.debugMode && !context_.config.multiRun) {
     BringToFront(client);
     return true;
   }
-  clientStartFailed_ = false;
-  LogLine(L"RunClient() : CreateThread");
-  auto start = std::make_unique<ClientStart>(ClientStart{
-      dialog_.Window(), commandLine,
-      installFolder_ + L"\\" + core::Utf8ToWide(config_.clientProcess)});
+  Log(L"RunClient() : CreateThread");
+  auto start = std::make_unique<ClientStartJob>(ClientStartJob{
+      n_.view->Window(), commandLine,
+      context_.installFolder + L"\\" + core::Utf8ToWide(context_.config.clientProcess)});
   const core::CScopedHandle thread(
       ::CreateThread(nullptr, 0, ClientStartThread, start.get(), 0, nullptr));
-  clientStarting_ = thread.IsValid();
   // The thread owns its copies from here.
-  if (clientStarting_) (void)start.release();
-  LogLine(clientStarting_ ? L"  .. ok" : L"  .. fail");
+  if (thread.IsValid()) (void)start.release();
+  clientStart_ = thread.IsValid() ? ClientStart::kStarting : ClientStart::kNone;
+  Log(thread.IsValid() ? L"  .. ok" : L"  .. fail");
   return true;
 }
 
-BOOL CALLBACK CLogic::OnEnumClientWindow(HWND window, LPARAM context) {
+BOOL CALLBACK CClientSession::OnEnumClientWindow(HWND window, LPARAM context) {
   auto* search = reinterpret_cast<WindowSearch*>(context);
   wchar_t name[1024] = L"";
   ::GetClassNameW(window, name, 1024);
   if (search->windowClass != name) return TRUE;
-  search->logic->LogLine(L"Found client window, checking Id... ", false);
+  search->context->Log(L"Found client window, checking Id... ", false);
   COPYDATASTRUCT data = {};
   data.dwData = kClientIdentifyId;
   data.cbData = static_cast<DWORD>(search->brand.size() + 1);
@@ -151,26 +191,26 @@ BOOL CALLBACK CLogic::OnEnumClientWindow(HWND window, LPARAM context) {
     wchar_t text[64];
     std::swprintf(text, 64, L"failed to send message, error code = %u.",
                   static_cast<unsigned>(::GetLastError()));
-    search->logic->LogLine(text);
+    search->context->Log(text);
     return TRUE;
   }
   if (answer == 0) {
-    search->logic->LogLine(L"doesn't match.");
+    search->context->Log(L"doesn't match.");
     return TRUE;
   }
-  search->logic->LogLine(L"match.");
+  search->context->Log(L"match.");
   search->found = window;
   return FALSE;
 }
 
-HWND CLogic::FindClientWindow() {
-  LogLine(L"Searching for client windows...");
-  WindowSearch search{this, config_.clientWindowClass, config_.shortName};
-  ::EnumWindows(&CLogic::OnEnumClientWindow, reinterpret_cast<LPARAM>(&search));
+HWND CClientSession::FindClientWindow() {
+  Log(L"Searching for client windows...");
+  WindowSearch search{&context_, context_.config.clientWindowClass, context_.config.shortName};
+  ::EnumWindows(&CClientSession::OnEnumClientWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
-void CLogic::BringToFront(HWND window) {
+void CClientSession::BringToFront(HWND window) {
   WINDOWPLACEMENT placement = {};
   placement.length = sizeof placement;
   if (::GetWindowPlacement(window, &placement)) {
@@ -178,35 +218,38 @@ void CLogic::BringToFront(HWND window) {
     ::SetWindowPlacement(window, &placement);
   }
   ::SetForegroundWindow(window);
-  clientRunDone_ = true;
+  clientStart_ = ClientStart::kDone;
 }
 
-bool CLogic::IsClientRunning() {
-  return !ProcessesRunning(installFolder_ + L"\\" + core::Utf8ToWide(config_.clientProcess), true)
+bool CClientSession::IsClientRunning() {
+  return !ProcessesRunning(context_.installFolder + L"\\" + core::Utf8ToWide(context_.config.clientProcess), true)
               .empty();
 }
 
-bool CLogic::KillProcessesByPath(const std::wstring& path) { return KillProcesses(path); }
+void CClientSession::Launch(bool launcherReplaced) {
+  if (launcherReplaced) RestartLauncher(L"Launcher.tmp.exe");
+  else RunClient();
+}
 
-bool CLogic::RestartLauncher(const std::wstring& fileName) {
-  const std::wstring executable = installFolder_ + L"\\" + fileName;
+bool CClientSession::RestartLauncher(const std::wstring& fileName) {
+  const std::wstring executable = context_.installFolder + L"\\" + fileName;
   std::wstring arguments;
-  if (fast_) arguments += L" /fast";
+  if (context_.flags.fast) arguments += L" /fast";
   arguments += L" /restart";
-  if (auto_) arguments += L" /auto";
+  if (context_.flags.automatic) arguments += L" /auto";
   std::wstring commandLine = core::QuotedCommand(executable, arguments);
-  LogLine(L"Create process " + fileName + L" from Launcher.exe");
+  Log(L"Create process " + fileName + L" from Launcher.exe");
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   if (!::CreateProcessW(executable.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process)) {
-    ShowMessageBoxById(94, 0, MB_OK, true);
+    n_.view->ShowMessageBoxById(skin::kStrCantStartUpdatedLauncher, kBoxBack, MB_OK, true);
     return false;
   }
   const core::CScopedProcessInformation started(process);
-  LogLine(L"Process started succesful");
-  Quit();
+  Log(L"Process started succesful");
+  n_.launcher->Quit();
   return true;
 }
 

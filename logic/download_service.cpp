@@ -5,8 +5,9 @@
 
 #include <vector>
 
-#include "logic/logic.h"
+#include "logic/client_session.h"
 #include "logic/messages.h"
+#include "skin/form/waiting_kinds.h"
 
 namespace logic {
 namespace {
@@ -19,6 +20,8 @@ const LPARAM kLongestTaskBytes = 2046;
 // ClientTaskResult's lParam.
 const LPARAM kTaskFailed = 1;
 const LPARAM kTaskDone = 3;
+// The waiting page of the download service, and the end of the service.
+const LPARAM kServiceEnds = 2;
 
 std::wstring ClientPipeName(HWND client) {
   return L"\\\\.\\pipe\\launcher_" +
@@ -50,50 +53,50 @@ std::vector<std::wstring> SplitNames(const std::wstring& text) {
 
 }  // namespace
 
-void CLogic::PostToClient(UINT message, WPARAM wParam, LPARAM lParam) const {
+void CClientSession::PostToClient(UINT message, WPARAM wParam, LPARAM lParam) const {
   // Posting to no window would land in this thread's own queue.
-  if (clientWindow_) ::PostMessageW(clientWindow_, message, wParam, lParam);
+  if (context_.clientWindow) ::PostMessageW(context_.clientWindow, message, wParam, lParam);
 }
 
-void CLogic::ShowTaskWaitingPage() {
-  ShowWaitingPage(6);
+void CClientSession::ShowTaskWaitingPage() {
+  n_.view->ShowWaitingPage(skin::kWaitClientData);
   waitingForTask_ = true;
 }
 
-bool CLogic::OpenClientPipe() {
-  const std::wstring name = ClientPipeName(clientWindow_);
-  LogLine(L"Init pipe: " + name, false);
+bool CClientSession::OpenClientPipe() {
+  const std::wstring name = ClientPipeName(context_.clientWindow);
+  Log(L"Init pipe: " + name, false);
   clientPipe_.Reset(
       ::CreateFileW(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-  const WPARAM dialog = reinterpret_cast<WPARAM>(dialog_.Window());
+  const WPARAM dialog = reinterpret_cast<WPARAM>(n_.view->Window());
   if (!clientPipe_.IsValid()) {
-    LogLine(L" .. fail");
+    Log(L" .. fail");
     PostToClient(core::eWindowsMessage_ClientDownloadState, dialog, 1);
-    Quit();
+    n_.launcher->Quit();
     return false;
   }
-  LogLine(L" .. ok");
+  Log(L" .. ok");
   ShowTaskWaitingPage();
-  addPkg_.SetPath(installFolder_ + L"\\addpkg.dat");
+  addPkg_.SetPath(context_.installFolder + L"\\addpkg.dat");
   addPkg_.Load();
   PostToClient(core::eWindowsMessage_ClientDownloadState, dialog, 0);
   return true;
 }
 
-void CLogic::OnSilentTask(WPARAM requestId, LPARAM length) {
-  if (quitting_ || stopSilentTasks_) return;
+void CClientSession::OnSilentTask(WPARAM requestId, LPARAM length) {
+  if (n_.launcher->Quitting()) return;
   if (length == 0) {
-    if (!tasks_.empty() && waitingForTask_) StartCheck();
-    else Quit();
+    if (!tasks_.empty() && waitingForTask_) n_.update->StartCheck();
+    else n_.launcher->Quit();
     return;
   }
   if (length < 0 || length > kLongestTaskBytes) {
-    LogLine(L"New task refused: " + std::to_wstring(static_cast<long long>(length)) +
+    Log(L"New task refused: " + std::to_wstring(static_cast<long long>(length)) +
             L" bytes is too long");
     PostToClient(core::eWindowsMessage_ClientTaskResult, requestId, kTaskFailed);
     // Its text stays unread in the pipe: with nothing else queued the
     // service ends.
-    if (tasks_.empty()) ::PostMessageW(dialog_.Window(), core::eWindowsMessage_SilentTask, 0, 0);
+    if (tasks_.empty()) ::PostMessageW(n_.view->Window(), core::eWindowsMessage_SilentTask, 0, 0);
     return;
   }
   std::vector<char> buffer(kTaskBufferBytes, 0);
@@ -111,23 +114,38 @@ void CLogic::OnSilentTask(WPARAM requestId, LPARAM length) {
 
   if (!task.names.empty()) {
     tasks_.push_back(task);
-    LogLine(L"New task received: " + text);
-    if (waitingForTask_) StartCheck();
+    Log(L"New task received: " + text);
+    if (waitingForTask_) n_.update->StartCheck();
     return;
   }
-  LogLine(L"New task received: " + text + L", (already loaded, skip)");
+  Log(L"New task received: " + text + L", (already loaded, skip)");
   PostToClient(core::eWindowsMessage_ClientTaskResult, requestId, kTaskDone);
-  if (tasks_.empty()) ::PostMessageW(dialog_.Window(), core::eWindowsMessage_SilentTask, 0, 0);
+  if (tasks_.empty()) ::PostMessageW(n_.view->Window(), core::eWindowsMessage_SilentTask, 0, 0);
 }
 
-void CLogic::FinishDownloadTask() {
+bool CClientSession::OpenServiceOnce() {
+  if (servicePipeTried_) return true;
+  servicePipeTried_ = true;
+  return OpenClientPipe();
+}
+
+const std::set<std::wstring>* CClientSession::FrontTaskNames() const {
+  return tasks_.empty() ? nullptr : &tasks_.front().names;
+}
+
+void CClientSession::TellClientFinished() {
+  Log(L"Send finish to client");
+  PostToClient(core::eWindowsMessage_ClientTaskResult, 0, kServiceEnds);
+}
+
+void CClientSession::FinishDownloadTask() {
   if (tasks_.empty()) return;
   const DownloadTask& task = tasks_.front();
   for (const std::wstring& name : task.names) addPkg_.Add(name, false);
   PostToClient(core::eWindowsMessage_ClientTaskResult, task.id, kTaskDone);
   tasks_.pop_front();
   ShowTaskWaitingPage();
-  ::PostMessageW(dialog_.Window(), core::eWindowsMessage_SilentTask, 0, 0);
+  ::PostMessageW(n_.view->Window(), core::eWindowsMessage_SilentTask, 0, 0);
 }
 
 }  // namespace logic

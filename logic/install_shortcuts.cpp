@@ -7,7 +7,7 @@
 
 #include "shell/shortcuts.h"
 #include "core/text.h"
-#include "logic/logic.h"
+#include "logic/install_flow.h"
 
 namespace logic {
 namespace {
@@ -23,31 +23,29 @@ struct AppShortcut {
 
 // The launcher's own shortcuts name the configured icon name, or the full
 // name when there is none.
-void CLogic::CreatePortableShortcuts() {
-  const std::wstring fullName = config_.fullNameWide;
+void CInstallFlow::CreatePortableShortcuts() {
+  const std::wstring fullName = context_.config.fullNameWide;
   const std::wstring iconName =
-      config_.iconName.empty() ? fullName : core::Utf8ToWide(config_.iconName);
+      context_.config.iconName.empty() ? fullName : core::Utf8ToWide(context_.config.iconName);
   const std::wstring launcher =
-      installFolder_ + L"\\" + core::Utf8ToWide(config_.installer.shortcutFile);
+      context_.installFolder + L"\\" + core::Utf8ToWide(context_.config.installer.shortcutFile);
   const std::wstring subfolder =
-      config_.installer.iconCreateProgramsFolder ? fullName : std::wstring();
-  std::list<AppShortcut> shortcuts = {{iconName, core::Utf8ToWide(config_.installer.shortcutFile)}};
-  std::list<update::CCheckerThread::IntAppChange> changes;
-  if (checker_.GetIntAppChanges(&changes))
-    for (const auto& change : changes)
+      context_.config.installer.iconCreateProgramsFolder ? fullName : std::wstring();
+  std::list<AppShortcut> shortcuts = {{iconName, core::Utf8ToWide(context_.config.installer.shortcutFile)}};
+  for (const auto& change : n_.update->IntAppChanges())
       if (change.added)
         shortcuts.push_back({update::RecordName(change.record), update::RecordExec(change.record)});
 
   for (const AppShortcut& app : shortcuts) {
-    const std::wstring target = installFolder_ + L"\\" + app.exec;
-    if (config_.installer.iconCreateDesktop &&
+    const std::wstring target = context_.installFolder + L"\\" + app.exec;
+    if (context_.config.installer.iconCreateDesktop &&
         !shell::CreateShortcut({target, app.name, CSIDL_DESKTOPDIRECTORY, L""}, L"", kIconIndex,
                                false))
-      LogLine(L"Unable to create the desktop shortcut " + app.name);
-    if (config_.installer.iconCreatePrograms &&
+      Log(L"Unable to create the desktop shortcut " + app.name);
+    if (context_.config.installer.iconCreatePrograms &&
         !shell::CreateShortcut({target, app.name, CSIDL_PROGRAMS, subfolder}, L"", kIconIndex,
                                !subfolder.empty() && app.name == iconName))
-      LogLine(L"Unable to create the programs shortcut " + app.name);
+      Log(L"Unable to create the programs shortcut " + app.name);
   }
   // The uninstaller finds the installation's shortcuts by the name of the
   // path it is given: the launcher's desktop shortcut.
@@ -55,28 +53,26 @@ void CLogic::CreatePortableShortcuts() {
       shell::GetShortcutPath({launcher, iconName, CSIDL_DESKTOPDIRECTORY, L""});
   if (!shell::CreateShortcut({launcher, L"Uninstall " + fullName, CSIDL_PROGRAMS, subfolder},
                              L"/uninstall \"" + uninstallPath + L"\"", kIconIndex, false))
-    LogLine(L"Unable to create the uninstall shortcut");
+    Log(L"Unable to create the uninstall shortcut");
 }
 
-void CLogic::UpdateDesktopIcons(bool withClient) {
-  std::list<update::CCheckerThread::IntAppChange> changes;
-  checker_.GetIntAppChanges(&changes);
-  for (const auto& change : changes) {
+void CInstallFlow::UpdateDesktopIcons(bool withClient) {
+  for (const auto& change : n_.update->IntAppChanges()) {
     const std::wstring name = update::RecordName(change.record);
-    const shell::ShortcutSpec shortcut = {installFolder_ + L"\\" + update::RecordExec(change.record),
+    const shell::ShortcutSpec shortcut = {context_.installFolder + L"\\" + update::RecordExec(change.record),
                                           name, CSIDL_DESKTOPDIRECTORY, L""};
     if (change.added) {
-      LogLine(L"create desctop icon: " + name);
+      Log(L"create desctop icon: " + name);
       shell::CreateShortcut(shortcut, L"", kIconIndex, false);
     } else {
-      LogLine(L"delete desctop icon: " + name);
+      Log(L"delete desctop icon: " + name);
       shell::DeleteShortcut(shortcut);
     }
   }
-  if (withClient && config_.installer.iconCreateDesktop) {
+  if (withClient && context_.config.installer.iconCreateDesktop) {
     const std::wstring launcher =
-        installFolder_ + L"\\" + core::Utf8ToWide(config_.installer.shortcutFile);
-    shell::CreateShortcut({launcher, config_.fullNameWide, CSIDL_DESKTOPDIRECTORY, L""}, L"",
+        context_.installFolder + L"\\" + core::Utf8ToWide(context_.config.installer.shortcutFile);
+    shell::CreateShortcut({launcher, context_.config.fullNameWide, CSIDL_DESKTOPDIRECTORY, L""}, L"",
                           kIconIndex, false);
   }
 }

@@ -1,20 +1,19 @@
-// CLogic's installation: the player's confirmation, the assistant's
+// The installation: the player's confirmation, the assistant's
 // standard installation or the launcher's own portable one, the launcher's
 // copy in the installation and the update run that fills it.
 #include "core/assistant_protocol.h"
 #include "core/file.h"
 #include "core/text.h"
 #include "logic/install_folder.h"
-#include "logic/logic.h"
+#include "logic/install_flow.h"
 #include "logic/update_folders.h"
 #include "update/checker/app_list.h"
+#include "skin/form/waiting_kinds.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace logic {
 namespace {
 
-const int kStringCantCreateFolder = 93;
-const int kBoxKindFolder = 3;
-const int kWaitingAfterInstall = 4;
 const size_t kShortestFolder = 4;
 const wchar_t kGuestFileName[] = L"guest.dat";
 
@@ -31,57 +30,59 @@ bool CopyWholeFile(const std::wstring& source, const std::wstring& target) {
 
 }  // namespace
 
+CInstallFlow::CInstallFlow(LaunchContext& context) : context_(context) {}
+
 // One installation at a time: a second click while it runs changes
 // nothing. Without a folder (no Program Files was found) there is nothing
 // to install into either.
-void CLogic::BeginInstall() {
+void CInstallFlow::BeginInstall() {
   if (installBegun_) {
-    LogLine(L"BeginInstall: the installation runs already");
+    Log(L"BeginInstall: the installation runs already");
     return;
   }
-  if (!config_.theme.singlePageMode) TakeFolderFromField();
-  if (installFolder_.size() < kShortestFolder) {
-    LogLine(L"Unable create dest directory");
-    ShowMessageBoxById(kStringCantCreateFolder, kBoxKindFolder, MB_OK, true);
+  if (!context_.config.theme.singlePageMode) TakeFolderFromField();
+  if (context_.installFolder.size() < kShortestFolder) {
+    Log(L"Unable create dest directory");
+    n_.view->ShowMessageBoxById(skin::kStrUnableCreateDestDir, kBoxInstallFolder, MB_OK, true);
     return;
   }
-  ChooseInstallFolder(installFolder_);
-  ClearVirtualStore();
+  ChooseInstallFolder(context_.installFolder);
+  ClearVirtualStore(context_.installFolder, context_.log);
   installBegun_ = true;
-  if (runMode_.mode != core::rmInstall || !StartInstall()) FinishInstall();
+  if (context_.runMode.mode != core::rmInstall || !StartInstall()) FinishInstall();
 }
 
-bool CLogic::StartInstall() {
+bool CInstallFlow::StartInstall() {
   std::vector<update::AppListRecord> records;
-  update::LoadAppList(installFolder_, &records);
+  update::LoadAppList(context_.installFolder, &records);
   oldApps_.clear();
   for (const update::AppListRecord& record : records)
     oldApps_.push_back({update::RecordName(record), update::RecordExec(record), false});
   if (!records.empty())
-    LogLine(installFolder_ + L"\\" + update::kAppListFileName +
+    Log(context_.installFolder + L"\\" + update::kAppListFileName +
             L" is present, need to delete old icons");
 
-  if (runMode_.guest) {
-    LogLine(L"Start - guest install");
-    if (!PrepareGuestFolder(installFolder_)) {
+  if (context_.runMode.guest) {
+    Log(L"Start - guest install");
+    if (!PrepareGuestFolder(context_.installFolder)) {
       installBegun_ = false;  // the player may choose another folder
-      ShowMessageBoxById(kStringCantCreateFolder, kBoxKindFolder, MB_OK, true);
+      n_.view->ShowMessageBoxById(skin::kStrUnableCreateDestDir, kBoxInstallFolder, MB_OK, true);
       return true;
     }
     CreatePortableShortcuts();
     return false;
   }
-  LogBlankLine();
-  LogLine(L"--- Start Install ---");
-  LogBlankLine();
-  if (!RunAssistant(core::eLauncherCmd_Install)) installBegun_ = false;
+  context_.LogBlank();
+  Log(L"--- Start Install ---");
+  context_.LogBlank();
+  if (!n_.assistant->RunAssistant(core::eLauncherCmd_Install)) installBegun_ = false;
   return true;
 }
 
-bool CLogic::PrepareGuestFolder(const std::wstring& folder) {
-  LogLine(L"prepare guest directory .. ", false);
+bool CInstallFlow::PrepareGuestFolder(const std::wstring& folder) {
+  Log(L"prepare guest directory .. ", false);
   if (!MakeFolderPath(folder)) {
-    LogLine(L"fail, error " + std::to_wstring(::GetLastError()));
+    Log(L"fail, error " + std::to_wstring(::GetLastError()));
     return false;
   }
   bool marked = false;
@@ -90,47 +91,47 @@ bool CLogic::PrepareGuestFolder(const std::wstring& folder) {
         core::OpenFile(folder + L"\\" + kGuestFileName, GENERIC_WRITE, 0, CREATE_ALWAYS);
     marked = guest.IsOpen();
   }
-  LogLine(marked ? L"OK" : L"fail");
+  Log(marked ? L"OK" : L"fail");
   return marked;
 }
 
-void CLogic::FinishInstall() {
-  ShowWaitingPage(kWaitingAfterInstall);
-  if (runMode_.mode == core::rmInstall && !CopyLauncherIntoInstallation()) return;
-  SetTaskbarIdentity();
-  ContinueUpdateAfterInstall();
+void CInstallFlow::FinishInstall() {
+  n_.view->ShowWaitingPage(skin::kWaitCheckingUpdates);
+  if (context_.runMode.mode == core::rmInstall && !CopyLauncherIntoInstallation()) return;
+  n_.client->SetTaskbarIdentity();
+  installBegun_ = true;
+  n_.update->ContinueAfterInstall();
 }
 
-bool CLogic::CopyLauncherIntoInstallation() {
-  if (!MakeFolderPath(installFolder_)) {
-    LogLine(L"Unable create dest directory");
-    ShowMessageBoxById(kStringCantCreateFolder, kBoxKindFolder, MB_OK, true);
+bool CInstallFlow::CopyLauncherIntoInstallation() {
+  if (!MakeFolderPath(context_.installFolder)) {
+    Log(L"Unable create dest directory");
+    n_.view->ShowMessageBoxById(skin::kStrUnableCreateDestDir, kBoxInstallFolder, MB_OK, true);
     return false;
   }
-  launcherPath_ = installFolder_ + L"\\" + core::Utf8ToWide(config_.installer.shortcutFile);
+  const std::wstring launcherPath = context_.installFolder + L"\\" + core::Utf8ToWide(context_.config.installer.shortcutFile);
   const std::wstring self = core::ModulePath();
-  if (core::SameTextIgnoringCase(self, launcherPath_)) return true;
-  if (CopyWholeFile(self, launcherPath_)) {
-    LogLine(L"Launcher copied to " + launcherPath_);
+  if (core::SameTextIgnoringCase(self, launcherPath)) return true;
+  if (CopyWholeFile(self, launcherPath)) {
+    Log(L"Launcher copied to " + launcherPath);
     return true;
   }
   const DWORD error = ::GetLastError();
-  LogLine(L"Unable to copy the launcher to " + launcherPath_ + L", error " +
+  Log(L"Unable to copy the launcher to " + launcherPath + L", error " +
           std::to_wstring(error));
-  ShowMessageBoxText(L"Error " + std::to_wstring(error), kBoxKindFolder, MB_OK, true);
+  n_.view->ShowMessageBoxText(L"Error " + std::to_wstring(error), kBoxInstallFolder, MB_OK, true);
   return false;
 }
 
-// The manifest may already wait in the checker (single-page theme), be on
-// its way, or not be asked for yet (the multi-page pages come first).
-void CLogic::ContinueUpdateAfterInstall() {
-  installBegun_ = true;
-  if (awaitingInstall_) {
-    awaitingInstall_ = false;
-    checker_.Go();
-  } else if (!manifestRequested_) {
-    StartUpdate();
-  }
+void CInstallFlow::OnAssistantInstalled(uint32_t error) {
+  if (error == core::eAssistantError_NoFreeSlot)
+    n_.view->ShowMessageBoxById(skin::kStrTooManyClients, kBoxBack, MB_OK, true);
+  else if (error)
+    n_.view->ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxBack, MB_OK, true);
+  else
+    FinishInstall();
+  // A failed installation may be tried again.
+  if (error) installBegun_ = false;
 }
 
 }  // namespace logic

@@ -1,28 +1,61 @@
 #include "logic/logic.h"
 
 #include "core/config/config_query.h"
-#include "core/config/executable_crc.h"
 
 namespace logic {
 
-void CLogic::LogLine(const std::wstring& text, bool newLine) const {
-  if (log_) log_->WriteLine(text, newLine);
+CLogic::CLogic()
+    : pages_(context_, dialog_),
+      update_(context_),
+      network_(context_, update_),
+      client_(context_),
+      install_(context_),
+      uninstall_(context_),
+      assistant_(context_) {
+  update_.SetNeighbours({this, &pages_, &network_, &client_, &install_, &assistant_, this});
+  client_.SetNeighbours({this, &pages_, &update_, &network_});
+  install_.SetNeighbours({this, &pages_, &assistant_, &update_, &client_});
+  uninstall_.SetNeighbours({this, &pages_, &assistant_, &client_});
+  assistant_.SetNeighbours({&pages_, &network_, &update_, &install_.OldApps()});
 }
 
-void CLogic::LogBlankLine() const {
-  if (log_) log_->WriteBlankLines(1);
+// The flows stop their threads before the dialog they post to goes.
+CLogic::~CLogic() = default;
+
+void CLogic::SetLog(core::CLogImplW* log) {
+  context_.log = log;
+  assistant_.SetLog(log);
+}
+
+void CLogic::NotBuilt(const std::wstring& what) const {
+  context_.Log(what + L": not available in this build");
 }
 
 bool CLogic::preinit() {
-  if (!config_.LoadLauncherConfig()) return false;
-  if (!languages_.ReadLanguages(core::QueryElement(config_.Root(), "common/languages"),
-                                config_.Archive()))
+  core::CLauncherConfig& config = context_.config;
+  if (!config.LoadLauncherConfig()) return false;
+  if (!languages_.ReadLanguages(core::QueryElement(config.Root(), "common/languages"),
+                                config.Archive()))
     return false;
-  return config_.LoadTheme();
+  return config.LoadTheme();
 }
 
-void CLogic::DecideRunMode(int rc, const std::wstring& rcArgument) {
-  runMode_ = core::DecideRunMode(rc, rcArgument, core::ModulePath(), RegisteredFolders(), log_);
+void CLogic::Quit() {
+  quitting_ = true;
+  assistant_.DeleteCopy();
+  context_.Log(L"PostQuitMessage(0)");
+  ::PostQuitMessage(0);
+  client_.ShowTrayIcon(false);
+}
+
+bool CLogic::ApplyActions(bool install) {
+  NotBuilt(install ? L"ApplyActions(true)" : L"ApplyActions(false)");
+  return false;
+}
+
+void CLogic::OnCBNSelChange(WPARAM command) {
+  context_.Log(L"CLogic::OnCBNSelChange: ", false);
+  context_.Log(std::to_wstring(LOWORD(command)));
 }
 
 }  // namespace logic

@@ -11,6 +11,7 @@
 #include "core/run_command.h"
 #include "core/text.h"
 #include "logic/init_values.h"
+#include "logic/install_folder.h"
 #include "logic/logic.h"
 
 namespace logic {
@@ -36,65 +37,64 @@ bool RuntimeDllsLoad() {
 }  // namespace
 
 bool CLogic::init(int rc, const std::wstring& rcArgument) {
+  core::CLauncherConfig& config = context_.config;
   core::GetOsDescription(os_);
   TakeRunArgument(rc, rcArgument);
 
-  config_.ReadLauncherKeys(auto_, os_.major, os_.minor);
-  auto_ = config_.installer.automaticInstall;
-  if (!config_.installer.promoUrl.empty()) {
+  config.ReadLauncherKeys(context_.flags.automatic, os_.major, os_.minor);
+  context_.flags.automatic = config.installer.automaticInstall;
+  if (!config.installer.promoUrl.empty()) {
     // The configuration turned on the unattended installation: show its page.
-    ::ShellExecuteW(nullptr, L"open", core::Utf8ToWide(config_.installer.promoUrl).c_str(),
+    ::ShellExecuteW(nullptr, L"open", core::Utf8ToWide(config.installer.promoUrl).c_str(),
                     nullptr, nullptr, SW_SHOWNORMAL);
   }
-  config_.ReadThemeSwitches();
-  fonts_.UnpackFonts(config_.Archive(), core::ArchivePrefix(), log_);
-  fonts_.InitFonts(log_);
+  config.ReadThemeSwitches();
+  fonts_.UnpackFonts(config.Archive(), core::ArchivePrefix(), context_.log);
+  fonts_.InitFonts(context_.log);
 
-  if (NamedLauncherExe() && !config_.migrations.empty() && TryMigration()) {
-    // The renaming process has taken over.
-    Quit();
-    return true;
-  }
+  if (NamedLauncherExe() && !config.migrations.empty()) NotBuilt(L"Migration");
 
   CheckRuntime();
 
   // A renaming names its installation folder first in its argument.
-  DecideRunMode(rc, rc == core::rcSetLongName ? installFolder_ : rcArgument);
-  if (runMode_.mode == core::rmUnknown) return false;
-  formSizeIndex_ = FormSizeIndex(runMode_.mode);
-  if (runMode_.mode != core::rmUpdate) fast_ = false;
+  context_.runMode =
+      core::DecideRunMode(rc, rc == core::rcSetLongName ? context_.installFolder : rcArgument,
+                          core::ModulePath(), ReadInstallSlots(config.regPathWide), context_.log);
+  const int mode = context_.Mode();
+  if (mode == core::rmUnknown) return false;
+  pages_.SetPageSize(FormSizeIndex(mode));
+  if (mode != core::rmUpdate) context_.flags.fast = false;
 
-  if (!languages_.ChooseStartLanguage(runMode_.mode, core::SlotValue(core::LANGUAGE_SLOT),
-                                      config_.regPath, log_)) {
+  if (!languages_.ChooseStartLanguage(mode, core::SlotValue(core::LANGUAGE_SLOT), config.regPath,
+                                      context_.log)) {
     languages_.Release();
     return false;
   }
-  if (!runMode_.usesNetwork) return true;
+  if (!context_.runMode.usesNetwork) return true;
 
-  config_.ReadServerUrls();
-  if (!InitClientUpdateData()) throw L"Failed to initialize client update data";
-  if (!SelectServerUrl()) throw L"Failed to select server URL";
-  userAgentHeader_ =
-      UserAgentHeader(ClientUpdateProduct(), core::WideToUtf8(core::ExecutableVersion()));
+  config.ReadServerUrls();
+  if (!network_.InitClientUpdateData()) throw L"Failed to initialize client update data";
+  if (!network_.SelectServerUrl()) throw L"Failed to select server URL";
+  network_.SetUserAgentHeader(UserAgentHeader(network_.ClientUpdateProduct(),
+                                              core::WideToUtf8(core::ExecutableVersion())));
   return true;
 }
 
 void CLogic::TakeRunArgument(int rc, const std::wstring& rcArgument) {
-  rc_ = rc;
-  rcArgument_ = rcArgument;
-  downloaderPlatform_ = os_.is64Bit ? 2 : 1;
+  context_.rc = rc;
+  context_.rcArgument = rcArgument;
   switch (rc) {
     case core::rcUninstallFrom:
     case core::rcUninstallGuest:
-      installFolder_ = rcArgument;
+      context_.installFolder = rcArgument;
       break;
     case core::rcDownload:
-      clientWindow_ = ClientWindowFromArgument(rcArgument);
+      context_.clientWindow = ClientWindowFromArgument(rcArgument);
       break;
     case core::rcSetLongName: {
       SetLongNameArgument parts = SplitSetLongNameArgument(rcArgument);
-      installFolder_ = parts.installFolder;
-      rcArgument_ = parts.rest;
+      context_.installFolder = parts.installFolder;
+      context_.rcArgument = parts.rest;
       break;
     }
     default:
@@ -105,9 +105,9 @@ void CLogic::TakeRunArgument(int rc, const std::wstring& rcArgument) {
 void CLogic::CheckRuntime() {
   ucrtPresent_ = true;
   if (os_.major >= 10) return;
-  LogLine(L"Checking for UCRT...");
+  context_.Log(L"Checking for UCRT...");
   ucrtPresent_ = RuntimeDllsLoad();
-  LogLine(ucrtPresent_ ? L"UCRT is present, OK" : L"UCRT is not present!");
+  context_.Log(ucrtPresent_ ? L"UCRT is present, OK" : L"UCRT is not present!");
   if (!ucrtPresent_) kbUrl_ = KbPackageUrl(os_.major, os_.minor, os_.productType, os_.is64Bit);
 }
 

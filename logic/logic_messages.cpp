@@ -1,8 +1,15 @@
-// CLogic::OnUserMessage and CLogic::OnTimer: what the dialog hands over.
+// CLogic::OnUserMessage and CLogic::OnTimer: each message the dialog hands
+// over goes to the flow it belongs to.
+#include "core/assistant_protocol.h"
 #include "logic/logic.h"
 #include "logic/messages.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace logic {
+namespace {
+
+
+}  // namespace
 
 LRESULT CLogic::DialogMessage(void* context, UINT message, WPARAM wParam, LPARAM lParam) {
   return static_cast<CLogic*>(context)->OnUserMessage(message, wParam, lParam);
@@ -13,132 +20,104 @@ bool CLogic::DialogTimer(void* context, UINT_PTR id) {
 }
 
 LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  const wchar_t* name = core::MessageName(message);
   switch (message) {
-    case core::eWindowsMessage_ExitRequest:
-      OnExitRequest(wParam);
-      return 0;
-
-    case core::eWindowsMessage_UnpackThreadResult:
-      OnUnpackResult(lParam);
-      return 0;
-
-    case core::eWindowsMessage_CheckThreadResult:
-      // wParam is the checker's own document, valid while it is idle.
-      OnCheckResult(wParam, lParam);
-      return 0;
-
+    case core::eWindowsMessage_ExitRequest: client_.OnExitRequest(wParam); break;
+    case core::eWindowsMessage_UnpackThreadResult: update_.OnUnpackResult(lParam); break;
+    case core::eWindowsMessage_CheckThreadResult: update_.OnCheckResult(wParam, lParam); break;
     case core::eWindowsMessage_UnpackProgress:
-      UpdateProgress(static_cast<uint32_t>(lParam));
-      return 0;
-
-    case core::eWindowsMessage_ClientStartTimeout:
-      OnClientStartTimeout();
-      return 0;
-
-    case core::eWindowsMessage_SilentTask:
-      OnSilentTask(wParam, lParam);
-      return 0;
-
-    case core::eWindowsMessage_IconTrayCallbackMessage:
-      OnTrayCallback(lParam);
-      return 0;
-
-    case core::eWindowsMessage_SilentDownloadOff:
-      SetSilentDownload(false);
-      return 0;
-
-    case core::eWindowsMessage_QuerySilentDownload:
-      AnswerSilentDownload();
-      return 0;
-
-    case core::eWindowsMessage_ShowLauncher:
-      ShowTrayIcon(false);
-      ShowLauncherWindow(true);
-      return 0;
-
-    case core::eWindowsMessage_DownloadComplete:
-      OnDownloadComplete(lParam);
-      return 0;
-
-    case core::eWindowsMessage_DownloadProgress:
-      OnDownloadProgress(wParam, lParam);
-      return 0;
-
+      update_.OnUnpackProgress(static_cast<uint32_t>(lParam));
+      break;
+    case core::eWindowsMessage_ClientStartTimeout: client_.OnClientStartTimeout(); break;
+    case core::eWindowsMessage_SilentTask: client_.OnSilentTask(wParam, lParam); break;
+    case core::eWindowsMessage_IconTrayCallbackMessage: client_.OnTrayCallback(lParam); break;
+    case core::eWindowsMessage_SilentDownloadOff: client_.SetSilentDownload(false); break;
+    case core::eWindowsMessage_QuerySilentDownload: client_.AnswerSilentDownload(); break;
+    case core::eWindowsMessage_ShowLauncher: client_.OnShowLauncher(); break;
+    case core::eWindowsMessage_DownloadComplete: network_.OnDownloadComplete(lParam); break;
+    case core::eWindowsMessage_DownloadProgress: network_.OnDownloadProgress(wParam, lParam); break;
     case core::eWindowsMessage_LauncherAssistantInitResult:
-      OnAssistantInitResult(wParam, lParam);
-      return 0;
-
+      assistant_.OnInitResult(wParam, lParam);
+      break;
     case core::eWindowsMessage_LauncherAssistantWorkResult:
       OnAssistantWorkResult(wParam, lParam);
-      return 0;
-
+      break;
     case core::eWindowsMessage_LauncherAssistantNotElevated:
-      LogLine(std::wstring(L"OnUserMessage: ") + name);
-      ShowMessageBoxById(106, 0, 0, true);
-      return 0;
-
+      context_.Log(std::wstring(L"OnUserMessage: ") + core::MessageName(message));
+      pages_.ShowMessageBoxById(skin::kStrAssistantNoUac, kBoxBack, MB_OK, true);
+      break;
     case core::eWindowsMessage_UninstallThreadResult:
-      OnUninstallThreadResult(lParam);
-      return 0;
-
+      uninstall_.OnUninstallThreadResult(lParam);
+      break;
     case core::eWindowsMessage_UninstallProgress:
-      OnUninstallProgress(static_cast<int>(lParam));
-      return 0;
-
+      uninstall_.OnUninstallProgress(static_cast<int>(lParam));
+      break;
     default:
       // The messages to the game client and numbers outside the table.
-      return 0;
-  }
-}
-
-void CLogic::OnExitRequest(WPARAM reason) {
-  switch (reason) {
-    case core::eExit_RunThread:
-      LogLine(L"Exit .. runThread");
-      clientRunDone_ = true;
-      clientStarting_ = false;
-      break;
-    case core::eExit_SilentDownload:
-      LogLine(L"Exit .. silentDownload");
-      silentDone_ = true;
-      break;
-    case core::eExit_SilentDownloadFinish:
-      LogLine(L"Exit .. silentDownload_finish");
-      silentFinished_ = true;
-      silentDone_ = true;
-      break;
-    default:
       break;
   }
-  if (!startedByClient_ && !silent_) {
-    Quit();
-    return;
-  }
-  // Started by the client or downloading silently: both the client start
-  // and the silent download must be over.
-  if (!clientRunDone_ || !silentDone_) return;
-  if (silent_ && silentFinished_) ShowTrayBalloon(true);
-  else Quit();
+  return 0;
 }
 
 bool CLogic::OnTimer(UINT_PTR id) {
-  if (id < kTimerClientUpdateData || id > kTimerFile) return false;
-  ::KillTimer(dialog_.Window(), id);
-  if (quitting_) return true;
   switch (id) {
     case kTimerClientUpdateData:
-      Placeholder(L"OnTimer: retry of the client update data");
-      break;
     case kTimerLicense:
-      Placeholder(L"OnTimer: retry of the licence text");
-      break;
     case kTimerManifest:
     case kTimerFile:
-      OnRetryTimer(id);
+      ::KillTimer(dialog_.Window(), id);
+      if (quitting_) return true;
+      if (id == kTimerManifest || id == kTimerFile) update_.OnRetryTimer(id);
+      else NotBuilt(id == kTimerLicense ? L"OnTimer: retry of the licence text"
+                                        : L"OnTimer: retry of the client update data");
+      return true;
+    case kTimerReplaceCopy:
+    case kTimerReplaceDelete:
+      update_.OnReplaceTimer(id);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CLogic::OnAssistantWorkResult(WPARAM wParam, LPARAM lParam) {
+  const CAssistantClient::WorkResult result = assistant_.OnWorkResult(wParam, lParam);
+  if (result.known) OnAssistantCommandDone(result.command, result.error);
+}
+
+// Where each command's flow goes on; one case per command.
+void CLogic::OnAssistantCommandDone(uint32_t command, uint32_t error) {
+  switch (command) {
+    case core::eLauncherCmd_Install:
+      install_.OnAssistantInstalled(error);
+      break;
+    case core::eLauncherCmd_InstallKB:
+      if (error) pages_.ShowMessageBoxById(skin::kStrKbInstallFailed, kBoxBack, MB_OK, true);
+      else NotBuilt(L"Continue after the Windows update");
+      break;
+    case core::eLauncherCmd_Uninstall:
+      uninstall_.OnAssistantUninstalled(error);
+      break;
+    case core::eLauncherCmd_GetRights:
+      if (error) pages_.ShowMessageBoxById(skin::kStrNoRights, kBoxBack, MB_OK, true);
+      else StartWork();
+      break;
+    case core::eLauncherCmd_IconUpdate:
+      // The all-users shortcuts may be stale, the download goes on anyway.
+      if (!error) install_.UpdateDesktopIcons(false);
+      update_.StartDownload();
+      break;
+    case core::eLauncherCmd_KillProcess:
+      Quit();
+      break;
+    case core::eLauncherCmd_SetLongName:
+      if (error) {
+        pages_.ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxBack, MB_OK, true);
+      } else {
+        NotBuilt(L"End of the renaming");
+        Quit();
+      }
       break;
   }
-  return true;
 }
 
 }  // namespace logic

@@ -17,6 +17,15 @@ enum RetryTimer : UINT_PTR {
 };
 const UINT kRetryTimerMs = 1000;
 
+// The launcher's self-replacement: the copy over "Launcher.exe" and the
+// deletion of "Launcher.tmp.exe" are tried again on these timers while the
+// file is still held by the process that is ending.
+enum ReplaceTimer : UINT_PTR {
+  kTimerReplaceCopy = 2226,
+  kTimerReplaceDelete = 2227,
+};
+const UINT kReplaceRetryMs = 250;
+
 // Commands of the tray menu, received through the message loop.
 const WORD kTrayCommandExit = 32773;
 const WORD kTrayCommandPause = 32774;

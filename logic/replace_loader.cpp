@@ -1,74 +1,101 @@
 // The launcher's self-replacement: a new launcher arrives as
 // "Launcher.tmp.exe", which is started with "/restart", copies itself over
 // "Launcher.exe" and starts that; the new "Launcher.exe" deletes the copy.
+// Both wait for the other process's file on a timer, so the window stays
+// responsive while they do.
 #include "core/config/executable_crc.h"
 #include "core/file.h"
 #include "core/handle.h"
 #include "core/quoted_command.h"
 #include "core/text.h"
-#include "logic/logic.h"
+#include "logic/messages.h"
+#include "logic/update_run.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace logic {
 namespace {
 
 const wchar_t kTempName[] = L"Launcher.tmp.exe";
 const wchar_t kLauncherName[] = L"Launcher.exe";
+// About 25 s for the copy, 5 s for the deletion, 250 ms apart.
 const int kCopyTries = 101;
-const DWORD kCopyPauseMs = 250;
-// The copy that started this launcher may still be ending.
 const int kDeleteTries = 20;
-const int kCantStartUpdatedLauncher = 94;
+const int kReplacingKind = 1;
+
+std::wstring SiblingOfModule(const wchar_t* name) {
+  return core::FolderOf(core::ModulePath()) + L"\\" + name;
+}
 
 }  // namespace
 
-// True when this launcher must not go on: it was the temporary copy, which
-// handed over to the new "Launcher.exe" (or failed to).
-bool CLogic::replaceLoader() {
-  LogLine(L"replaceLoader()");
-  LogLine(L"Install Folder  " + installFolder_);
+// Once per process, before the first work starts.
+bool CUpdateRun::ReplaceLauncherIfNeeded() {
+  if (replaceChecked_) return false;
+  replaceChecked_ = true;
+  return ReplaceLoader();
+}
+
+// True when this launcher must not go on: it is the temporary copy, which
+// hands over to the new "Launcher.exe" (or fails to, with the box).
+bool CUpdateRun::ReplaceLoader() {
+  Log(L"replaceLoader()");
+  Log(L"Install Folder  " + context_.installFolder);
   const std::wstring exe = core::ModulePath();
-  const std::wstring folder = core::FolderOf(exe);
-  const std::wstring temp = folder + L"\\" + kTempName;
   if (!core::SameTextIgnoringCase(core::FileNameOf(exe), kTempName)) {
-    if (core::FileExists(temp)) {
-      LogLine(std::wstring(L"delete ") + kTempName);
-      for (int i = 0; i < kDeleteTries && !::DeleteFileW(temp.c_str()); ++i) ::Sleep(kCopyPauseMs);
+    if (core::FileExists(SiblingOfModule(kTempName))) {
+      Log(std::wstring(L"delete ") + kTempName);
+      replaceTries_ = 0;
+      OnReplaceTimer(kTimerReplaceDelete);
     }
     return false;
   }
+  Log(L"Runned temp copy of launcher");
+  n_.view->ShowWaitingPage(kReplacingKind);
+  Log(std::wstring(L"Copy ") + kTempName + L" to " + kLauncherName);
+  replaceTries_ = 0;
+  OnReplaceTimer(kTimerReplaceCopy);
+  return true;
+}
 
-  LogLine(L"Runned temp copy of launcher");
-  ShowWaitingPage(1);
-  LogLine(std::wstring(L"Copy ") + kTempName + L" to " + kLauncherName);
-  const std::wstring target = folder + L"\\" + kLauncherName;
-  bool copied = false;
-  for (int i = 0; i < kCopyTries && !copied; ++i) {
-    if (i > 0) {
-      LogLine(L" .. copy failed, waiting 0.25 second and try again");
-      ::Sleep(kCopyPauseMs);
-    }
+// One try of the copy or the deletion; the next one follows on the timer.
+void CUpdateRun::OnReplaceTimer(UINT_PTR id) {
+  HWND window = n_.view->Window();
+  if (window) ::KillTimer(window, id);
+  ++replaceTries_;
+  if (id == kTimerReplaceDelete) {
+    if (::DeleteFileW(SiblingOfModule(kTempName).c_str()) || replaceTries_ >= kDeleteTries) return;
+  } else {
+    const std::wstring target = SiblingOfModule(kLauncherName);
     ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-    copied = ::CopyFileW(exe.c_str(), target.c_str(), FALSE) != FALSE;
+    if (::CopyFileW(core::ModulePath().c_str(), target.c_str(), FALSE)) {
+      StartReplacedLauncher();
+      return;
+    }
+    if (replaceTries_ >= kCopyTries) {
+      Log(L"Copy failed, exit");
+      n_.view->ShowMessageBoxById(skin::kStrCantStartUpdatedLauncher, kBoxBack, MB_OK, true);
+      return;
+    }
+    Log(L" .. copy failed, waiting 0.25 second and try again");
   }
-  if (!copied) {
-    LogLine(L"Copy failed, exit");
-    ShowMessageBoxById(kCantStartUpdatedLauncher, 0, MB_OK, true);
-    return true;
-  }
-  LogLine(std::wstring(L"Create process ") + kLauncherName + L" from " + kTempName);
-  std::wstring command = core::QuotedCommand(target, fast_ ? L" /fast" : L"");
+  if (window) ::SetTimer(window, id, kReplaceRetryMs, nullptr);
+}
+
+void CUpdateRun::StartReplacedLauncher() {
+  Log(std::wstring(L"Create process ") + kLauncherName + L" from " + kTempName);
+  const std::wstring target = SiblingOfModule(kLauncherName);
+  std::wstring command = core::QuotedCommand(target, context_.flags.fast ? L" /fast" : L"");
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
   if (!::CreateProcessW(target.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.c_str(), &startup, &process)) {
-    ShowMessageBoxById(kCantStartUpdatedLauncher, 0, MB_OK, true);
-    return true;
+                        core::FolderOf(target).c_str(), &startup, &process)) {
+    n_.view->ShowMessageBoxById(skin::kStrCantStartUpdatedLauncher, kBoxBack, MB_OK, true);
+    return;
   }
   const core::CScopedProcessInformation started(process);
-  LogLine(L"Process started succesful");
-  Quit();
-  return true;
+  Log(L"Process started succesful");
+  n_.launcher->Quit();
 }
 
 }  // namespace logic

@@ -14,7 +14,7 @@
 #include "core/config/executable_crc.h"
 #include "core/crc32.h"
 #include "core/text.h"
-#include "logic/logic.h"
+#include "core/file.h"
 
 namespace logic {
 namespace {
@@ -95,18 +95,6 @@ bool ApplyWindowIdentity(HWND window, const WindowIdentity& identity) {
   ok = SUCCEEDED(store->Commit()) && ok;
   store->Release();
   return ok;
-}
-
-void CLogic::SetTaskbarIdentity() {
-  const std::wstring id =
-      TaskbarIdentity(config_.fullName, installFolder_, IconGroupCrc(::GetModuleHandleW(nullptr)));
-  appIdArgument_ = L" -appID \"" + id + L"\"";
-  WindowIdentity identity;
-  identity.id = id;
-  if (!installFolder_.empty()) identity.relaunchCommand = installFolder_ + L"\\Launcher.exe";
-  identity.relaunchDisplayName = config_.fullNameWide;
-  identity.relaunchIcon = core::ModulePath() + L",0";
-  ApplyWindowIdentity(dialog_.Window(), identity);
 }
 
 }  // namespace logic

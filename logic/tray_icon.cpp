@@ -7,9 +7,10 @@
 #include <algorithm>
 
 #include "core/handle.h"
-#include "logic/logic.h"
+#include "logic/client_session.h"
 #include "logic/messages.h"
 #include "skin/localisation/current_language.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace logic {
 namespace {
@@ -38,15 +39,15 @@ NOTIFYICONDATAW IconData(HWND dialog) {
 
 }  // namespace
 
-void CLogic::ShowTrayIcon(bool show) {
+void CClientSession::ShowTrayIcon(bool show) {
   if (trayShown_ == show) return;
-  LogLine(show ? L"ShowTrayIcon(true);" : L"ShowTrayIcon(false);");
-  NOTIFYICONDATAW data = IconData(dialog_.Window());
+  Log(show ? L"ShowTrayIcon(true);" : L"ShowTrayIcon(false);");
+  NOTIFYICONDATAW data = IconData(n_.view->Window());
   if (show) {
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = core::eWindowsMessage_IconTrayCallbackMessage;
     data.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kTrayIconResource));
-    CopyField(data.szTip, config_.fullNameWide, 255);
+    CopyField(data.szTip, context_.config.fullNameWide, 255);
     ::Shell_NotifyIconW(NIM_ADD, &data);
   } else {
     ::Shell_NotifyIconW(NIM_DELETE, &data);
@@ -54,9 +55,9 @@ void CLogic::ShowTrayIcon(bool show) {
   trayShown_ = show;
 }
 
-void CLogic::ShowTrayBalloon(bool show) {
-  LogLine(show ? L"ShowTrayBalloon(true);" : L"ShowTrayBalloon(false);");
-  NOTIFYICONDATAW data = IconData(dialog_.Window());
+void CClientSession::ShowTrayBalloon(bool show) {
+  Log(show ? L"ShowTrayBalloon(true);" : L"ShowTrayBalloon(false);");
+  NOTIFYICONDATAW data = IconData(n_.view->Window());
   if (!show) {
     ::Shell_NotifyIconW(NIM_DELETE, &data);
     trayShown_ = false;
@@ -64,21 +65,22 @@ void CLogic::ShowTrayBalloon(bool show) {
   }
   data.uFlags = NIF_INFO | NIF_TIP;
   data.dwInfoFlags = NIIF_INFO;
-  CopyField(data.szInfo, skin::GetString(15));
-  CopyField(data.szInfoTitle, config_.fullNameWide, 127);
+  CopyField(data.szInfo, skin::GetString(skin::kStrBackgroundDownloadDone));
+  CopyField(data.szInfoTitle, context_.config.fullNameWide, 127);
   ::Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 
-void CLogic::SetTrayIconTooltip() {
+void CClientSession::SetStatusText(const std::wstring& text) {
+  statusText_ = text;
   if (!trayShown_) return;
-  LogLine(L"SetTrayIconTooltip();");
-  NOTIFYICONDATAW data = IconData(dialog_.Window());
+  Log(L"SetTrayIconTooltip();");
+  NOTIFYICONDATAW data = IconData(n_.view->Window());
   data.uFlags = NIF_TIP;
-  CopyField(data.szTip, config_.fullNameWide + L": " + statusText_.substr(0, 127));
+  CopyField(data.szTip, context_.config.fullNameWide + L": " + statusText_.substr(0, 127));
   ::Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 
-void CLogic::OnTrayCallback(LPARAM notification) {
+void CClientSession::OnTrayCallback(LPARAM notification) {
   switch (notification) {
     case WM_LBUTTONDOWN:
       ShowLauncherWindow(!windowShown_);
@@ -88,28 +90,28 @@ void CLogic::OnTrayCallback(LPARAM notification) {
       break;
     case kBalloonTimeout:
     case kBalloonClick:
-      LogLine(L"eWindowsMessage_IconTrayCallbackMessage: WM_BALLOONCLICK or WM_BALLOONCLOSE - exit");
+      Log(L"eWindowsMessage_IconTrayCallbackMessage: WM_BALLOONCLICK or WM_BALLOONCLOSE - exit");
       ShowTrayBalloon(false);
-      Quit();
+      n_.launcher->Quit();
       break;
     default:
       break;
   }
 }
 
-void CLogic::ShowTrayMenu() {
+void CClientSession::ShowTrayMenu() {
   core::CScopedMenu owned(::CreatePopupMenu());
   HMENU menu = owned.Get();
   if (!menu) return;
-  ::AppendMenuW(menu, MF_STRING, kTrayCommandShow, skin::GetString(windowShown_ ? 11 : 10).c_str());
+  ::AppendMenuW(menu, MF_STRING, kTrayCommandShow, skin::GetString(windowShown_ ? skin::kStrTrayHide : skin::kStrTrayShow).c_str());
   // A pause means something to pause: the silent download still running.
-  if (silent_ && networkUp_ && !silentDone_)
-    ::AppendMenuW(menu, MF_STRING, kTrayCommandPause, skin::GetString(paused_ ? 14 : 13).c_str());
+  if (silent_ && silentProgress_ == SilentProgress::kRunning)
+    ::AppendMenuW(menu, MF_STRING, kTrayCommandPause, skin::GetString(paused_ ? skin::kStrTrayContinue : skin::kStrTrayPause).c_str());
   ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  ::AppendMenuW(menu, MF_STRING, kTrayCommandExit, skin::GetString(12).c_str());
+  ::AppendMenuW(menu, MF_STRING, kTrayCommandExit, skin::GetString(skin::kStrTrayExit).c_str());
   POINT cursor = {};
   ::GetCursorPos(&cursor);
-  HWND dialog = dialog_.Window();
+  HWND dialog = n_.view->Window();
   ::SetForegroundWindow(dialog);
   ::TrackPopupMenu(menu, TPM_LEFTBUTTON, cursor.x, cursor.y, 0, dialog, nullptr);
   ::PostMessageW(dialog, WM_NULL, 0, 0);

@@ -7,7 +7,7 @@
 #include "core/handle.h"
 #include "core/quoted_command.h"
 #include "core/text.h"
-#include "logic/logic.h"
+#include "logic/uninstall_flow.h"
 
 namespace logic {
 namespace {
@@ -37,34 +37,34 @@ bool IsTemporaryUninstallerCopy(const std::wstring& path) {
 
 }  // namespace
 
-bool CLogic::StartTemporaryUninstaller() {
+bool CUninstallFlow::StartTemporaryUninstaller() {
   std::wstring copy, placeholder;
   if (!CopyTemporaryUninstaller(&copy, &placeholder)) {
-    LogLine(L"Failed to start temporary uninstaller: copy failed, error " +
+    Log(L"Failed to start temporary uninstaller: copy failed, error " +
             std::to_wstring(::GetLastError()));
     return false;
   }
   std::wstring commandLine = core::QuotedCommand(copy, L" " + TemporaryUninstallerArguments());
-  LogLine(L"Command line to run temporary uninstaller: " + commandLine);
+  Log(L"Command line to run temporary uninstaller: " + commandLine);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   const std::wstring folder = core::TemporaryFolder();
   if (!::CreateProcessW(copy.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                         folder.c_str(), &startup, &process)) {
-    LogLine(L"Failed to start temporary uninstaller, error " + std::to_wstring(::GetLastError()));
+    Log(L"Failed to start temporary uninstaller, error " + std::to_wstring(::GetLastError()));
     ::DeleteFileW(copy.c_str());
     ::DeleteFileW(placeholder.c_str());
     return false;
   }
   const core::CScopedProcessInformation started(process);
-  LogLine(L"Temporary uninstaller successfully started");
+  Log(L"Temporary uninstaller successfully started");
   return true;
 }
 
 // The unique name comes with a placeholder file "UNS<n>.tmp", which keeps
 // the name taken until the copy deletes it at its end.
-bool CLogic::CopyTemporaryUninstaller(std::wstring* copy, std::wstring* placeholder) {
+bool CUninstallFlow::CopyTemporaryUninstaller(std::wstring* copy, std::wstring* placeholder) {
   const std::wstring folder = core::TemporaryFolder();
   wchar_t unique[MAX_PATH] = L"";
   if (folder.empty() || !::GetTempFileNameW(folder.c_str(), kCopyPrefix, 0, unique)) return false;
@@ -84,20 +84,20 @@ bool CLogic::CopyTemporaryUninstaller(std::wstring* copy, std::wstring* placehol
 // "/u <folder>" otherwise. A portable installation started without a path
 // passes an empty quoted one, so that the folder still starts where the
 // copy's reading of the command line expects it.
-std::wstring CLogic::TemporaryUninstallerArguments() const {
+std::wstring CUninstallFlow::TemporaryUninstallerArguments() const {
   const std::wstring folder = core::ModuleFolder();
-  if (!runMode_.guest) return L"/u " + folder;
-  const std::wstring path = uninstallPath_.empty() ? L"\"\"" : uninstallPath_;
+  if (!context_.runMode.guest) return L"/u " + folder;
+  const std::wstring path = context_.flags.uninstallPath.empty() ? L"\"\"" : context_.flags.uninstallPath;
   return L"/ug " + path + L" " + folder;
 }
 
-void CLogic::RemoveTemporaryUninstallerCopy() {
-  if (rc_ != core::rcUninstallFrom && rc_ != core::rcUninstallGuest) return;
+void CUninstallFlow::RemoveTemporaryUninstallerCopy() {
+  if (context_.rc != core::rcUninstallFrom && context_.rc != core::rcUninstallGuest) return;
   const std::wstring self = core::ModulePath();
   if (!IsTemporaryUninstallerCopy(self)) return;
   ::DeleteFileW(WithExtension(self, kPlaceholderExtension).c_str());
   // A running program cannot delete its own file.
-  shell::DeleteOnReboot(self, log_);
+  shell::DeleteOnReboot(self, context_.log);
 }
 
 }  // namespace logic

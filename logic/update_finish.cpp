@@ -9,107 +9,110 @@
 #include "core/file.h"
 #include "core/handle.h"
 #include "core/text.h"
-#include "logic/logic.h"
 #include "logic/messages.h"
 #include "logic/update_folders.h"
+#include "logic/update_run.h"
 #include "update/manifest/manifest_copy.h"
+#include "skin/form/steps.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace logic {
 namespace {
 
-const int kInvalidUpdatePackage = 19;
-const int kErrorKind = 10;
 
 }  // namespace
 
 // The launch button: the new launcher when one was accepted, else the
 // client.
-void CLogic::PressLaunchButton() {
-  if (launcherReplaced_) RestartLauncher(L"Launcher.tmp.exe");
-  else RunClient();
-}
+void CUpdateRun::Launch() { n_.client->Launch(launcherReplaced_); }
 
 // The download continues in the foreground: the tasks held back during the
 // silent download are unpacked now, and the unpacker finishes once nothing
 // is left to download.
-void CLogic::RequestUnpackFinish() {
-  if (silentFinished_) {
+void CUpdateRun::RequestUnpackFinish(bool silentFinished) {
+  if (unpackFinishRequested_) return;
+  unpackFinishRequested_ = true;
+  if (silentFinished) {
     // The silent download is over: its packs wait complete in "tmp" and the
     // unpacker has dropped its tasks. A new run unpacks them from there;
     // finishing this one would remove "tmp" with nothing unpacked.
-    RestartLauncher(L"Launcher.exe");
+    n_.client->RestartLauncher(L"Launcher.exe");
     return;
   }
-  unpacker_.Prepare(Dialog(), installFolder_, runMode_.mode == core::rmDownload, true);
+  unpacker_.Prepare(n_.view->Window(), context_.installFolder,
+                    context_.Mode() == core::rmDownload, true);
   if (queue_.empty()) unpacker_.RequestFinish();
 }
 
-void CLogic::OnUnpackResult(LPARAM result) {
+void CUpdateRun::OnUnpackResult(LPARAM result) {
   if (result == 0) {
-    LogLine(L"Finish unpack thread .. OK");
+    Log(L"Finish unpack thread .. OK");
     if (!launcherReplaced_) {
-      processAfterDownload();
-    } else if (!startedByClient_ || startedByClientCritical_) {
-      PressLaunchButton();
+      AfterDownload();
+    } else if (!context_.flags.startedByClient || context_.flags.startedByClientCritical) {
+      Launch();
     }
     return;
   }
-  LogLine(L"Finish unpack thread .. Fail");
-  LogLine(unpacker_.ErrorText());
-  if (result == 1) ShowMessageBoxById(kInvalidUpdatePackage, kErrorKind, MB_OK, true);
-  else ShowFileError(unpacker_.CurrentEntry(), unpacker_.ErrorCode());
+  Log(L"Finish unpack thread .. Fail");
+  Log(unpacker_.ErrorText());
+  if (result == 1) n_.view->ShowMessageBoxById(skin::kStrInvalidUpdatePackage, kBoxQuit, MB_OK, true);
+  else n_.view->ShowFileError(unpacker_.CurrentEntry(), unpacker_.ErrorCode());
 }
 
-void CLogic::processAfterDownload() {
-  LogLine(L"processAfterDownload();");
-  const int mode = runMode_.mode;
-  if (silent_) {
+void CUpdateRun::AfterDownload() {
+  Log(L"processAfterDownload();");
+  const int mode = context_.Mode();
+  const std::wstring& folder = context_.installFolder;
+  if (n_.client->Silent()) {
     // The packs stay complete in "tmp" for the next normal run.
-    update::CreateSilentMarker(installFolder_);
-    ::PostMessageW(Dialog(), core::eWindowsMessage_ExitRequest, core::eExit_SilentDownloadFinish, 0);
+    update::CreateSilentMarker(folder);
+    ::PostMessageW(n_.view->Window(), core::eWindowsMessage_ExitRequest,
+                   core::eExit_SilentDownloadFinish, 0);
     return;
   }
-  if (!fast_ && mode != core::rmDownload) {
+  const bool fast = context_.flags.fast;
+  if (!fast && mode != core::rmDownload) {
     RunExternalApplications();
     checker_.WriteAppList(false);
   }
-  LogLine(L"Remove tmp directory");
-  const std::wstring tmp = installFolder_ + L"\\tmp";
+  Log(L"Remove tmp directory");
+  const std::wstring tmp = context_.InFolder(L"tmp");
   if (tmp.size() > 7) RemoveFolderWithContent(tmp);
   if (mode == core::rmDownload) {
-    FinishDownloadTask();
+    n_.client->FinishDownloadTask();
     return;
   }
-  update::DeleteSilentMarker(installFolder_);
-  update::SaveManifestCopy(installFolder_, manifestText_, log_);
-  if (ApplyActions(mode == core::rmInstall)) {
-    LogLine(L"ApplyActions() - need exit");
-    Quit();
+  update::DeleteSilentMarker(folder);
+  update::SaveManifestCopy(folder, manifestText_, context_.log);
+  if (n_.actions->ApplyActions(mode == core::rmInstall)) {
+    Log(L"ApplyActions() - need exit");
+    n_.launcher->Quit();
     return;
   }
-  if (fast_) {
-    LogLine(L"Fast update finished .. OK");
-    Quit();
+  if (fast) {
+    Log(L"Fast update finished .. OK");
+    n_.launcher->Quit();
     return;
   }
-  if (mode == core::rmUpdate || launcherReplaced_ || config_.theme.singlePageMode) {
-    if (!startedByClient_ || startedByClientCritical_) PressLaunchButton();
+  if (mode == core::rmUpdate || launcherReplaced_ || context_.SinglePage()) {
+    if (!context_.flags.startedByClient || context_.flags.startedByClientCritical) Launch();
     return;
   }
-  ShowStep(4);
+  n_.view->ShowStep(skin::kStepCompletion);
 }
 
 // The chosen external applications, started from the installation without
 // waiting for them.
-void CLogic::RunExternalApplications() {
-  LogLine(L"--- Run external applications ---");
+void CUpdateRun::RunExternalApplications() {
+  Log(L"--- Run external applications ---");
   const bool admin = ::IsUserAnAdmin() != FALSE;
   for (const update::ExtAppInfo& app : extApps_) {
     if (!app.sel) continue;
-    const std::wstring path = installFolder_ + L"\\" + app.exec;
-    LogLine(L"  Run ext file: " + path);
+    const std::wstring path = context_.InFolder(app.exec);
+    Log(L"  Run ext file: " + path);
     if (!core::FileExists(path)) {
-      LogLine(L"   .. fail - file not found");
+      Log(L"   .. fail - file not found");
       continue;
     }
     SHELLEXECUTEINFOW info = {};
@@ -122,9 +125,9 @@ void CLogic::RunExternalApplications() {
     const bool executed = ::ShellExecuteExW(&info) != FALSE;
     const core::CScopedHandle process(info.hProcess);
     const bool started = executed && process.IsValid();
-    LogLine(started ? L"   .. ok" : L"   .. fail");
+    Log(started ? L"   .. ok" : L"   .. fail");
   }
-  LogLine(L"---------------------------------");
+  Log(L"---------------------------------");
 }
 
 }  // namespace logic

@@ -2,23 +2,19 @@
 // launcher by its executable checksum; and the progress display.
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <cwchar>
 
 #include "core/config/executable_crc.h"
 #include "core/crc32.h"
 #include "core/file.h"
 #include "core/text.h"
-#include "logic/logic.h"
+#include "logic/update_run.h"
 #include "skin/localisation/current_language.h"
+#include "skin/localisation/text_format.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace logic {
 namespace {
-
-const int kCrcMessage = 40;
-const int kFileKind = 7;
-const int kRetryButtons = 5;
 
 // The text after the name's last "."; names of 3 characters or less have
 // none that counts.
@@ -28,18 +24,12 @@ std::string Extension(const std::string& name) {
   return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
-std::wstring Format(const std::wstring& format, double value) {
-  wchar_t text[256] = L"";
-  std::swprintf(text, 256, format.c_str(), value);
-  return text;
-}
-
 }  // namespace
 
 // ".pkg" and ".bin" items are packages: verified, then unpacked. The
 // launcher is verified and written as "Launcher.tmp.exe". Anything else is
 // only marked complete; its part file goes with "tmp".
-void CLogic::ItemDone() {
+void CUpdateRun::ItemDone() {
   if (queue_.empty()) return;
   update::DownloadItem item = queue_.front();
   queue_.pop_front();
@@ -52,13 +42,13 @@ void CLogic::ItemDone() {
     if (!LauncherItemDone(item, part)) return;
   }
   if (launcherReplaced_) queue_.clear();
-  if (quitting_) return;
-  if (!paused_) DownloadNext();
+  if (n_.launcher->Quitting()) return;
+  if (!n_.client->Paused()) DownloadNext();
 }
 
 // False when the pack was damaged: it is queued again and the download
 // waits for the retry of the CRC message.
-bool CLogic::PackItemDone(update::DownloadItem& item, const std::wstring& part) {
+bool CUpdateRun::PackItemDone(update::DownloadItem& item, const std::wstring& part) {
   uint32_t crc = 0;
   const uint32_t size = PartBytes(part, &crc);
   if (core::SizeAndCrcMatch(size, crc, item.size, item.crc)) {
@@ -67,8 +57,8 @@ bool CLogic::PackItemDone(update::DownloadItem& item, const std::wstring& part) 
     return true;
   }
   LogTask(item, part, false, true);
-  ShowMessageBoxById(kCrcMessage, kFileKind, kRetryButtons, true);
-  boxKind_ = kFileKind;
+  n_.view->ShowMessageBoxById(skin::kStrCrcCheckFailed, kBoxRetryFile, MB_RETRYCANCEL, true);
+  boxKind_ = kBoxRetryFile;
   bytesPresent_ -= item.size;
   bytesPresentAtStart_ -= item.size;
   item.downloaded = 0;
@@ -80,7 +70,7 @@ bool CLogic::PackItemDone(update::DownloadItem& item, const std::wstring& part) 
 
 // The launcher's data is accepted when it is complete, has the size the
 // manifest names and, unless the release changed meanwhile, its checksum.
-bool CLogic::LauncherItemDone(update::DownloadItem& item, const std::wstring& part) {
+bool CUpdateRun::LauncherItemDone(update::DownloadItem& item, const std::wstring& part) {
   LogTask(item, part, false, false);
   unpacker_.FlushParts();
   std::string data;
@@ -100,12 +90,12 @@ bool CLogic::LauncherItemDone(update::DownloadItem& item, const std::wstring& pa
   queue_.clear();
   DiscardPart(item, part);
   QueueLauncher();
-  ShowMessageBoxById(kCrcMessage, kFileKind, kRetryButtons, true);
-  boxKind_ = kFileKind;
+  n_.view->ShowMessageBoxById(skin::kStrCrcCheckFailed, kBoxRetryFile, MB_RETRYCANCEL, true);
+  boxKind_ = kBoxRetryFile;
   return false;
 }
 
-void CLogic::OnUpdateProgress(uint32_t bytes, int flag) {
+void CUpdateRun::OnUpdateProgress(uint32_t bytes, int flag) {
   if (flag) {
     bytesPresent_ += bytes;
   } else {
@@ -116,7 +106,7 @@ void CLogic::OnUpdateProgress(uint32_t bytes, int flag) {
   UpdateProgress(0);
 }
 
-void CLogic::UpdateProgress(uint32_t unpackedBytes) {
+void CUpdateRun::UpdateProgress(uint32_t unpackedBytes) {
   const float doneKB = static_cast<float>(bytesPresent_) / 1024.0f;
   float totalKB = static_cast<float>(update::bytesToDownload.load()) / 1024.0f;
   if (totalKB == 0) totalKB = doneKB;
@@ -129,33 +119,21 @@ void CLogic::UpdateProgress(uint32_t unpackedBytes) {
     const uint64_t unpackKB = bytesToUnpack_ / 1024;
     if (unpackKB != 0) percent = static_cast<float>(unpackedKB_ * 100u / unpackKB);
   }
-  const bool singlePage = config_.theme.singlePageMode;
-  HWND dialog = Dialog();
-  HWND info = dialog ? ::GetDlgItem(dialog, singlePage ? 12361 : 12405) : nullptr;
   std::wstring text;
-  if (downloading || silent_) {
-    statusText_ = Format(skin::GetString(paused_ ? 9 : 8), percent);
-    SetTrayIconTooltip();
-    wchar_t line[256] = L"";
-    std::swprintf(line, 256, skin::GetString(4).c_str(), static_cast<double>(doneKB),
-                  static_cast<double>(totalKB));
-    text = line;
+  const bool silent = n_.client->Silent();
+  if (downloading || silent) {
+    n_.client->SetStatusText(skin::FormatString(
+        n_.client->Paused() ? skin::kStrTrayPercentPaused : skin::kStrTrayPercent,
+        static_cast<double>(percent)));
+    text = skin::FormatString(skin::kStrDownloadedOfTotalKb, static_cast<double>(doneKB),
+                              static_cast<double>(totalKB));
   } else {
     // "%s" stands for the percent sign.
-    std::wstring format = skin::GetString(16);
-    const size_t s = format.find(L"%s");
-    if (s != std::wstring::npos) format.replace(s, 2, L"%%");
-    wchar_t line[256] = L"";
-    std::swprintf(line, 256, format.c_str(), static_cast<int>(percent));
-    text = line;
+    text = skin::FormatString(skin::kStrUnpackingPercent, static_cast<int>(percent), L"%");
   }
-  if (info) ::SetWindowTextW(info, text.c_str());
-  if (HWND bar = dialog ? ::GetDlgItem(dialog, singlePage ? 12360 : 12407) : nullptr) {
-    int position = static_cast<int>(percent);
-    position = position < 0 ? 0 : (position > 100 ? 100 : position);
-    ::SendMessageW(bar, PBM_SETPOS, position, 0);
-    ::InvalidateRect(bar, nullptr, TRUE);
-  }
+  int position = static_cast<int>(percent);
+  position = position < 0 ? 0 : (position > 100 ? 100 : position);
+  n_.view->ShowProgress(text, position);
 }
 
 }  // namespace logic

@@ -6,11 +6,13 @@
 #include "core/config/slots.h"
 #include "core/crc32.h"
 #include "core/text.h"
-#include "logic/logic.h"
-#include "logic/messages.h"
+#include "download/downloader.h"
+#include "logic/update_run.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace logic {
 namespace {
+
 
 bool IsLauncherItem(const std::string& name) {
   return core::SameTextIgnoringCase(core::Utf8ToWide(name), L"Launcher.exe");
@@ -20,40 +22,44 @@ bool IsLauncherItem(const std::string& name) {
 
 // Part files carry the expected content in their names, so a part file left
 // by an earlier run is only ever continued by a download of the same bytes.
-std::wstring CLogic::PartFileName(const update::DownloadItem& item) const {
+std::wstring CUpdateRun::PartFileName(const update::DownloadItem& item) const {
   wchar_t name[MAX_PATH];
+  int length;
   if (IsLauncherItem(item.name)) {
-    std::swprintf(name, MAX_PATH, L"%ls\\tmp\\%ls.%ls.%d", installFolder_.c_str(),
-                  core::Utf8ToWide(item.name).c_str(), core::Utf8ToWide(launcher_.version).c_str(),
-                  static_cast<int>(item.size));
+    length = std::swprintf(name, MAX_PATH, L"%ls\\tmp\\%ls.%ls.%d", context_.installFolder.c_str(),
+                           core::Utf8ToWide(item.name).c_str(),
+                           core::Utf8ToWide(launcher_.version).c_str(), static_cast<int>(item.size));
   } else {
-    std::swprintf(name, MAX_PATH, L"%ls\\tmp\\%08X.%d", installFolder_.c_str(), item.crc,
-                  static_cast<int>(item.size));
+    length = std::swprintf(name, MAX_PATH, L"%ls\\tmp\\%08X.%d", context_.installFolder.c_str(),
+                           item.crc, static_cast<int>(item.size));
   }
+  // A name cut at MAX_PATH would be another file: no part file at all.
+  if (length < 0 || length >= MAX_PATH) return std::wstring();
   return name;
 }
 
-void CLogic::StartUnpacker() {
+void CUpdateRun::StartUnpacker() {
   HANDLE thread = unpacker_.Handle();
   DWORD code = 0;
   if (thread && ::GetExitCodeThread(thread, &code) && code == STILL_ACTIVE) return;
-  LogLine(L"Init/start unpack thread");
-  unpacker_.Stop(INFINITE);  // closes the handle of a thread that ended
-  unpacker_.Prepare(Dialog(), installFolder_, runMode_.mode == core::rmDownload, !silent_);
+  Log(L"Init/start unpack thread");
+  unpacker_.Stop(0);  // closes the handle of a thread that ended
+  unpacker_.Prepare(n_.view->Window(), context_.installFolder, context_.Mode() == core::rmDownload,
+                    !n_.client->Silent());
   unpacker_.Start();
 }
 
 // "Add task for unpacker" lines; with the warning the part file is thrown
 // away and the item starts again from byte 0.
-void CLogic::LogTask(update::DownloadItem& item, const std::wstring& part, bool fromTmp,
-                     bool warning) {
-  LogLine(L"Add task for unpacker: " + core::Utf8ToWide(item.name));
-  LogLine(std::wstring(L"  .. from ") + (fromTmp ? L"tmp" : L"received") + L" file: " + part);
+void CUpdateRun::LogTask(update::DownloadItem& item, const std::wstring& part, bool fromTmp,
+                         bool warning) {
+  Log(L"Add task for unpacker: " + core::Utf8ToWide(item.name));
+  Log(std::wstring(L"  .. from ") + (fromTmp ? L"tmp" : L"received") + L" file: " + part);
   if (warning) DiscardPart(item, part);
 }
 
-void CLogic::DiscardPart(update::DownloadItem& item, const std::wstring& part) {
-  LogLine(L"    .. warning: crc or size is not correct, file will be added to download queue");
+void CUpdateRun::DiscardPart(update::DownloadItem& item, const std::wstring& part) {
+  Log(L"    .. warning: crc or size is not correct, file will be added to download queue");
   ::SetFileAttributesW(part.c_str(), FILE_ATTRIBUTE_NORMAL);
   ::DeleteFileW(part.c_str());
   unpacker_.ResetPart(part);
@@ -62,15 +68,15 @@ void CLogic::DiscardPart(update::DownloadItem& item, const std::wstring& part) {
 
 // Bytes of a part file (its file plus the blocks still pending), 0 when
 // the unpacker has no record of it.
-uint32_t CLogic::PartBytes(const std::wstring& part, uint32_t* crc) {
+uint32_t CUpdateRun::PartBytes(const std::wstring& part, uint32_t* crc) {
   uint32_t size = 0, sum = 0;
   if (!unpacker_.GetPartInfo(part, &sum, &size)) return 0;
   if (crc) *crc = sum;
   return size;
 }
 
-void CLogic::PrepareQueue() {
-  const bool fromZero = config_.installer.progressFromZero;
+bool CUpdateRun::PrepareQueue() {
+  const bool fromZero = context_.config.installer.progressFromZero;
   bytesToUnpack_ = 0;
   bytesPresent_ = 0;
   bytesPresentAtStart_ = 0;
@@ -78,6 +84,9 @@ void CLogic::PrepareQueue() {
   for (update::DownloadItem item : queue_) {
     bytesToUnpack_ += item.size;
     const std::wstring part = PartFileName(item);
+    if (part.empty()) {
+      return PartFileMissing(item);
+    }
     unpacker_.AddFilePart(part, nullptr, 0);
     uint32_t crc = 0;
     item.downloaded = PartBytes(part, &crc);
@@ -99,9 +108,19 @@ void CLogic::PrepareQueue() {
   }
   queue_.swap(rebuilt);
   if (!fromZero) bytesPresentAtStart_ = bytesPresent_;
+  return true;
 }
 
-void CLogic::QueueLauncher() {
+// The installation folder leaves no room for the part file's name: the run
+// stops with the box instead of writing somewhere else.
+bool CUpdateRun::PartFileMissing(const update::DownloadItem& item) {
+  Log(L"The installation folder is too long for the part file of " + core::Utf8ToWide(item.name));
+  queue_.clear();
+  n_.view->ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxQuit, MB_OK, true);
+  return false;
+}
+
+bool CUpdateRun::QueueLauncher() {
   update::bytesToDownload = 0;
   bytesPresent_ = bytesPresentAtStart_ = bytesToUnpack_ = unpackedKB_ = 0;
   update::DownloadItem item;
@@ -124,6 +143,7 @@ void CLogic::QueueLauncher() {
   item.size = launcher_.size;
   item.crc = 0;
   const std::wstring part = PartFileName(item);
+  if (part.empty()) return PartFileMissing(item);
   unpacker_.AddFilePart(part, nullptr, 0);
   item.downloaded = PartBytes(part, nullptr);
   if (item.downloaded > item.size) LogTask(item, part, true, true);
@@ -138,18 +158,19 @@ void CLogic::QueueLauncher() {
   } else {
     queue_.push_back(item);
   }
+  return true;
 }
 
 // The space the user may fill on the installation's drive must hold what
 // is still to download.
-bool CLogic::CheckDiskSpace() {
-  const std::wstring folder = installFolder_ + L"\\";
+bool CUpdateRun::CheckDiskSpace() {
+  const std::wstring& folder = context_.installFolder;
   ULARGE_INTEGER available, total, free;
   unsigned long long space = 0;
-  if (::GetDiskFreeSpaceExW(folder.c_str(), &available, &total, &free)) {
+  if (::GetDiskFreeSpaceExW((folder + L"\\").c_str(), &available, &total, &free)) {
     space = available.QuadPart;
   } else {
-    const std::wstring root = installFolder_.substr(0, 3);
+    const std::wstring root = folder.substr(0, 3);
     DWORD sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
     if (!::GetDiskFreeSpaceW(root.c_str(), &sectors, &bytes, &freeClusters, &clusters))
       return false;
@@ -158,7 +179,7 @@ bool CLogic::CheckDiskSpace() {
   return space >= update::bytesToDownload;
 }
 
-void CLogic::DownloadNext() {
+void CUpdateRun::DownloadNext() {
   if (queue_.empty()) {
     unpacker_.RequestFinish();
     return;
@@ -177,25 +198,28 @@ void CLogic::DownloadNext() {
       return;
     }
     // An address on another server moves the downloader there.
-    if (!item.url.Host().empty() && downloader_) downloader_->SetServerUrl(item.url.ServerUrl());
+    if (!item.url.Host().empty()) n_.requests->MoveToServer(item.url.ServerUrl());
     path = item.url.PathAndQuery();
   }
   rangeBytes_ = 0;
   rangeRefused_ = false;
-  if (!downloader_ || !downloader_->DownloadUpdate(path, item.downloaded, item.remaining))
-    OnDownloadFailed(download::CDownloader::eJob_Update, ::GetLastError(), 0, std::string());
+  if (!n_.requests->RequestRange(path, item.downloaded, item.remaining)) {
+    const DWORD error = ::GetLastError();
+    Log(L"The request for " + core::Utf8ToWide(item.name) + L" could not be sent, error " +
+        std::to_wstring(error));
+    OnUpdateFailed(download::CDownloader::eJob_Update, error, 0, std::string());
+  }
 }
 
 // The blocks of a range go to the part file as they arrive, so memory stays
 // flat and a crash loses at most what the unpacker had not yet written.
-void CLogic::OnUpdateBlock(const core::CBuffer& block) {
+void CUpdateRun::OnUpdateBlock(const core::CBuffer& block) {
   if (block.Size() == 0 || queue_.empty()) return;
-  urlSelector_.AcceptCustomUrl();
   attempts_ = 0;
   AddUpdateBytes(queue_.front(), block);
 }
 
-void CLogic::AddUpdateBytes(update::DownloadItem& item, const core::CBuffer& bytes) {
+void CUpdateRun::AddUpdateBytes(update::DownloadItem& item, const core::CBuffer& bytes) {
   const uint32_t length = bytes.Size();
   ++item.blocks;
   rangeBytes_ += length;
@@ -203,8 +227,7 @@ void CLogic::AddUpdateBytes(update::DownloadItem& item, const core::CBuffer& byt
   if (!unpacker_.AddFilePart(PartFileName(item), bytes.Data(), length)) rangeRefused_ = true;
 }
 
-void CLogic::OnUpdatePart(const core::CBuffer& response, bool failed) {
-  urlSelector_.AcceptCustomUrl();
+void CUpdateRun::OnUpdatePart(const core::CBuffer& response, bool failed) {
   if (!queue_.empty() && response.Size()) AddUpdateBytes(queue_.front(), response);
   const uint32_t length = rangeBytes_;
   const bool refused = rangeRefused_;
@@ -212,26 +235,26 @@ void CLogic::OnUpdatePart(const core::CBuffer& response, bool failed) {
   rangeRefused_ = false;
   if (length == 0) {
     if (failed) {
-      LogLine(L"fireFilePartReceived() : buf empty");
+      Log(L"fireFilePartReceived() : buf empty");
     } else {
-      LogLine(L"fireFilePartReceived() : buf empty (zero size)");
+      Log(L"fireFilePartReceived() : buf empty (zero size)");
       ReportUnexpectedAnswer();
     }
     return;
   }
   if (queue_.empty()) {
-    LogLine(L"fireFilePartReceived() : queue empty");
+    Log(L"fireFilePartReceived() : queue empty");
     return;
   }
   attempts_ = 0;
   update::DownloadItem& item = queue_.front();
-  LogLine(L"filePartReceived: file: " + core::Utf8ToWide(item.name) + L" (part size: " +
-          std::to_wstring(length) + L")");
+  Log(L"filePartReceived: file: " + core::Utf8ToWide(item.name) + L" (part size: " +
+      std::to_wstring(length) + L")");
   const std::wstring part = PartFileName(item);
   if (refused) {
-    LogLine(L"fireFilePartReceived() : addFilePart false");
+    Log(L"fireFilePartReceived() : addFilePart false");
   } else if (failed) {
-    LogLine(L"fireFilePartReceived() : bError");
+    Log(L"fireFilePartReceived() : bError");
   } else if (PartBytes(part, nullptr) < item.size) {
     RetryFile();
   } else {

@@ -1,123 +1,156 @@
 // The update run up to the download: the manifest request and its archive,
 // the checker's stages and the decision whether this launcher downloads.
+#include "logic/update_run.h"
+
 #include "core/assistant_protocol.h"
 #include "core/text.h"
-#include "logic/logic.h"
+#include "download/downloader.h"
+#include "logic/decisions.h"
 #include "logic/messages.h"
 #include "logic/update_folders.h"
 #include "skin/localisation/current_language.h"
 #include "update/manifest/compressed_manifest.h"
 #include "update/manifest/manifest_copy.h"
 #include "update/manifest/manifest_model.h"
+#include "skin/form/control_ids.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace logic {
 namespace {
 
-const int kInvalidUpdateInformation = 21;
-const int kErrorKind = 10;
+// The single page's waiting animation, hidden once the download starts.
+const DWORD kThreadStopMs = 1000;
 
 const wchar_t* YesNo(bool value) { return value ? L"true" : L"false"; }
 
 }  // namespace
 
-void CLogic::StartUpdate() {
-  // The update folder is the installation; a first installation has chosen
-  // it by now.
-  if (installFolder_.empty()) ChooseInstallFolder(std::wstring());
-  updateBase_ = config_.updatePath;
-  attempts_ = 0;
-  manifestRequested_ = true;
-  if (!downloader_ || !downloader_->DownloadUpdateXml(updateBase_ + update::kManifestFileName))
-    LogLine(L"update.rxml request could not be sent");
+CUpdateRun::CUpdateRun(LaunchContext& context) : context_(context) {}
+
+CUpdateRun::~CUpdateRun() = default;
+
+void CUpdateRun::SetInstallFolder(const std::wstring& folder) {
+  // Set before the checker starts or while it waits for the installation.
+  checker_.installDir = folder;
+  checker_.SetPath(folder + L"\\addpkg.dat");
 }
 
-void CLogic::OnUpdateXmlData(const core::CBuffer& response) {
-  urlSelector_.AcceptCustomUrl();
-  LogLine(L"update.rxml Received");
+std::list<update::CCheckerThread::IntAppChange> CUpdateRun::IntAppChanges() {
+  std::list<update::CCheckerThread::IntAppChange> changes;
+  checker_.GetIntAppChanges(&changes);
+  return changes;
+}
+
+void CUpdateRun::StartUpdate() {
+  // The update folder is the installation; a first installation has chosen
+  // it by now.
+  if (context_.installFolder.empty() && n_.install) n_.install->ChooseInstallFolder(std::wstring());
+  updateBase_ = context_.config.updatePath;
+  attempts_ = 0;
+  stage_ = Stage::kManifestRequested;
+  RequestManifest();
+}
+
+void CUpdateRun::RequestManifest() {
+  if (!n_.requests->RequestManifest(updateBase_ + update::kManifestFileName))
+    Log(L"update.rxml request could not be sent");
+}
+
+void CUpdateRun::OnUpdateXmlData(const core::CBuffer& response) {
+  Log(L"update.rxml Received");
   std::string text;
   if (!update::ExtractManifest(response.Data(), response.Size(), update::kManifestEntryName,
                                &text)) {
     // An archive that cannot be read is not asked for again.
-    attempts_ = 6;
-    OnDownloadFailed(download::CDownloader::eJob_UpdateXml, 0, 0,
-                     core::WideToUtf8(skin::GetString(kInvalidUpdateInformation)));
+    attempts_ = kGivenUp;
+    OnUpdateFailed(download::CDownloader::eJob_UpdateXml, 0, 0,
+                   core::WideToUtf8(skin::GetString(skin::kStrInvalidUpdateInfo)));
     return;
   }
   manifestText_ = text;
-  LogLine(L"--- start Update.xml ---");
-  LogLine(core::Utf8ToWide(manifestText_));
-  LogLine(L"--- end Update.xml ---");
-  if (runMode_.mode == core::rmUpdate) update::LoadManifestCopy(installFolder_, &previousManifestText_, log_);
+  Log(L"--- start Update.xml ---");
+  Log(core::Utf8ToWide(manifestText_));
+  Log(L"--- end Update.xml ---");
+  if (context_.Mode() == core::rmUpdate)
+    update::LoadManifestCopy(context_.installFolder, &previousManifestText_, context_.log);
   StartCheck();
 }
 
-void CLogic::StartCheck() {
-  waitingForTask_ = false;
-  const int mode = runMode_.mode;
+void CUpdateRun::StartCheck() {
+  if (n_.client) n_.client->OnTaskCheckStarted();
+  const int mode = context_.Mode();
+  const std::wstring& folder = context_.installFolder;
   update::CCheckerThread& c = checker_;
   std::string saved;
-  const bool fastMode = mode != core::rmDownload && fast_ &&
-                        update::LoadManifestCopy(installFolder_, &saved, nullptr) && !saved.empty();
-  c.installDir = installFolder_;
+  const bool fastMode = mode != core::rmDownload && context_.flags.fast &&
+                        update::LoadManifestCopy(folder, &saved, nullptr) && !saved.empty();
+  HWND window = n_.view->Window();
+  c.installDir = folder;
   c.launcherName = L"Launcher.exe";
-  c.window = Dialog();
+  c.window = window;
   c.queue = &queue_;
   c.newManifestText = manifestText_;
-  c.language = languages_.ChosenCode();
+  c.language = context_.languageCode;
   c.canRun = false;
   c.launcherUpdate = false;
   if (fastMode) {
-    LogLine(L"Init check thread (fast mode)");
+    Log(L"Init check thread (fast mode)");
     c.oldManifestText = previousManifestText_.empty() ? saved : previousManifestText_;
     c.fastMode = true;
     c.addOnly = false;
     c.updateMode = true;
     c.cleanUp = false;
   } else {
-    LogLine(L"Init check thread");
-    if (mode == core::rmDownload && tasks_.empty()) {
-      LogLine(L"Wait task for download");
+    Log(L"Init check thread");
+    const std::set<std::wstring>* task = n_.client ? n_.client->FrontTaskNames() : nullptr;
+    if (mode == core::rmDownload && !task) {
+      Log(L"Wait task for download");
       OnManifestReady();
       return;
     }
     if (mode == core::rmDownload) {
-      c.InitTask(installFolder_, manifestText_, Dialog(), &queue_, tasks_.front().names);
+      c.InitTask(folder, manifestText_, window, &queue_, *task);
     } else {
-      c.cleanUp = !IsClientRunning() && silentMode_ == sdmFull;
-      LogLine(std::wstring(L"bCanDelete = ") + YesNo(c.cleanUp));
-      c.oldManifestText = c.cleanUp && update::SilentMarkerExists(installFolder_)
-                              ? std::string()
-                              : previousManifestText_;
+      c.cleanUp = !n_.client->IsClientRunning() && n_.client->SilentMode() == sdmFull;
+      Log(std::wstring(L"bCanDelete = ") + YesNo(c.cleanUp));
+      c.oldManifestText = c.cleanUp && update::SilentMarkerExists(folder) ? std::string()
+                                                                          : previousManifestText_;
       c.fastMode = false;
       c.addOnly = false;
       c.updateMode = mode == core::rmUpdate;
     }
   }
-  LogLine(L"Start check thread");
-  StopChecker();
+  Log(L"Start check thread");
+  if (!StopChecker()) {
+    n_.view->ShowMessageBoxById(skin::kStrInvalidUpdateInfo, kBoxQuit, MB_OK, true);
+    return;
+  }
   c.Start();
 }
 
-// Ends a check that still runs (it ends without a message).
-void CLogic::StopChecker() {
+// Ends a check that still runs (it ends without a message). False when it
+// did not end in time: no second check may start beside it.
+bool CUpdateRun::StopChecker() {
   checker_.StopCheck();
-  checker_.Stop(INFINITE);
+  if (checker_.Stop(kThreadStopMs)) return true;
+  Log(L"The previous check did not end within " + std::to_wstring(kThreadStopMs) + L" ms");
+  return false;
 }
 
-void CLogic::OnCheckResult(WPARAM wParam, LPARAM lParam) {
+void CUpdateRun::OnCheckResult(WPARAM wParam, LPARAM lParam) {
   switch (lParam) {
     case 2:
-      LogLine(L"Server info ready");
+      Log(L"Server info ready");
       manifestDocument_ = reinterpret_cast<const tinyxml2::XMLDocument*>(wParam);
       OnManifestReady();
       return;
     case 0:
     case 1:
-      LogLine(lParam == 1 ? L"Finish check thread .. OK, only launcher update"
-                          : L"Finish check thread .. OK");
+      Log(lParam == 1 ? L"Finish check thread .. OK, only launcher update"
+                      : L"Finish check thread .. OK");
       manifestDocument_ = reinterpret_cast<const tinyxml2::XMLDocument*>(wParam);
       if (!manifestDocument_) {
-        ShowMessageBoxById(kInvalidUpdateInformation, kErrorKind, MB_OK, true);
+        n_.view->ShowMessageBoxById(skin::kStrInvalidUpdateInfo, kBoxQuit, MB_OK, true);
         return;
       }
       launcher_ = update::LauncherInfo();
@@ -126,8 +159,8 @@ void CLogic::OnCheckResult(WPARAM wParam, LPARAM lParam) {
       OnCheckDone();
       return;
     default:
-      LogLine(L"Finish check thread .. Fail");
-      ShowMessageBoxById(kInvalidUpdateInformation, kErrorKind, MB_OK, true);
+      Log(L"Finish check thread .. Fail");
+      n_.view->ShowMessageBoxById(skin::kStrInvalidUpdateInfo, kBoxQuit, MB_OK, true);
       return;
   }
 }
@@ -135,27 +168,25 @@ void CLogic::OnCheckResult(WPARAM wParam, LPARAM lParam) {
 // Both manifests are read: the downloader asks with the client's version,
 // the download service opens its pipe, and the external applications are
 // chosen before the checker goes on.
-void CLogic::OnManifestReady() {
+void CUpdateRun::OnManifestReady() {
   const tinyxml2::XMLElement* root =
       manifestDocument_ ? manifestDocument_->FirstChildElement() : nullptr;
   const char* version = root ? root->Attribute("clientVersion") : nullptr;
-  if (downloader_) downloader_->SetVersionArg(version ? version : "");
-  checker_.SetPath(installFolder_ + L"\\addpkg.dat");
-  if (runMode_.mode == core::rmDownload) {
-    if (!clientPipeOpened_) {
-      clientPipeOpened_ = true;
-      if (!OpenClientPipe()) return;
-    }
+  n_.requests->SetVersionArg(version ? version : "");
+  checker_.SetPath(context_.InFolder(L"addpkg.dat"));
+  const int mode = context_.Mode();
+  if (mode == core::rmDownload) {
+    if (!n_.client->OpenServiceOnce()) return;
     // A task's check waits for the go signal; a download task offers no
     // applications.
-    if (manifestDocument_ && !tasks_.empty()) checker_.Go();
+    if (manifestDocument_ && n_.client->FrontTaskNames()) checker_.Go();
     return;
   }
   std::list<update::CCheckerThread::IntAppChange> changes;
-  if (runMode_.mode == core::rmUpdate) checker_.GetIntAppChanges(&changes);
+  if (mode == core::rmUpdate) checker_.GetIntAppChanges(&changes);
   extApps_.clear();
-  if (!fast_) checker_.GetExtApps(&extApps_);
-  intAppChanges_ = runMode_.mode == core::rmUpdate && !changes.empty();
+  if (!context_.flags.fast) checker_.GetExtApps(&extApps_);
+  intAppChanges_ = mode == core::rmUpdate && !changes.empty();
   // Until the choice pages exist the distributor's preselection stands, as
   // if the player accepted the page unchanged.
   checker_.selectedExtApps.clear();
@@ -163,136 +194,155 @@ void CLogic::OnManifestReady() {
     if (app.sel) checker_.selectedExtApps.insert(app.exec);
   // A first installation checks its folder once the player confirmed it
   // and the installation was made.
-  if (runMode_.mode == core::rmInstall && !installBegun_) {
-    awaitingInstall_ = true;
-    ShowInstallPage();
+  if (mode == core::rmInstall && !n_.install->InstallBegun()) {
+    stage_ = Stage::kAwaitingInstall;
+    n_.install->ShowInstallPage();
     return;
   }
   checker_.Go();
 }
 
-void CLogic::OnCheckDone() {
+// The manifest may already wait in the checker (single-page theme), be on
+// its way, or not be asked for yet (the multi-page pages come first).
+void CUpdateRun::ContinueAfterInstall() {
+  if (stage_ == Stage::kAwaitingInstall) {
+    stage_ = Stage::kManifestRequested;
+    checker_.Go();
+  } else if (stage_ == Stage::kIdle) {
+    StartUpdate();
+  }
+}
+
+void CUpdateRun::OnCheckDone() {
   if (intAppChanges_) {
     // The shortcuts of the internal applications follow the release: a
     // portable installation makes its own, a standard one asks the
     // assistant, whose result starts the download.
-    if (runMode_.guest) {
-      UpdateDesktopIcons(true);
-    } else if (RunAssistant(core::eLauncherCmd_IconUpdate)) {
+    if (context_.runMode.guest) {
+      n_.install->UpdateDesktopIcons(true);
+    } else if (n_.assistant->RunAssistant(core::eLauncherCmd_IconUpdate)) {
       return;
     }
   }
-  processStartDownload();
+  StartDownload();
 }
 
-void CLogic::processStartDownload() {
-  LogLine(L"processStartDownload();");
+void CUpdateRun::StartDownload() {
+  Log(L"processStartDownload();");
   // A download task runs for the client that asked for it: the client is
   // up by design, so the decision between the client and a silent download
   // does not apply (it would always end the launcher before downloading).
-  if (config_.installer.silentDownload && runMode_.mode != core::rmDownload && !DecideSilentStart())
+  const int mode = context_.Mode();
+  if (context_.config.installer.silentDownload && mode != core::rmDownload && !DecideSilentStart())
     return;
 
-  if (config_.theme.singlePageMode && Dialog()) {
-    if (HWND wait = ::GetDlgItem(Dialog(), 12364)) ::ShowWindow(wait, SW_HIDE);
-  }
+  if (context_.SinglePage()) n_.view->ShowControl(skin::kCtlSingleInstallSpriteRangeWait, false);
   StartUnpacker();
-  const std::wstring tmp = installFolder_ + L"\\tmp";
-  MakeFolderPath(tmp);
-  const int mode = runMode_.mode;
+  MakeFolderPath(context_.InFolder(L"tmp"));
   if (mode != core::rmDownload) {
-    LogLine(L"Remove ext directory");
-    const std::wstring ext = installFolder_ + L"\\ext";
+    Log(L"Remove ext directory");
+    const std::wstring ext = context_.InFolder(L"ext");
     if (ext.size() > 7) RemoveFolderWithContent(ext);
     checker_.WriteAppList(true);
   }
   somePartComplete_ = false;
   if (mode == core::rmInstall || mode == core::rmUpdate || mode == core::rmDownload) {
-    if (launcherUpdateAvailable_) {
-      queue_.clear();
-      QueueLauncher();
-    } else {
-      PrepareQueue();
-    }
+    if (launcherUpdateAvailable_) queue_.clear();
+    if (!(launcherUpdateAvailable_ ? QueueLauncher() : PrepareQueue())) return;
   }
   if (!queue_.empty() || somePartComplete_) {
+    stage_ = Stage::kDownloading;
     UpdateProgress(0);
     if (!CheckDiskSpace()) {
-      ShowMessageBoxById(22, kErrorKind, MB_OK, true);
+      n_.view->ShowMessageBoxById(skin::kStrInsufficientDiskSpace, kBoxQuit, MB_OK, true);
       return;
     }
-    ShowDownloadPage();
+    n_.view->ShowDownloadPage();
     DownloadNext();
     return;
   }
-  processAfterDownload();
+  AfterDownload();
 }
 
 // Whether this launcher downloads at all when silent downloads are allowed;
 // false when the run stops here.
-bool CLogic::DecideSilentStart() {
-  bool canRun = checker_.canRun && !(startedByClient_ && startedByClientCritical_);
-  std::wstring blocker = checker_.runBlocker;
-  if (startedByClient_ && !startedByClientCritical_ && checker_.launcherUpdate) {
-    LogLine(L"  .. runByClient - new launcher available, exit");
-    Quit();
+bool CUpdateRun::DecideSilentStart() {
+  IClientControl& client = *n_.client;
+  const StartupFlags& flags = context_.flags;
+  const HWND window = client.FindClientWindow();
+  SilentStartFacts facts;
+  facts.mode = client.SilentMode();
+  facts.checkerCanRun = checker_.canRun;
+  facts.startedByClient = flags.startedByClient;
+  facts.startedByClientCritical = flags.startedByClientCritical;
+  facts.launcherUpdate = checker_.launcherUpdate;
+  facts.clientWindow = window != nullptr;
+  facts.clientRuns = client.IsClientRunning();
+  facts.silentMarker = update::SilentMarkerExists(context_.installFolder);
+  facts.restart = flags.restart;
+  facts.anyClient = context_.config.debugMode || context_.config.multiRun || !window;
+  facts.queueEmpty = queue_.empty();
+  const SilentStartDecision d = logic::DecideSilentStart(facts);
+  client.SetSilentMode(d.mode);
+  if (d.action == SilentStart::kQuitForNewLauncher) {
+    Log(L"  .. runByClient - new launcher available, exit");
+    n_.launcher->Quit();
     return false;
   }
-  HWND client = FindClientWindow();
-  const bool clientRuns = IsClientRunning();
-  if (update::SilentMarkerExists(installFolder_)) {
-    if (clientRuns && !restart_) {
-      if (silentMode_ == sdmFull) silentMode_ = sdmRun;
-    } else {
-      canRun = false;
-      if (restart_) blocker = L"run blocker: [silent restart]";
-    }
-  }
-  LogLine(std::wstring(L"bCanRun = ") + YesNo(canRun) + (canRun ? L"" : L"  .. " + blocker));
-
-  const bool anyClient = config_.debugMode || config_.multiRun || !client;
-  switch (silentMode_) {
-    case sdmRun:
-      if (canRun && !startedByClient_) {
-        if (anyClient) {
-          PressLaunchButton();
-        } else {
-          BringToFront(client);
-          Quit();
-        }
-      } else {
-        if (!(canRun && client)) NotifyOtherLaunchers(false);
-        Quit();
-      }
+  const std::wstring blocker =
+      d.silentRestartBlocks ? L"run blocker: [silent restart]" : checker_.runBlocker;
+  Log(std::wstring(L"bCanRun = ") + YesNo(d.canRun) + (d.canRun ? L"" : L"  .. " + blocker));
+  switch (d.action) {
+    case SilentStart::kDownload:
+      return true;
+    case SilentStart::kDownloadSilently:
+      client.SetSilentDownload(true);
+      return true;
+    case SilentStart::kLaunch:
+      Launch();
       return false;
-    case sdmFull:
-      if (canRun) {
-        if (!queue_.empty()) {
-          SetSilentDownload(true);
-          return true;
-        }
-        update::SaveManifestCopy(installFolder_, manifestText_, log_);
-        if (ApplyActions(runMode_.mode == core::rmInstall) || startedByClient_) {
-          Quit();
-        } else if (anyClient) {
-          PressLaunchButton();
-        } else {
-          BringToFront(client);
-          Quit();
-        }
-        return false;
-      }
-      if (!clientRuns) return true;
-      if (startedByClient_) {
-        SetSilentDownload(true);
-        return true;
-      }
-      if (client) BringToFront(client);
-      Quit();
+    case SilentStart::kNotifyAndQuit:
+      client.NotifyOtherLaunchers(false);
+      n_.launcher->Quit();
+      return false;
+    case SilentStart::kFinishNow:
+      FinishWithoutDownload();
+      return false;
+    case SilentStart::kFrontAndQuit:
+      if (window) client.BringToFront(window);
+      n_.launcher->Quit();
       return false;
     default:
-      return true;
+      n_.launcher->Quit();
+      return false;
   }
+}
+
+// Nothing to download: the release is recorded and the client starts (or
+// the running one comes to the front).
+void CUpdateRun::FinishWithoutDownload() {
+  update::SaveManifestCopy(context_.installFolder, manifestText_, context_.log);
+  const bool exit = n_.actions->ApplyActions(context_.Mode() == core::rmInstall);
+  if (exit || context_.flags.startedByClient) {
+    n_.launcher->Quit();
+    return;
+  }
+  HWND window = n_.client->FindClientWindow();
+  if (context_.config.debugMode || context_.config.multiRun || !window) {
+    Launch();
+  } else {
+    n_.client->BringToFront(window);
+    n_.launcher->Quit();
+  }
+}
+
+// The checker ends at its next test; the unpacker writes its pending blocks
+// to their part files first, so a later run resumes there.
+void CUpdateRun::StopThreads() {
+  checker_.StopCheck();
+  if (!checker_.Stop(kThreadStopMs)) Log(L"The checker did not end in time");
+  unpacker_.StopUnpack();
+  if (!unpacker_.Stop(kThreadStopMs)) Log(L"The unpacker did not end in time");
 }
 
 }  // namespace logic

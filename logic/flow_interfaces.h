@@ -1,0 +1,203 @@
+// The small interfaces through which the launcher's flows reach the
+// dialog, the network, the assistant and one another. CLogic wires the
+// collaborators together; tests put fakes in their place.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <list>
+#include <set>
+#include <string>
+
+#include "core/buffer.h"
+#include "update/checker/checker_thread.h"
+
+namespace logic {
+
+// Silent-download modes.
+enum SilentDownloadMode { sdmRun = 0, sdmFull = 1, sdmExit = 2 };
+
+// What the buttons of a message box lead to: back to the page it covered
+// unless the kind says otherwise. The button sets are MB_OK, MB_YESNO and
+// MB_RETRYCANCEL.
+enum BoxKind : int {
+  kBoxBack = 0,
+  kBoxRuntime = 1,           // the runtime update is missing
+  kBoxServerPrompt = 2,      // the player types a server address
+  kBoxInstallFolder = 3,     // the installation folder cannot be used
+  kBoxRetryLicence = 5,      // retry boxes of the requests that gave up
+  kBoxRetryManifest = 6,
+  kBoxRetryFile = 7,
+  kBoxQuitDuringInstall = 8, // quit while the assistant installs
+  kBoxAssistantRetry = 9,    // the assistant could not be started
+  kBoxQuit = 10,             // the launcher ends
+};
+
+// The launcher as a whole: its end and its work start.
+class ILauncherControl {
+ public:
+  virtual ~ILauncherControl() = default;
+  // Ends the launcher from any state: the message loop stops.
+  virtual void Quit() = 0;
+  virtual bool Quitting() const = 0;
+  // Starts what the run mode needs (again after the rights were granted).
+  virtual bool StartWork() = 0;
+};
+
+// The dialog as the flows see it: pages, message boxes and the controls of
+// the current page by id. Every call on a control the page lacks does
+// nothing (getters give false or empty).
+class ILauncherView {
+ public:
+  virtual ~ILauncherView() = default;
+  virtual HWND Window() const = 0;
+  // The page of the theme; a page the theme lacks changes nothing.
+  virtual void ShowStep(int step) = 0;
+  // The size index of the pages shown from now on.
+  virtual void SetPageSize(int sizeIndex) = 0;
+  virtual void ShowWaitingPage(int kind) = 0;
+  virtual void ShowMessageBoxById(int stringId, int kind, int buttons, bool errorStyle) = 0;
+  virtual void ShowMessageBoxText(const std::wstring& text, int kind, int buttons,
+                                  bool errorStyle) = 0;
+  virtual void ShowDownloadPage() = 0;
+  // A file of a pack could not be written (entry, system error code).
+  virtual void ShowFileError(const std::string& entry, int32_t errorCode) = 0;
+  // The progress line and bar of the download page.
+  virtual void ShowProgress(const std::wstring& text, int percent) = 0;
+  virtual void SetCaption(const std::wstring& caption) = 0;
+
+  virtual bool HasControl(int id) const = 0;
+  virtual bool IsChecked(int id) const = 0;
+  virtual void SetChecked(int id, bool checked) = 0;
+  // The new state; false when there is no such check box.
+  virtual bool ToggleChecked(int id) = 0;
+  virtual void SetEnabled(int id, bool enabled) = 0;
+  virtual void ShowControl(int id, bool show) = 0;
+  virtual std::wstring ControlText(int id) const = 0;
+  virtual void SetControlText(int id, const std::wstring& text) = 0;
+  // One more line at the end of a list control.
+  virtual void AddListLine(int id, const std::wstring& text) = 0;
+  virtual void SetProgressPos(int id, int percent) = 0;
+};
+
+// The requests of the update run, sent by the downloader on the selected
+// server. False when the request could not be sent.
+class IUpdateRequests {
+ public:
+  virtual ~IUpdateRequests() = default;
+  virtual bool RequestManifest(const std::string& path) = 0;
+  virtual bool RequestRange(const std::string& path, uint32_t from, uint32_t count) = 0;
+  // An item whose address names another server moves the downloader there.
+  virtual void MoveToServer(const std::string& serverUrl) = 0;
+  virtual void SetVersionArg(const std::string& version) = 0;
+};
+
+// The selected server and the client update data that names it.
+class IServerData {
+ public:
+  virtual ~IServerData() = default;
+  virtual std::string SelectedUrl() const = 0;
+  // "CUD.dat" written, so that the client reads the same servers.
+  virtual void StoreClientUpdateData() = 0;
+};
+
+// The downloader's answers that belong to the update run.
+class IUpdateDownloadNotify {
+ public:
+  virtual ~IUpdateDownloadNotify() = default;
+  virtual void OnUpdateXmlData(const core::CBuffer& response) = 0;
+  virtual void OnUpdateBlock(const core::CBuffer& block) = 0;
+  virtual void OnUpdatePart(const core::CBuffer& response, bool failed) = 0;
+  virtual void OnUpdateProgress(uint32_t bytes, int flag) = 0;
+  // A failed manifest or file request: the job, the system error, the HTTP
+  // status and, for 502 and 503, the answer's body.
+  virtual void OnUpdateFailed(int32_t job, uint32_t errorCode, int32_t status,
+                              const std::string& answer) = 0;
+};
+
+// The elevated assistant, started for one command.
+class IAssistantRunner {
+ public:
+  virtual ~IAssistantRunner() = default;
+  // False when it could not be started (the retry box is shown).
+  virtual bool RunAssistant(uint32_t command) = 0;
+  virtual void CancelAssistant() = 0;
+};
+
+// The game client and the silent download, as the update run needs them.
+class IClientControl {
+ public:
+  virtual ~IClientControl() = default;
+  virtual bool IsClientRunning() = 0;
+  // A running client of this brand; null when there is none.
+  virtual HWND FindClientWindow() = 0;
+  virtual void BringToFront(HWND window) = 0;
+  // The client, or the new launcher when one was accepted.
+  virtual void Launch(bool launcherReplaced) = 0;
+  // Starts installFolder\fileName with " /restart" and quits.
+  virtual bool RestartLauncher(const std::wstring& fileName) = 0;
+  virtual void SetSilentDownload(bool silent) = 0;
+  // The silent launchers of this executable come back (show false), or
+  // the launchers of the installation are shown and ended (show true).
+  virtual bool NotifyOtherLaunchers(bool show) = 0;
+  virtual bool Silent() const = 0;
+  virtual bool Paused() const = 0;
+  virtual SilentDownloadMode SilentMode() const = 0;
+  virtual void SetSilentMode(SilentDownloadMode mode) = 0;
+  // The download's state for the tray's tooltip.
+  virtual void SetStatusText(const std::wstring& text) = 0;
+  // The download service (run mode rmDownload): the client's pipe, opened
+  // once. False when the launcher ends instead.
+  virtual bool OpenServiceOnce() = 0;
+  // The pack names of the task being worked on; null without one.
+  virtual const std::set<std::wstring>* FrontTaskNames() const = 0;
+  virtual void OnTaskCheckStarted() = 0;
+  virtual void FinishDownloadTask() = 0;
+  // The window's taskbar identity, shared with the client it starts.
+  virtual void SetTaskbarIdentity() = 0;
+};
+
+// The update run, as the other flows drive it.
+class IUpdateControl {
+ public:
+  virtual ~IUpdateControl() = default;
+  virtual void StartUpdate() = 0;
+  // A download task arrived or is next (run mode rmDownload).
+  virtual void StartCheck() = 0;
+  // The installation is made: the checker goes on, or the manifest is
+  // asked for now.
+  virtual void ContinueAfterInstall() = 0;
+  // The assistant refreshed the shortcuts: the download starts.
+  virtual void StartDownload() = 0;
+  // The download continues in the foreground after a silent download.
+  virtual void RequestUnpackFinish(bool silentFinished) = 0;
+  virtual void ResumeDownload() = 0;
+  virtual bool LauncherReplaced() const = 0;
+  // The folder chosen for the installation; the checker looks there.
+  virtual void SetInstallFolder(const std::wstring& folder) = 0;
+  // The internal applications whose shortcuts the release adds or removes.
+  virtual std::list<update::CCheckerThread::IntAppChange> IntAppChanges() = 0;
+};
+
+// The installation, as the update run sees it.
+class IInstallControl {
+ public:
+  virtual ~IInstallControl() = default;
+  virtual bool InstallBegun() const = 0;
+  // The manifest is read: the single page offers its install button.
+  virtual void ShowInstallPage() = 0;
+  // The shortcuts of the internal applications (and the client's).
+  virtual void UpdateDesktopIcons(bool withClient) = 0;
+  virtual bool ChooseInstallFolder(const std::wstring& folder) = 0;
+};
+
+// The post-update actions.
+class IActions {
+ public:
+  virtual ~IActions() = default;
+  // True when the actions need the launcher to exit.
+  virtual bool ApplyActions(bool install) = 0;
+};
+
+}  // namespace logic

@@ -1,0 +1,83 @@
+// The installation on the launcher's side: the folder chosen on the pages,
+// the rights an update needs, the assistant's standard installation or the
+// launcher's own portable one with its shortcuts, and the launcher's copy
+// in the installation.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "logic/assistant_data.h"
+#include "logic/flow_interfaces.h"
+#include "logic/launch_context.h"
+
+namespace logic {
+
+struct InstallFlowNeighbours {
+  ILauncherControl* launcher = nullptr;
+  ILauncherView* view = nullptr;
+  IAssistantRunner* assistant = nullptr;
+  IUpdateControl* update = nullptr;
+  IClientControl* client = nullptr;
+};
+
+class CInstallFlow : public IInstallControl {
+ public:
+  explicit CInstallFlow(LaunchContext& context);
+  CInstallFlow(const CInstallFlow&) = delete;
+  CInstallFlow& operator=(const CInstallFlow&) = delete;
+
+  void SetNeighbours(const InstallFlowNeighbours& neighbours) { n_ = neighbours; }
+
+  // Nothing starts before the rights are there: false when the assistant
+  // was asked for them (it starts the work once granted) or the launcher
+  // ends or shows why it cannot go on.
+  bool CheckRights();
+  // The player confirmed: the folder is checked, then the installation
+  // (rmInstall) or at once the update run.
+  void BeginInstall();
+  // The assistant made the installation (error 0) or could not.
+  void OnAssistantInstalled(uint32_t error);
+  // The folder's previous applications, removed by the assistant first.
+  const std::vector<AssistantApp>& OldApps() const { return oldApps_; }
+
+  // The first page of a multi-page installation: the terms.
+  void ShowTermsPage();
+  // The buttons of the installer's pages.
+  void OnAgree();
+  void OnNext();
+  void OnBackIcons();
+  void OnInstallButton();
+  void OnTermsCheckBox();
+  void OnGuestCheckBox(int id);
+  void OnDesktopCheckBox(int id);
+  void OnProgramsCheckBox(int id);
+
+  // IInstallControl
+  bool InstallBegun() const override { return installBegun_; }
+  void ShowInstallPage() override;
+  void UpdateDesktopIcons(bool withClient) override;
+  bool ChooseInstallFolder(const std::wstring& folder) override;
+
+ private:
+  void ShowFolderText();
+  // The multi-page theme's folder field, as the player typed it.
+  void TakeFolderFromField();
+  // True when the flow goes on elsewhere (the assistant's Install, or a
+  // failure shown); false when FinishInstall comes next (portable).
+  bool StartInstall();
+  bool PrepareGuestFolder(const std::wstring& folder);
+  void FinishInstall();
+  // Copies this executable into the installation; false (box shown) when
+  // the folder cannot be made or the copy fails.
+  bool CopyLauncherIntoInstallation();
+  void CreatePortableShortcuts();
+  void Log(const std::wstring& text, bool newLine = true) const { context_.Log(text, newLine); }
+
+  LaunchContext& context_;
+  InstallFlowNeighbours n_;
+  bool installBegun_ = false;  // BeginInstall went on to the installation
+  std::vector<AssistantApp> oldApps_;
+};
+
+}  // namespace logic

@@ -1,0 +1,183 @@
+#include "logic/network_session.h"
+
+#include "core/config/executable_crc.h"
+#include "core/file.h"
+#include "core/text.h"
+#include "net/request_httx.h"
+#include "update/cif_file.h"
+
+namespace logic {
+namespace {
+
+const DWORD kTransportLimitMs = 5000;
+const char kAgent[] = "Mozilla/5.0 (Trident/7.0; rv:11.0)";
+const uint32_t kRequestLogBlock = 4096;
+// The key of "CUD.dat"; the game client reads the file with the same key.
+const char kCudKeyText[] = "7B31F09CE2A85D6B3FC07E91A4D26E58";
+
+// The log's lines end in CR LF; the selector's texts use LF alone.
+std::wstring LogText(const std::string& text) {
+  std::wstring wide = core::Utf8ToWide(text);
+  for (size_t at = wide.find(L'\n'); at != std::wstring::npos; at = wide.find(L'\n', at + 2))
+    if (at == 0 || wide[at - 1] != L'\r') wide.insert(at, 1, L'\r');
+  return wide;
+}
+
+std::wstring Bytes(const core::CBuffer& response) {
+  return std::to_wstring(response.Size()) + L" bytes";
+}
+
+}  // namespace
+
+CNetworkSession::CNetworkSession(LaunchContext& context, IUpdateDownloadNotify& updates)
+    : context_(context), updates_(updates) {}
+
+CNetworkSession::~CNetworkSession() { Stop(); }
+
+void CNetworkSession::CudLog(void* session, const std::string& text, bool endOfLine) {
+  static_cast<CNetworkSession*>(session)->context_.Log(LogText(text), endOfLine);
+}
+
+bool CNetworkSession::InitClientUpdateData() {
+  urlSelector_.SetKeyText(kCudKeyText);
+  download::CudLogCallback callback;
+  callback.object = this;
+  callback.function = &CNetworkSession::CudLog;
+  urlSelector_.SetLogCallback(callback);
+  const core::CLauncherConfig& config = context_.config;
+  update::DiscardStaleCud(context_.installFolder, config.configCrc);
+  return urlSelector_.Init(
+      config.Root() ? config.Root()->FirstChildElement("ClientUpdateData") : nullptr,
+      &config.serverUrls, update::InFolder(context_.installFolder, L"CUD.dat"), config.debugMode);
+}
+
+bool CNetworkSession::SelectServerUrl() { return urlSelector_.SelectServerUrl(); }
+
+bool CNetworkSession::Start(HWND window) {
+  if (IsUp()) return true;
+  transport_.reset(new NetEx::CNetTransport(::GetModuleHandleW(nullptr)));
+  NetEx::NetOpenParams params;
+  params.agent = kAgent;
+  params.accessType = 0;
+  if (!transport_->Start(kTransportLimitMs) || !transport_->Open(params)) {
+    transport_.reset();  // ends a thread that did start
+    return false;
+  }
+  context_.Log(L"Net transport successfully initialized");
+  if (context_.config.logHttp) {
+    // Plain request logs beside the launcher.
+    auto settings = std::make_unique<NetEx::NetLogSettings>();
+    settings->enabled = 1;
+    settings->flushEachBlock = 0;
+    settings->folder = core::WideToUtf8(core::ModuleFolder() + L"\\");
+    settings->cipherBufferSize = kRequestLogBlock;
+    settings->maxBlockSize = kRequestLogBlock;
+    transport_->SetHttpLog(std::move(settings));
+  }
+  downloader_.reset(new download::CDownloader());
+  downloader_->SetName("CLogic thread");
+  downloader_->SetTransport(transport_.get());
+  downloader_->SetNotify(this);
+  downloader_->SetLog(context_.log);
+  downloader_->SetWindow(window);
+  downloader_->SetInsecureTls(context_.config.insecureTls);
+  context_.Log(L"Downloader successfully initialized");
+  downloader_->SetServerUrl(urlSelector_.SelectedUrl());
+  return true;
+}
+
+void CNetworkSession::Stop() {
+  if (!transport_) return;
+  if (downloader_) {
+    context_.Log(L"Downloader uninit .. ", false);
+    const bool detached = downloader_->Detach(kTransportLimitMs);
+    context_.Log(detached ? L"OK" : L"timed out");
+    // The transport must not be called back into once it is gone.
+    if (!detached) downloader_->SetTransport(nullptr);
+  }
+  context_.Log(L"Net transport shutdown .. ", false);
+  transport_->PostQuit();
+  context_.Log(transport_->Stop(kTransportLimitMs) ? L"OK" : L"timed out");
+  transport_.reset();
+  downloader_.reset();
+}
+
+// A finished request from the transport: the downloader takes it back and
+// evaluates it (without a downloader it went with the downloader).
+void CNetworkSession::OnDownloadComplete(LPARAM request) {
+  if (downloader_) downloader_->EvaluateRequest(request);
+}
+
+// Bytes of the downloader's last read cycle.
+void CNetworkSession::OnDownloadProgress(WPARAM kind, LPARAM value) {
+  if (downloader_) downloader_->EvaluateProgress(kind, value);
+}
+
+bool CNetworkSession::RequestManifest(const std::string& path) {
+  return downloader_ && downloader_->DownloadUpdateXml(path);
+}
+
+bool CNetworkSession::RequestRange(const std::string& path, uint32_t from, uint32_t count) {
+  return downloader_ && downloader_->DownloadUpdate(path, from, count);
+}
+
+void CNetworkSession::MoveToServer(const std::string& serverUrl) {
+  if (downloader_) downloader_->SetServerUrl(serverUrl);
+}
+
+void CNetworkSession::SetVersionArg(const std::string& version) {
+  if (downloader_) downloader_->SetVersionArg(version);
+}
+
+void CNetworkSession::NotBuilt(const std::wstring& what) const {
+  context_.Log(what + L": not available in this build");
+}
+
+void CNetworkSession::OnCudData(const core::CBuffer& response) {
+  NotBuilt(L"OnCudData (" + Bytes(response) + L")");
+}
+
+void CNetworkSession::OnKbProgress(uint32_t received, uint32_t size) {
+  NotBuilt(L"OnKbProgress (" + std::to_wstring(received) + L" of " + std::to_wstring(size) + L")");
+}
+
+void CNetworkSession::OnKbData(const core::CBuffer& response) {
+  NotBuilt(L"OnKbData (" + Bytes(response) + L")");
+}
+
+void CNetworkSession::OnLicenseData(const core::CBuffer& response) {
+  NotBuilt(L"OnLicenseData (" + Bytes(response) + L")");
+}
+
+void CNetworkSession::OnJob6Done() { NotBuilt(L"OnJob6Done"); }
+
+void CNetworkSession::OnUpdateXmlData(const core::CBuffer& response) {
+  urlSelector_.AcceptCustomUrl();
+  updates_.OnUpdateXmlData(response);
+}
+
+void CNetworkSession::OnUpdateBlock(const core::CBuffer& block) {
+  if (block.Size()) urlSelector_.AcceptCustomUrl();
+  updates_.OnUpdateBlock(block);
+}
+
+void CNetworkSession::OnUpdatePart(const core::CBuffer& response, bool failed) {
+  urlSelector_.AcceptCustomUrl();
+  updates_.OnUpdatePart(response, failed);
+}
+
+void CNetworkSession::OnUpdateProgress(uint32_t bytes, int flag) {
+  updates_.OnUpdateProgress(bytes, flag);
+}
+
+void CNetworkSession::OnDownloadFailed(int32_t job, uint32_t errorCode, int32_t status,
+                                       const std::string& answer) {
+  context_.Log(L"OnDownloadFailed: job " + std::to_wstring(job) + L", error " +
+               std::to_wstring(errorCode) + L", status " + std::to_wstring(status));
+  if (job == download::CDownloader::eJob_UpdateXml || job == download::CDownloader::eJob_Update)
+    updates_.OnUpdateFailed(job, errorCode, status, answer);
+  else
+    NotBuilt(L"OnDownloadFailed (job " + std::to_wstring(job) + L")");
+}
+
+}  // namespace logic

@@ -1,0 +1,127 @@
+#include "logic/pages.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "core/text.h"
+#include "skin/controls/control_interfaces.h"
+#include "skin/localisation/current_language.h"
+#include "skin/form/control_ids.h"
+#include "skin/form/steps.h"
+
+namespace logic {
+namespace {
+
+// The steps that show the waiting page in multi-page and single-page themes.
+// The download page's progress line and bar.
+
+}  // namespace
+
+void CPages::NotBuilt(const std::wstring& what) const {
+  context_.Log(what + L": not available in this build");
+}
+
+// A page the theme does not have changes nothing on screen.
+void CPages::ShowStep(int step) {
+  if (!dialog_.ShowStep(step, sizeIndex_)) context_.Log(L"No step " + std::to_wstring(step));
+}
+
+// Shows the waiting step itself, so the window has a face until the page
+// texts are filled in.
+void CPages::ShowWaitingPage(int kind) {
+  NotBuilt(L"Waiting page " + std::to_wstring(kind));
+  ShowStep(context_.SinglePage() ? skin::kStepSingleInstall : skin::kStepWaiting);
+}
+
+void CPages::ShowMessageBoxById(int stringId, int, int, bool) {
+  NotBuilt(L"Message box \"" + skin::GetString(stringId) + L"\"");
+}
+
+void CPages::ShowMessageBoxText(const std::wstring& text, int, int, bool) {
+  NotBuilt(L"Message box \"" + text + L"\"");
+}
+
+void CPages::ShowDownloadPage() { NotBuilt(L"Download page"); }
+
+void CPages::ShowFileError(const std::string& entry, int32_t errorCode) {
+  NotBuilt(L"File error box (" + core::Utf8ToWide(entry) + L", error " +
+           std::to_wstring(errorCode) + L")");
+}
+
+void CPages::ShowProgress(const std::wstring& text, int percent) {
+  const bool single = context_.SinglePage();
+  if (HWND info = ControlWindow(single ? skin::kCtlSingleInstallTextProgressInfo : skin::kCtlDownloadInfo))
+    ::SetWindowTextW(info, text.c_str());
+  if (HWND bar = ControlWindow(single ? skin::kCtlSingleInstallProgress : skin::kCtlDownloadProgress)) {
+    ::SendMessageW(bar, PBM_SETPOS, percent, 0);
+    ::InvalidateRect(bar, nullptr, TRUE);
+  }
+}
+
+void CPages::SetCaption(const std::wstring& caption) {
+  if (dialog_.Window()) ::SetWindowTextW(dialog_.Window(), caption.c_str());
+}
+
+HWND CPages::ControlWindow(int id) const {
+  skin::ISkinable* control = dialog_.Window() ? dialog_.GetControlById(id) : nullptr;
+  return control ? control->GetWindow() : nullptr;
+}
+
+bool CPages::IsChecked(int id) const {
+  auto* box = skin::AsControl<skin::ISkinButton>(dialog_.GetControlById(id));
+  return box && box->IsChecked();
+}
+
+void CPages::SetChecked(int id, bool checked) {
+  if (auto* box = skin::AsControl<skin::ISkinButton>(dialog_.GetControlById(id)))
+    box->SetChecked(checked);
+}
+
+bool CPages::ToggleChecked(int id) {
+  auto* box = skin::AsControl<skin::ISkinButton>(dialog_.GetControlById(id));
+  return box && box->ToggleChecked();
+}
+
+void CPages::SetEnabled(int id, bool enabled) {
+  if (auto* button = skin::AsControl<skin::ISkinButton>(dialog_.GetControlById(id)))
+    button->SetEnabled(enabled);
+}
+
+void CPages::ShowControl(int id, bool show) {
+  if (HWND window = ControlWindow(id)) ::ShowWindow(window, show ? SW_SHOW : SW_HIDE);
+}
+
+std::wstring CPages::ControlText(int id) const {
+  HWND window = ControlWindow(id);
+  if (!window) return std::wstring();
+  const int length = ::GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(::GetWindowTextW(window, &text[0], length + 1)));
+  return text;
+}
+
+void CPages::SetControlText(int id, const std::wstring& text) {
+  HWND window = ControlWindow(id);
+  if (!window) return;
+  ::SetWindowTextW(window, text.c_str());
+  ::InvalidateRect(window, nullptr, TRUE);
+}
+
+void CPages::AddListLine(int id, const std::wstring& text) {
+  HWND window = ControlWindow(id);
+  if (!window) return;
+  std::wstring line = text;
+  LVITEMW item = {};
+  item.mask = LVIF_TEXT;
+  item.iItem = static_cast<int>(::SendMessageW(window, LVM_GETITEMCOUNT, 0, 0)) + 1;
+  item.pszText = &line[0];
+  ::SendMessageW(window, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void CPages::SetProgressPos(int id, int percent) {
+  if (auto* progress = skin::AsControl<skin::ISkinProgress>(dialog_.GetControlById(id)))
+    progress->SetPos(percent);
+}
+
+}  // namespace logic

@@ -1,0 +1,168 @@
+// The update run: the manifest and its check, the download queue with its
+// part files in "tmp", ranged downloads whose blocks go to the unpacker,
+// verification, retries, the end of the run and the launcher's own
+// replacement through "Launcher.tmp.exe".
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "logic/flow_interfaces.h"
+#include "logic/launch_context.h"
+#include "update/checker/checker_thread.h"
+#include "update/checker/download_item.h"
+#include "update/manifest/manifest_types.h"
+#include "update/unpacker/unpacker_thread.h"
+
+namespace logic {
+
+// The flows the update run hands over to; all outlive it.
+struct UpdateRunNeighbours {
+  ILauncherControl* launcher = nullptr;
+  ILauncherView* view = nullptr;
+  IUpdateRequests* requests = nullptr;
+  IClientControl* client = nullptr;
+  IInstallControl* install = nullptr;
+  IAssistantRunner* assistant = nullptr;
+  IActions* actions = nullptr;
+};
+
+class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
+ public:
+  explicit CUpdateRun(LaunchContext& context);
+  ~CUpdateRun() override;
+  CUpdateRun(const CUpdateRun&) = delete;
+  CUpdateRun& operator=(const CUpdateRun&) = delete;
+
+  void SetNeighbours(const UpdateRunNeighbours& neighbours) { n_ = neighbours; }
+
+  // Once per process, before the first work starts: true when this
+  // launcher must not go on (it was the temporary copy, which handed over
+  // to the new "Launcher.exe", or failed to).
+  bool ReplaceLauncherIfNeeded();
+
+  // The dialog's messages from the checker and the unpacker.
+  void OnCheckResult(WPARAM wParam, LPARAM lParam);
+  void OnUnpackResult(LPARAM result);
+  void OnUnpackProgress(uint32_t unpackedBytes) { UpdateProgress(unpackedBytes); }
+  // The retry timers of the manifest and the file download.
+  void OnRetryTimer(UINT_PTR id);
+  // The replacement's timers: one more try of the copy or the deletion.
+  void OnReplaceTimer(UINT_PTR id);
+  // Stops the checker and the unpacker (which writes its pending blocks to
+  // their part files first), 1000 ms each.
+  void StopThreads();
+
+  // IUpdateControl
+  void StartUpdate() override;
+  void StartCheck() override;
+  void ContinueAfterInstall() override;
+  void StartDownload() override;
+  void RequestUnpackFinish(bool silentFinished) override;
+  void ResumeDownload() override;
+  bool LauncherReplaced() const override { return launcherReplaced_; }
+  void SetInstallFolder(const std::wstring& folder) override;
+  std::list<update::CCheckerThread::IntAppChange> IntAppChanges() override;
+
+  // IUpdateDownloadNotify
+  void OnUpdateXmlData(const core::CBuffer& response) override;
+  void OnUpdateBlock(const core::CBuffer& block) override;
+  void OnUpdatePart(const core::CBuffer& response, bool failed) override;
+  void OnUpdateProgress(uint32_t bytes, int flag) override;
+  void OnUpdateFailed(int32_t job, uint32_t errorCode, int32_t status,
+                      const std::string& answer) override;
+
+  // For tests and the page: the queue, the attempts of the current request.
+  const update::DownloadQueue& Queue() const { return queue_; }
+  int32_t Attempts() const { return attempts_; }
+  // The part file of an item in "tmp": its expected CRC and size (or, for
+  // the launcher, its version and size) in the name. Empty when the path
+  // would not fit a file name.
+  std::wstring PartFileName(const update::DownloadItem& item) const;
+
+ private:
+  enum class Stage {
+    kIdle,               // nothing asked for yet
+    kManifestRequested,  // the manifest is on its way or being checked
+    kAwaitingInstall,    // the check waits until the installation is made
+    kDownloading,        // items are being downloaded and unpacked
+  };
+
+  // The manifest and the checker's stages.
+  void OnManifestReady();
+  void OnCheckDone();
+  bool StopChecker();
+  void RequestManifest();
+  // The download.
+  bool DecideSilentStart();
+  void FinishWithoutDownload();
+  void StartUnpacker();
+  // False when the run stopped (the box is shown).
+  bool PrepareQueue();
+  bool QueueLauncher();
+  bool PartFileMissing(const update::DownloadItem& item);
+  bool CheckDiskSpace();
+  void DownloadNext();
+  uint32_t PartBytes(const std::wstring& part, uint32_t* crc);
+  void LogTask(update::DownloadItem& item, const std::wstring& part, bool fromTmp, bool warning);
+  void DiscardPart(update::DownloadItem& item, const std::wstring& part);
+  void AddUpdateBytes(update::DownloadItem& item, const core::CBuffer& bytes);
+  void ItemDone();
+  bool PackItemDone(update::DownloadItem& item, const std::wstring& part);
+  bool LauncherItemDone(update::DownloadItem& item, const std::wstring& part);
+  void UpdateProgress(uint32_t unpackedBytes);
+  // Retries.
+  bool RetryFile();
+  bool RetryManifest();
+  void CountFailure(uint32_t errorCode, int32_t status);
+  void ReportUnexpectedAnswer();
+  void ShowAttempt();
+  void GiveUp(int kind);
+  // The end of the run.
+  void AfterDownload();
+  void RunExternalApplications();
+  void Launch();
+  bool ReplaceLoader();
+  void StartReplacedLauncher();
+  void Log(const std::wstring& text, bool newLine = true) const { context_.Log(text, newLine); }
+
+  // Attempts of a request that is not tried again.
+  static constexpr int32_t kGivenUp = 6;
+
+  LaunchContext& context_;
+  UpdateRunNeighbours n_;
+  Stage stage_ = Stage::kIdle;
+  update::CCheckerThread checker_;
+  update::CUnpackerThread unpacker_;
+  update::DownloadQueue queue_;
+  std::string manifestText_;
+  std::string previousManifestText_;
+  std::string updateBase_;  // the update path on the server
+  const tinyxml2::XMLDocument* manifestDocument_ = nullptr;
+  update::LauncherInfo launcher_;
+  std::list<update::ExtAppInfo> extApps_;  // offered, with the choices in sel
+  bool launcherUpdateAvailable_ = false;
+  bool launcherReplaced_ = false;
+  bool intAppChanges_ = false;
+  bool replaceChecked_ = false;
+  int replaceTries_ = 0;  // of the copy or the deletion on its timer
+  bool somePartComplete_ = false;  // a part file in "tmp" was complete
+  bool unpackFinishRequested_ = false;
+  uint64_t bytesPresent_ = 0;
+  uint64_t bytesPresentAtStart_ = 0;
+  uint64_t bytesToUnpack_ = 0;
+  uint32_t unpackedKB_ = 0;
+  int32_t attempts_ = 0;
+  // The current range: bytes received so far, and whether the unpacker
+  // refused one of its blocks.
+  uint32_t rangeBytes_ = 0;
+  bool rangeRefused_ = false;
+  int boxKind_ = 0;  // the kind of the request that gave up (5, 6 or 7)
+  std::wstring lastErrorText_;
+};
+
+}  // namespace logic

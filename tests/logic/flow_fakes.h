@@ -1,0 +1,215 @@
+// Fakes of the interfaces through which the launcher's flows reach one
+// another and the dialog: each records what it was asked, so a test builds
+// one flow alone and checks what it did.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "logic/flow_interfaces.h"
+
+namespace logic {
+
+class FakeLauncher : public ILauncherControl {
+ public:
+  void Quit() override { ++quits; }
+  bool Quitting() const override { return quits > 0; }
+  bool StartWork() override {
+    ++workStarts;
+    return true;
+  }
+  int quits = 0;
+  int workStarts = 0;
+};
+
+// A dialog without a window: the page shown, the boxes by string number,
+// and the check boxes, texts and states of the controls the page has.
+class FakeView : public ILauncherView {
+ public:
+  struct Box {
+    int stringId;  // 0 for a composed text
+    std::wstring text;
+    int kind;
+  };
+
+  HWND Window() const override { return nullptr; }
+  void ShowStep(int step) override { steps.push_back(step); }
+  void SetPageSize(int sizeIndex) override { pageSize = sizeIndex; }
+  void ShowWaitingPage(int kind) override { waitingKinds.push_back(kind); }
+  void ShowMessageBoxById(int stringId, int kind, int, bool) override {
+    boxes.push_back({stringId, std::wstring(), kind});
+  }
+  void ShowMessageBoxText(const std::wstring& text, int kind, int, bool) override {
+    boxes.push_back({0, text, kind});
+  }
+  void ShowDownloadPage() override { ++downloadPages; }
+  void ShowFileError(const std::string&, int32_t errorCode) override {
+    fileErrors.push_back(errorCode);
+  }
+  void ShowProgress(const std::wstring& text, int percent) override {
+    progressText = text;
+    progressPercent = percent;
+  }
+  void SetCaption(const std::wstring& text) override { caption = text; }
+  bool HasControl(int id) const override { return controls.count(id) != 0; }
+  bool IsChecked(int id) const override { return HasControl(id) && controls.at(id).checked; }
+  void SetChecked(int id, bool checked) override {
+    if (HasControl(id)) controls[id].checked = checked;
+  }
+  bool ToggleChecked(int id) override {
+    if (!HasControl(id)) return false;
+    return controls[id].checked = !controls[id].checked;
+  }
+  void SetEnabled(int id, bool enabled) override {
+    if (HasControl(id)) controls[id].enabled = enabled;
+  }
+  void ShowControl(int id, bool show) override {
+    if (HasControl(id)) controls[id].shown = show;
+  }
+  std::wstring ControlText(int id) const override {
+    return HasControl(id) ? controls.at(id).text : std::wstring();
+  }
+  void SetControlText(int id, const std::wstring& text) override {
+    if (HasControl(id)) controls[id].text = text;
+  }
+  void AddListLine(int id, const std::wstring& text) override { listLines[id].push_back(text); }
+  void SetProgressPos(int id, int percent) override { progress[id] = percent; }
+
+  // The page offers these controls.
+  void Offer(std::initializer_list<int> ids) {
+    for (int id : ids) controls[id];
+  }
+  int LastStep() const { return steps.empty() ? 0 : steps.back(); }
+
+  struct Control {
+    bool checked = false;
+    bool enabled = true;
+    bool shown = true;
+    std::wstring text;
+  };
+  std::map<int, Control> controls;
+  std::vector<int> steps;
+  std::vector<int> waitingKinds;
+  std::vector<Box> boxes;
+  std::vector<int32_t> fileErrors;
+  std::map<int, std::vector<std::wstring>> listLines;
+  std::map<int, int> progress;
+  std::wstring progressText;
+  std::wstring caption;
+  int progressPercent = -1;
+  int pageSize = 0;
+  int downloadPages = 0;
+};
+
+class FakeRequests : public IUpdateRequests {
+ public:
+  bool RequestManifest(const std::string& path) override {
+    manifests.push_back(path);
+    return up;
+  }
+  bool RequestRange(const std::string& path, uint32_t from, uint32_t count) override {
+    ranges.push_back(path + ":" + std::to_string(from) + "+" + std::to_string(count));
+    return up;
+  }
+  void MoveToServer(const std::string& url) override { server = url; }
+  void SetVersionArg(const std::string& text) override { version = text; }
+  bool up = true;
+  std::vector<std::string> manifests;
+  std::vector<std::string> ranges;
+  std::string server;
+  std::string version;
+};
+
+class FakeServer : public IServerData {
+ public:
+  std::string SelectedUrl() const override { return url; }
+  void StoreClientUpdateData() override { ++stores; }
+  std::string url = "http://127.0.0.1:1/";
+  int stores = 0;
+};
+
+class FakeAssistant : public IAssistantRunner {
+ public:
+  bool RunAssistant(uint32_t command) override {
+    commands.push_back(command);
+    return starts;
+  }
+  void CancelAssistant() override { ++cancels; }
+  bool starts = true;
+  std::vector<uint32_t> commands;
+  int cancels = 0;
+};
+
+class FakeClient : public IClientControl {
+ public:
+  bool IsClientRunning() override { return running; }
+  HWND FindClientWindow() override { return nullptr; }
+  void BringToFront(HWND) override {}
+  void Launch(bool launcherReplaced) override { launches.push_back(launcherReplaced); }
+  bool RestartLauncher(const std::wstring& file) override {
+    restarts.push_back(file);
+    return true;
+  }
+  void SetSilentDownload(bool value) override { silent = value; }
+  bool NotifyOtherLaunchers(bool show) override {
+    notified.push_back(show);
+    return othersEnd;
+  }
+  bool Silent() const override { return silent; }
+  bool Paused() const override { return paused; }
+  SilentDownloadMode SilentMode() const override { return mode; }
+  void SetSilentMode(SilentDownloadMode value) override { mode = value; }
+  void SetStatusText(const std::wstring& text) override { status = text; }
+  bool OpenServiceOnce() override { return true; }
+  const std::set<std::wstring>* FrontTaskNames() const override { return nullptr; }
+  void OnTaskCheckStarted() override { ++checksStarted; }
+  void FinishDownloadTask() override {}
+  void SetTaskbarIdentity() override {}
+
+  bool running = false;
+  bool silent = false;
+  bool paused = false;
+  bool othersEnd = true;
+  SilentDownloadMode mode = sdmFull;
+  std::vector<bool> launches;
+  std::vector<std::wstring> restarts;
+  std::vector<bool> notified;
+  std::wstring status;
+  int checksStarted = 0;
+};
+
+class FakeUpdate : public IUpdateControl {
+ public:
+  void StartUpdate() override { ++updates; }
+  void StartCheck() override {}
+  void ContinueAfterInstall() override { ++continued; }
+  void StartDownload() override {}
+  void RequestUnpackFinish(bool) override {}
+  void ResumeDownload() override {}
+  bool LauncherReplaced() const override { return false; }
+  void SetInstallFolder(const std::wstring& value) override { folder = value; }
+  std::list<update::CCheckerThread::IntAppChange> IntAppChanges() override { return {}; }
+  int updates = 0;
+  int continued = 0;
+  std::wstring folder;
+};
+
+class FakeInstall : public IInstallControl {
+ public:
+  bool InstallBegun() const override { return begun; }
+  void ShowInstallPage() override { ++installPages; }
+  void UpdateDesktopIcons(bool) override {}
+  bool ChooseInstallFolder(const std::wstring& value) override {
+    chosen.push_back(value);
+    return true;
+  }
+  bool begun = false;
+  int installPages = 0;
+  std::vector<std::wstring> chosen;
+};
+
+}  // namespace logic
