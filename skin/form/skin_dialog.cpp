@@ -81,22 +81,4 @@ void CDialog::SetPageNumber(int step, int page) {
   if (step >= 1 && step <= static_cast<int>(pageNumbers_.size())) pageNumbers_[step - 1] = page;
 }
 
-std::wstring FormatTwoNumbers(const std::wstring& format, int first, int second) {
-  std::wstring text;
-  int used = 0;
-  for (size_t i = 0; i < format.size(); ++i) {
-    const bool percent = format[i] == L'%' && i + 1 < format.size();
-    if (percent && format[i + 1] == L'%') {
-      text += L'%';
-      ++i;
-    } else if (percent && format[i + 1] == L'd' && used < 2) {
-      text += std::to_wstring(used++ == 0 ? first : second);
-      ++i;
-    } else {
-      text += format[i];
-    }
-  }
-  return text;
-}
-
 }  // namespace skin

@@ -156,9 +156,4 @@ class CDialog : public window::CDialogBase {
   core::CScopedIcon smallIcon_;
 };
 
-// format with its first two "%d" replaced by first and second and "%%" by
-// "%"; any other "%" stays as written, so a damaged string table cannot
-// make the formatting read arguments that are not there.
-std::wstring FormatTwoNumbers(const std::wstring& format, int first, int second);
-
 }  // namespace skin

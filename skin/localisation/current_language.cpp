@@ -17,6 +17,10 @@ std::string& Prefix() {
 
 std::wstring GetString(int index) { return g_table ? g_table->GetString(index) : std::wstring(); }
 
+std::wstring EnglishString(int index) {
+  return g_table ? g_table->EnglishString(index) : std::wstring();
+}
+
 void SetProcessLangTable(const CLauncherLangTable* table) { g_table = table; }
 const CLauncherLangTable* ProcessLangTable() { return g_table; }
 

@@ -15,6 +15,12 @@ class CLauncherLangTable;
 // no current language or no such string.
 std::wstring GetString(int index);
 
+// Text number index of the English table (code "en", or the first table
+// when none has that code), whatever language is current; empty when there
+// is no table or no such string. The stand-in for a translation that
+// cannot be formatted.
+std::wstring EnglishString(int index);
+
 // The table GetString reads (null: none). The owner of the table sets it
 // and clears it before destroying the table.
 void SetProcessLangTable(const CLauncherLangTable* table);

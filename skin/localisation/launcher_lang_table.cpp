@@ -4,6 +4,11 @@
 #include <new>
 
 namespace skin {
+namespace {
+
+const char kEnglishCode[] = "en";
+
+}  // namespace
 
 bool CLauncherLangTable::AddLanguage(const core::CArchiveHelperRar& archive,
                                      const std::string& file, const std::string& longName,
@@ -39,6 +44,13 @@ bool CLauncherLangTable::SetCurrentLanguage(int index) {
 std::wstring CLauncherLangTable::GetString(int index) const {
   const CLauncherLang* language = Language(currentIndex_);
   return language ? language->GetString(index) : std::wstring();
+}
+
+std::wstring CLauncherLangTable::EnglishString(int index) const {
+  for (const auto& language : languages_)
+    if (language->Code() == kEnglishCode) return language->GetString(index);
+  const CLauncherLang* first = Language(0);
+  return first ? first->GetString(index) : std::wstring();
 }
 
 const CLauncherLang* CLauncherLangTable::Language(int index) const {

@@ -34,6 +34,10 @@ class CLauncherLangTable {
   // current or index is outside the table.
   std::wstring GetString(int index) const;
 
+  // String index of the English table: the one with the code "en", or the
+  // first table when none has it. Empty without tables or outside them.
+  std::wstring EnglishString(int index) const;
+
   size_t Count() const { return languages_.size(); }
   const CLauncherLang* Language(int index) const;
   int DefaultIndex() const { return defaultIndex_; }

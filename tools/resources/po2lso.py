@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compiles a gettext PO file into the launcher's string table (.lso).
 
-    po2lso.py IN.po OUT.lso
+    po2lso.py IN.po OUT.lso [--english EN.po]
 
 Each entry is keyed by its context, the string's number (msgctxt "0",
 msgctxt "1", ...); the numbers must run from 0 without gaps or repeats. The
@@ -11,6 +11,7 @@ entry (no context, empty msgid) and obsolete entries ("#~") are skipped.
 The .lso file (little-endian): uint32 count, uint32 0, then per string a
 uint32 byte length and the UTF-8 bytes without a terminator.
 """
+import argparse
 import os
 import re
 import struct
@@ -69,7 +70,7 @@ def unquote(text, where):
 
 def parse_po(text, path):
     """The entries as dicts of keyword -> bytes, plus "line" (where the
-    entry starts)."""
+    entry starts) and "lines" (keyword -> where it starts)."""
     entries = []
     entry = None
     field = None
@@ -97,12 +98,21 @@ def parse_po(text, path):
             entry = {"line": number}
             entries.append(entry)
         entry[keyword] = unquote(rest, where)
+        entry.setdefault("lines", {})[keyword] = number
         field = keyword
     return entries
 
 
+class PoString:
+    """One string of the table and the line its text stands on."""
+
+    def __init__(self, text, line):
+        self.text = text
+        self.line = line
+
+
 def compile_strings(entries, path):
-    """The strings in number order."""
+    """The strings (PoString) in number order."""
     strings = {}
     for entry in entries:
         where = "%s:%d" % (path, entry["line"])
@@ -125,7 +135,8 @@ def compile_strings(entries, path):
             text.decode("utf-8")
         except UnicodeDecodeError:
             raise PoError("%s: string %d is not valid UTF-8" % (where, index))
-        strings[index] = text
+        line = entry["lines"]["msgstr" if entry.get("msgstr") else "msgid"]
+        strings[index] = PoString(text, line)
     if not strings:
         raise PoError("%s: no strings" % path)
     missing = sorted(set(range(max(strings) + 1)) - set(strings))
@@ -136,31 +147,93 @@ def compile_strings(entries, path):
     return [strings[i] for i in range(len(strings))]
 
 
+# A printf conversion as the launcher reads it: flags, width, precision,
+# length and the conversion character (missing at the end of a text).
+CONVERSION = re.compile(rb"%([-+ #0]*)([0-9]*)(?:\.([0-9]*))?(I64|I32|ll|l|h|L|z)?([A-Za-z%]?)")
+# The kinds of argument the launcher formats, by conversion character, with
+# the length modifiers each allows.
+KINDS = {
+    **{c: ("number", ("", "h", "l", "ll", "I64", "I32", "z")) for c in "diuxX"},
+    **{c: ("fraction", ("", "l", "L")) for c in "fFeEgG"},
+    "s": ("text", ("", "l", "h")),
+    "S": ("text", ("",)),
+}
+# Larger widths and precisions are not formatted.
+MAX_WIDTH = 99
+
+
+def conversion_kind(match):
+    """The argument kind of one conversion; for one the launcher does not
+    format (%n, a huge width, a lone %), its own text."""
+    _, width, precision, length, char = (g.decode("ascii") if g is not None else None
+                                          for g in match.groups())
+    kind = KINDS.get(char)
+    in_range = int(width or 0) <= MAX_WIDTH and int(precision or 0) <= MAX_WIDTH
+    if kind and (length or "") in kind[1] and in_range:
+        return kind[0]
+    return match.group(0).decode("utf-8", "replace")
+
+
+def conversions(text):
+    """(kind, text) of each conversion of text, "%%" left out."""
+    return [(conversion_kind(m), m.group(0).decode("utf-8", "replace"))
+            for m in CONVERSION.finditer(text) if m.group(0) != b"%%"]
+
+
+def shown(found):
+    return " ".join(text for _, text in found) or "none"
+
+
+def check_against_english(strings, path, english, english_path):
+    """Refuses a string whose conversions differ in kind or order from the
+    English string of its number, and a table of another size."""
+    if len(strings) != len(english):
+        raise PoError("%s: %d strings where %s has %d"
+                      % (path, len(strings), english_path, len(english)))
+    for number, (ours, theirs) in enumerate(zip(strings, english)):
+        found, wanted = conversions(ours.text), conversions(theirs.text)
+        if [k for k, _ in found] != [k for k, _ in wanted]:
+            raise PoError("%s:%d: string %d has the conversions %s where the English text "
+                          "(%s:%d) has %s" % (path, ours.line, number, shown(found),
+                                               english_path, theirs.line, shown(wanted)))
+
+
+def read_strings(path):
+    """The strings of the PO file at path."""
+    with open(path, "rb") as f:
+        raw = f.read()
+    try:
+        text = raw.decode("utf-8-sig")
+    except UnicodeDecodeError as e:
+        raise PoError("%s: not UTF-8 (byte %d)" % (path, e.start))
+    return compile_strings(parse_po(text, path), path)
+
+
 def lso_bytes(strings):
     out = bytearray(struct.pack("<II", len(strings), 0))
     for s in strings:
-        out += struct.pack("<I", len(s)) + s
+        out += struct.pack("<I", len(s.text)) + s.text
     return bytes(out)
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: po2lso.py IN.po OUT.lso")
-    source, target = sys.argv[1], sys.argv[2]
+    parser = argparse.ArgumentParser(description="Compiles a PO file into a .lso string table.")
+    parser.add_argument("source", metavar="IN.po")
+    parser.add_argument("target", metavar="OUT.lso")
+    parser.add_argument("--english", metavar="EN.po",
+                        help="the English strings whose conversions every string must keep")
+    args = parser.parse_args()
     try:
-        with open(source, "rb") as f:
-            raw = f.read()
-        try:
-            text = raw.decode("utf-8-sig")
-        except UnicodeDecodeError as e:
-            raise PoError("%s: not UTF-8 (byte %d)" % (source, e.start))
-        data = lso_bytes(compile_strings(parse_po(text, source), source))
+        strings = read_strings(args.source)
+        if args.english:
+            check_against_english(strings, args.source, read_strings(args.english), args.english)
+        data = lso_bytes(strings)
     except (PoError, OSError) as e:
         sys.exit("po2lso.py: %s" % e)
-    tmp = target + ".tmp"
+    tmp = args.target + ".tmp"
     with open(tmp, "wb") as f:
         f.write(data)
-    os.replace(tmp, target)
+    os.replace(tmp, args.target)
 
 
 if __name__ == "__main__":

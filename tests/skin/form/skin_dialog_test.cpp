@@ -150,6 +150,19 @@ TEST_F(SkinDialogTest, ShowStepWithAnUnknownNumberChangesNothing) {
   EXPECT_EQ(after.bottom - after.top, 240);
 }
 
+TEST_F(SkinDialogTest, AStepNumberTranslationThatCannotBeFilledShowsTheEnglishText) {
+  test::StringTableGuard strings(skin::kStepNumberString, "STEP %d/%d", "SCHRITT %s/%n");
+  ASSERT_TRUE(Make(test::ThemeText(kRegion,
+                                   "<text_step pt=\"300,10\" size=\"100,20\"/>"
+                                   "<step num=\"1\" img=\"bg.png\" size0=\"452,371\"/>")));
+  Dialog().SetTotalPages(4);
+  Dialog().SetPageNumber(1, 1);
+  ASSERT_TRUE(Dialog().ShowStep(1, 0));
+  wchar_t text[64] = {};
+  ::GetWindowTextW(Dialog().StepText()->Window(), text, 64);
+  EXPECT_STREQ(text, L"STEP 1/4");
+}
+
 TEST_F(SkinDialogTest, StepNumberReadsStepTwoOfThree) {
   test::StringTableGuard strings(skin::kStepNumberString, "STEP %d/%d");
   ASSERT_TRUE(Make(test::ThemeText(
@@ -172,12 +185,6 @@ TEST_F(SkinDialogTest, StepNumberReadsStepTwoOfThree) {
   Dialog().SetNumberingOff(true);
   ASSERT_TRUE(Dialog().ShowStep(2, 0));
   EXPECT_FALSE(Dialog().StepText()->IsVisible());
-}
-
-TEST(FormatTwoNumbers, OnlyTheFirstTwoNumbersAreFilledIn) {
-  EXPECT_EQ(skin::FormatTwoNumbers(L"STEP %d/%d", 2, 3), L"STEP 2/3");
-  EXPECT_EQ(skin::FormatTwoNumbers(L"%d%% %d %d %s", 1, 2), L"1% 2 %d %s");
-  EXPECT_EQ(skin::FormatTwoNumbers(L"%", 1, 2), L"%");
 }
 
 class RecordingNotify : public skin::ISkinFormNotify {

@@ -57,12 +57,30 @@ std::string ThemeText(const std::string& region, const std::string& forms,
          "</forms></config>";
 }
 
-StringTableGuard::StringTableGuard(int index, const std::string& text) {
-  std::vector<std::string> texts = NumberedTexts(120, "en");
+namespace {
+
+// Adds a table of numbered texts with text at index.
+void AddTable(skin::CLauncherLangTable& table, const std::string& code, int index,
+              const std::string& text) {
+  std::vector<std::string> texts = NumberedTexts(120, code);
   texts[index] = text;
-  TestArchive().Put("test_strings.lso", LsoBytes(texts));
-  table_.AddLanguage(TestArchive(), "test_strings.lso", "English", "en", "", 826);
+  const std::string file = "test_strings_" + code + ".lso";
+  TestArchive().Put(file, LsoBytes(texts));
+  table.AddLanguage(TestArchive(), file, code, code, "", 0);
+}
+
+}  // namespace
+
+StringTableGuard::StringTableGuard(int index, const std::string& text) {
+  AddTable(table_, "en", index, text);
   skin::SetProcessLangTable(&table_);
+}
+
+StringTableGuard::StringTableGuard(int index, const std::string& text,
+                                   const std::string& translation)
+    : StringTableGuard(index, text) {
+  AddTable(table_, "de", index, translation);
+  table_.SetCurrentLanguage(1);
 }
 
 StringTableGuard::~StringTableGuard() { skin::SetProcessLangTable(nullptr); }

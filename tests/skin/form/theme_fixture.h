@@ -54,10 +54,13 @@ std::string ThemeText(const std::string& region, const std::string& forms,
                       const std::string& commonExtra = "");
 
 // A string table with text at index and numbered texts elsewhere, made
-// current for GetString until the guard ends.
+// current for GetString until the guard ends. With a translation, that
+// table is English and a second one ("de", with translation at index) is
+// current.
 class StringTableGuard {
  public:
   StringTableGuard(int index, const std::string& text);
+  StringTableGuard(int index, const std::string& text, const std::string& translation);
   ~StringTableGuard();
 
  private:
