@@ -73,15 +73,11 @@ class CLogic : public ILauncherControl, public IActions, public skin::ISkinFormN
   void OnCBNSelChange(WPARAM command) override;
 
  private:
-  // init and run
-  void TakeRunArgument(int rc, const std::wstring& rcArgument);
-  void CheckRuntime();
+  // run
   void CreateDialogWindow();
   void ShowDialog();
   void RunMessageLoop();
   bool OnLoopMessage(const MSG& message);
-  static LRESULT DialogMessage(void* context, UINT message, WPARAM wParam, LPARAM lParam);
-  static bool DialogTimer(void* context, UINT_PTR id);
   // The assistant's result, handed to the flow of its command.
   void OnAssistantWorkResult(WPARAM wParam, LPARAM lParam);
   void OnAssistantCommandDone(uint32_t command, uint32_t error);

@@ -34,12 +34,47 @@ bool RuntimeDllsLoad() {
   return all;
 }
 
+// The run command's argument: the installation folder of an uninstallation
+// or a renaming, the client's window of a download service.
+void TakeRunArgument(int rc, const std::wstring& rcArgument, LaunchContext& context) {
+  context.rc = rc;
+  context.rcArgument = rcArgument;
+  switch (rc) {
+    case core::rcUninstallFrom:
+    case core::rcUninstallGuest:
+      context.installFolder = rcArgument;
+      break;
+    case core::rcDownload:
+      context.clientWindow = ClientWindowFromArgument(rcArgument);
+      break;
+    case core::rcSetLongName: {
+      SetLongNameArgument parts = SplitSetLongNameArgument(rcArgument);
+      context.installFolder = parts.installFolder;
+      context.rcArgument = parts.rest;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// Before Windows 10 the universal C runtime may be missing; then the
+// address of the Windows update that brings it goes to kbUrl.
+bool CheckRuntime(const core::OsDescription& os, const LaunchContext& context, std::string* kbUrl) {
+  if (os.major >= 10) return true;
+  context.Log(L"Checking for UCRT...");
+  const bool present = RuntimeDllsLoad();
+  context.Log(present ? L"UCRT is present, OK" : L"UCRT is not present!");
+  if (!present) *kbUrl = KbPackageUrl(os.major, os.minor, os.productType, os.is64Bit);
+  return present;
+}
+
 }  // namespace
 
 bool CLogic::init(int rc, const std::wstring& rcArgument) {
   core::CLauncherConfig& config = context_.config;
   core::GetOsDescription(os_);
-  TakeRunArgument(rc, rcArgument);
+  TakeRunArgument(rc, rcArgument, context_);
 
   config.ReadLauncherKeys(context_.flags.automatic, os_.major, os_.minor);
   context_.flags.automatic = config.installer.automaticInstall;
@@ -54,7 +89,7 @@ bool CLogic::init(int rc, const std::wstring& rcArgument) {
 
   if (NamedLauncherExe() && !config.migrations.empty()) NotBuilt(L"Migration");
 
-  CheckRuntime();
+  ucrtPresent_ = CheckRuntime(os_, context_, &kbUrl_);
 
   // A renaming names its installation folder first in its argument.
   context_.runMode =
@@ -78,37 +113,6 @@ bool CLogic::init(int rc, const std::wstring& rcArgument) {
   network_.SetUserAgentHeader(UserAgentHeader(network_.ClientUpdateProduct(),
                                               core::WideToUtf8(core::ExecutableVersion())));
   return true;
-}
-
-void CLogic::TakeRunArgument(int rc, const std::wstring& rcArgument) {
-  context_.rc = rc;
-  context_.rcArgument = rcArgument;
-  switch (rc) {
-    case core::rcUninstallFrom:
-    case core::rcUninstallGuest:
-      context_.installFolder = rcArgument;
-      break;
-    case core::rcDownload:
-      context_.clientWindow = ClientWindowFromArgument(rcArgument);
-      break;
-    case core::rcSetLongName: {
-      SetLongNameArgument parts = SplitSetLongNameArgument(rcArgument);
-      context_.installFolder = parts.installFolder;
-      context_.rcArgument = parts.rest;
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-void CLogic::CheckRuntime() {
-  ucrtPresent_ = true;
-  if (os_.major >= 10) return;
-  context_.Log(L"Checking for UCRT...");
-  ucrtPresent_ = RuntimeDllsLoad();
-  context_.Log(ucrtPresent_ ? L"UCRT is present, OK" : L"UCRT is not present!");
-  if (!ucrtPresent_) kbUrl_ = KbPackageUrl(os_.major, os_.minor, os_.productType, os_.is64Bit);
 }
 
 }  // namespace logic

@@ -11,14 +11,6 @@ namespace {
 
 }  // namespace
 
-LRESULT CLogic::DialogMessage(void* context, UINT message, WPARAM wParam, LPARAM lParam) {
-  return static_cast<CLogic*>(context)->OnUserMessage(message, wParam, lParam);
-}
-
-bool CLogic::DialogTimer(void* context, UINT_PTR id) {
-  return static_cast<CLogic*>(context)->OnTimer(id);
-}
-
 LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case core::eWindowsMessage_ExitRequest: client_.OnExitRequest(wParam); break;

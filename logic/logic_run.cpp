@@ -77,8 +77,13 @@ void CLogic::CreateDialogWindow() {
                                    ? skin::GetString(skin::kStrGameLauncher)
                                    : core::Utf8ToWide(config.installer.taskbarCaption);
   context_.Log(L"Set dialog title: " + caption);
-  dialog_.SetMessageCallback(&CLogic::DialogMessage, this);
-  dialog_.SetTimerCallback(&CLogic::DialogTimer, this);
+  dialog_.SetMessageCallback(
+      [](void* logic, UINT message, WPARAM wParam, LPARAM lParam) {
+        return static_cast<CLogic*>(logic)->OnUserMessage(message, wParam, lParam);
+      },
+      this);
+  dialog_.SetTimerCallback(
+      [](void* logic, UINT_PTR id) { return static_cast<CLogic*>(logic)->OnTimer(id); }, this);
   dialog_.SetNotify(this);
   dialog_.SetTitle(caption);
   dialog_.SetCaptionText(core::WideToUtf8(caption));
