@@ -4,19 +4,18 @@
 
 #include <windows.h>
 
+#include "skin/form/control_ids.h"
+
 namespace skin {
 
 class ISkinFormNotify {
  public:
   virtual ~ISkinFormNotify() = default;
-  // A click on the button controlId (IDOK and IDCANCEL arrive as 12345).
+  // A click on the button controlId (IDOK and IDCANCEL arrive as kCtlClose).
   virtual void OnBtnClicked(int controlId) = 0;
   // A selection change: the control id in the low word, the notification
   // code in the high word.
   virtual void OnCBNSelChange(WPARAM command) = 0;
 };
-
-// The dialog's close button; IDOK and IDCANCEL are reported as it.
-const int kCloseButtonId = 12345;
 
 }  // namespace skin

@@ -36,9 +36,6 @@ const UINT kFirstCallbackMessage = WM_USER + 1300;
 const UINT kLastCallbackMessage = WM_USER + 1800;
 // The dialog's own animation timer.
 const UINT_PTR kAnimationTimerId = 1;
-// String numbers of the caption's suffix and of the "STEP %d/%d" display.
-const int kCaptionSuffixString = 111;
-const int kStepNumberString = 41;
 
 class CDialog : public window::CDialogBase {
  public:

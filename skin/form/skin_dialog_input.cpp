@@ -1,5 +1,6 @@
 // CDialog: the messages of the dialog: painting, dragging, commands and
 // their reflection to the controls, the timer and the size lock.
+#include "skin/form/control_ids.h"
 #include "skin/form/control_kinds.h"
 #include "skin/form/skin_dialog.h"
 #include "skin/window/window_object.h"
@@ -62,7 +63,7 @@ bool CDialog::OnCommand(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const WORD code = HIWORD(wParam);
   if (code == kClickCode) {
     const int id = LOWORD(wParam);
-    if (notify_) notify_->OnBtnClicked(id == IDOK || id == IDCANCEL ? kCloseButtonId : id);
+    if (notify_) notify_->OnBtnClicked(id == IDOK || id == IDCANCEL ? kCtlClose : id);
     return true;
   }
   if (code == kSelectionChangeCode) {

@@ -11,6 +11,7 @@
 #include "skin/form/control_kinds.h"
 #include "skin/form/skin_dialog.h"
 #include "skin/localisation/current_language.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace skin {
 namespace {
@@ -97,14 +98,14 @@ ThemeError CDialog::CreateControlWindows() {
   return ThemeError::kNone;
 }
 
-// The caption gets the caption text and string 111; the version text
+// The caption gets the caption text and the product name; the version text
 // exists only when there is a version to show.
 void CDialog::LoadSpecialControls(const tinyxml2::XMLElement* forms,
                                   const tinyxml2::XMLElement* profiles) {
   stepBackground_ = LoadSpecial(forms->FirstChildElement("sprite_stepbg"), profiles, kKindSprite);
   captionText_ = LoadSpecial(forms->FirstChildElement("text_caption"), profiles, kKindText);
   if (captionText_) {
-    const std::wstring text = core::Utf8ToWide(caption_) + L" " + GetString(kCaptionSuffixString);
+    const std::wstring text = core::Utf8ToWide(caption_) + L" " + GetString(kStrCaptionSuffix);
     ::SetWindowTextW(captionText_->Window(), text.c_str());
   }
   stepText_ = LoadSpecial(forms->FirstChildElement("text_step"), profiles, kKindText);

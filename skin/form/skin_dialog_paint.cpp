@@ -1,6 +1,7 @@
 // CDialog: painting the current step's background, showing its controls
 // and the step-number display.
 #include "skin/form/skin_dialog.h"
+#include "skin/localisation/string_numbers.h"
 #include "skin/localisation/text_format.h"
 
 namespace skin {
@@ -63,7 +64,7 @@ void CDialog::UpdateStepNumber() {
   const int page = pageNumbers_[currentStep_ - 1];
   const bool show = page >= 1 && !numberingOff_;
   PlaceSpecial(stepBackground_.get(), show);
-  const std::wstring text = FormatString(kStepNumberString, page, totalPages_);
+  const std::wstring text = FormatString(kStrStepNumber, page, totalPages_);
   ::SetWindowTextW(stepText_->Window(), text.c_str());
   PlaceSpecial(stepText_.get(), show);
 }

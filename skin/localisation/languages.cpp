@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <new>
 
 #include "core/registry.h"
 #include "core/run_mode.h"
 #include "core/text.h"
+#include "skin/form/control_ids.h"
 #include "skin/localisation/current_language.h"
 
 namespace skin {
@@ -14,6 +16,7 @@ namespace {
 
 const wchar_t kLanguageValue[] = L"Language";
 const size_t kMaxRegistryCode = 50;
+const size_t kLanguageButtonCount = kCtlButtonLang8 - kCtlButtonLang1 + 1;
 
 std::wstring LanguageKey(const std::string& regPath) {
   return core::Utf8ToWide(regPath) + L"\\Language";
@@ -126,7 +129,7 @@ bool CLanguages::ChooseStartLanguage(int runMode, const std::string& setupSlot,
 void CLanguages::SetLanguage(int position, bool quiet, ILanguageView* view) {
   if (position < 0 || static_cast<size_t>(position) >= records_.size()) return;
   const LanguageRecord& record = records_[static_cast<size_t>(position)];
-  if (view) view->SelectComboItem(kLanguageComboId, position);
+  if (view) view->SelectComboItem(kCtlLanguage, position);
   chosenCode_ = record.code;
   if (table_) table_->SetCurrentLanguage(record.tableIndex);
   if (view && !chosenCode_.empty()) view->SetDownloaderLanguage(chosenCode_);
@@ -142,8 +145,10 @@ void CLanguages::SetLanguage(int position, bool quiet, ILanguageView* view) {
     }
   }
   if (view) {
-    for (size_t i = 0; i < records_.size(); ++i)
-      view->SetControlChecked(kFirstLanguageButtonId + static_cast<int>(i),
+    // Only the eight language buttons: ids past them belong to other controls.
+    const size_t buttons = std::min(records_.size(), kLanguageButtonCount);
+    for (size_t i = 0; i < buttons; ++i)
+      view->SetControlChecked(kCtlButtonLang1 + static_cast<int>(i),
                               static_cast<int>(i) == position);
     view->UpdateStepNumber();
   }

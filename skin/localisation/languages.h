@@ -16,11 +16,6 @@
 
 namespace skin {
 
-// The language combo box and the first of the language buttons
-// ("button_lang1"; "button_lang2" is the next id, up to eight).
-const int kLanguageComboId = 12366;
-const int kFirstLanguageButtonId = 12367;
-
 // One "enable" entry of the language list.
 struct LanguageRecord {
   std::string code;      // "lang"

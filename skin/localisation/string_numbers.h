@@ -126,4 +126,7 @@ enum StringNumber : int {
   kStrKbLinkUrl = 118,
 };
 
+// How many strings every table holds.
+const int kStringCount = kStrKbLinkUrl + 1;
+
 }  // namespace skin

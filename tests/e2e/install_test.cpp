@@ -11,22 +11,13 @@
 #include "core/registry.h"
 #include "core/text.h"
 #include "e2e/install_fixture.h"
+#include "skin/form/control_ids.h"
 #include "support/launcher_run.h"
 #include "support/process.h"
 #include "support/temp_folder.h"
 
 namespace e2e {
 namespace {
-
-// Controls of the shipped themes.
-const int kSingleInstall = 12354;
-const int kSingleTerms = 12355;
-const int kAgree = 12348;
-const int kNext = 12350;
-const int kNextIcons = 12376;
-const int kGuest = 12393;
-const int kFolderField = 12404;
-const int kLaunch = 12394;
 
 const wchar_t kUninstallKey[] =
     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Talvex Online 0";
@@ -51,14 +42,14 @@ TEST_P(StandardInstall, FirstInstallationFromTheDownloadsFolder) {
     ASSERT_TRUE(WaitFor([this] {
       return DownloadsLogs().find("Server info ready") != std::string::npos;
     })) << DownloadsLogs();
-    Click(kSingleTerms);
-    Click(kSingleInstall);
+    Click(skin::kCtlSingleInstallCheckboxTerms);
+    Click(skin::kCtlSingleInstallButtonInstall);
   } else {
-    Click(kAgree);
-    EXPECT_EQ(install_, ControlText(kFolderField));
-    Click(kNext);
-    Click(kNextIcons);
-    Click(kLaunch);
+    Click(skin::kCtlAgree);
+    EXPECT_EQ(install_, ControlText(skin::kCtlFolder));
+    Click(skin::kCtlNext);
+    Click(skin::kCtlNextIcons);
+    Click(skin::kCtlLaunch);
   }
   ASSERT_EQ(0, WaitForLauncher()) << DownloadsLogs();
 
@@ -109,13 +100,13 @@ TEST_F(InstallTest, PortableFirstInstallationIntoANewFolder) {
   install_ = PortableParent() + L"\\new\\Talvex \u00e9";
   ASSERT_FALSE(core::PathExists(install_));
   ASSERT_TRUE(StartFromDownloads()) << DownloadsLogs();
-  Click(kGuest);
-  Click(kAgree);
-  HWND field = WaitForControl(kFolderField);
+  Click(skin::kCtlCheckboxGuest);
+  Click(skin::kCtlAgree);
+  HWND field = WaitForControl(skin::kCtlFolder);
   ASSERT_TRUE(field);
   ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(install_.c_str()));
-  Click(kNext);
-  Click(kNextIcons);
+  Click(skin::kCtlNext);
+  Click(skin::kCtlNextIcons);
   ASSERT_TRUE(WaitFor([&] { return core::PathExists(install_ + L"\\GameClient.exe"); })) << DownloadsLogs();
 
   EXPECT_TRUE(core::PathExists(install_ + L"\\guest.dat"));
@@ -149,13 +140,13 @@ TEST_F(InstallTest, ADriveRootIsRefusedAsThePortableFolder) {
   BuildRelease(ClientFiles(), "r1");
   LauncherInDownloads();
   ASSERT_TRUE(StartFromDownloads());
-  Click(kGuest);
-  Click(kAgree);
-  HWND field = WaitForControl(kFolderField);
+  Click(skin::kCtlCheckboxGuest);
+  Click(skin::kCtlAgree);
+  HWND field = WaitForControl(skin::kCtlFolder);
   ASSERT_TRUE(field);
   ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\"));
-  Click(kNext);
-  Click(kNextIcons);
+  Click(skin::kCtlNext);
+  Click(skin::kCtlNextIcons);
   ASSERT_TRUE(WaitFor([this] {
     return DownloadsLogs().find("Unable create dest directory") != std::string::npos;
   })) << DownloadsLogs();

@@ -12,6 +12,7 @@
 #include "core/registry.h"
 #include "core/text.h"
 #include "logic/client_launch.h"
+#include "skin/form/control_ids.h"
 #include "support/child_process.h"
 #include "support/input.h"
 #include "support/launcher_run.h"
@@ -27,7 +28,6 @@ const wchar_t kRegPath[] = L"Software\\Talvex\\Launcher";
 
 namespace {
 
-const int kCloseUninstallButton = 12346;
 // A server address where nothing answers.
 const wchar_t kSilentServer[] = L"SERVER_URL=http://127.0.0.1:9/";
 const char kCopyLine[] = "Command line to run temporary uninstaller: \"";
@@ -171,7 +171,7 @@ std::vector<std::wstring> ListLines(HWND list, DWORD processId) {
 }
 
 void UninstallRun::CloseCopy(TemporaryUninstaller& copy) {
-  Click(WaitForControl(copy.id, kCloseUninstallButton));
+  Click(WaitForControl(copy.id, skin::kCtlCloseUninstall));
   ASSERT_EQ(::WaitForSingleObject(copy.process.Get(), test::kLauncherHangGuardMs), WAIT_OBJECT_0);
   const std::wstring stem = copy.path.substr(0, copy.path.rfind(L'.'));
   EXPECT_FALSE(core::PathExists(stem + L".tmp"));

@@ -21,6 +21,7 @@
 #include "core/registry.h"
 #include "core/text.h"
 #include "e2e/uninstall_fixture.h"
+#include "skin/form/control_ids.h"
 #include "support/child_process.h"
 #include "support/input.h"
 #include "support/launcher_run.h"
@@ -31,9 +32,6 @@
 namespace e2e {
 namespace {
 
-const int kUninstallButton = 12395;
-const int kResultList = 12403;
-const int kCloseUninstallButton = 12346;
 const char kCompleted[] = "Uninstall completed.";
 const char kCompletedWithErrors[] = "Uninstall completed with errors.";
 const wchar_t kUninstallKeys[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
@@ -42,7 +40,7 @@ std::string Narrow(const std::wstring& text) { return core::WideToUtf8(text); }
 
 // The lines of the result page, once there are any.
 std::vector<std::string> ResultLines(const TemporaryUninstaller& copy) {
-  HWND list = WaitForControl(copy.id, kResultList);
+  HWND list = WaitForControl(copy.id, skin::kCtlErrors);
   std::vector<std::string> lines;
   if (!list) return lines;
   for (int wait = 0; wait < 100 && lines.empty(); ++wait) {
@@ -114,7 +112,7 @@ TEST_F(PortableUninstall, TheUninstallShortcutRemovesTheInstallationAndEndsItsOt
             0);
   TemporaryUninstaller copy = FindCopy(install_);
   ASSERT_NE(copy.id, 0u) << test::LauncherLogs(install_);
-  Click(WaitForControl(copy.id, kUninstallButton));
+  Click(WaitForControl(copy.id, skin::kCtlUninstall));
 
   EXPECT_EQ(ResultLines(copy), std::vector<std::string>{kCompleted})
       << test::LauncherLogs(temp_);
@@ -136,9 +134,9 @@ std::vector<std::string> UninstallPortableFolder(const std::wstring& folder,
                              L" /ug \"" + folder + L"\\Talvex.lnk\" " + folder, runner));
   TemporaryUninstaller copy;
   copy.id = launcher.Id();
-  Click(WaitForControl(copy.id, kUninstallButton));
+  Click(WaitForControl(copy.id, skin::kCtlUninstall));
   const std::vector<std::string> lines = ResultLines(copy);
-  Click(WaitForControl(copy.id, kCloseUninstallButton));
+  Click(WaitForControl(copy.id, skin::kCtlCloseUninstall));
   EXPECT_EQ(launcher.Wait(test::kLauncherHangGuardMs), 0);
   return lines;
 }
@@ -247,7 +245,7 @@ TEST_F(UninstallRun, TheUninstallEntryRemovesAStandardInstallationThroughTheAssi
   ASSERT_EQ(RunCommand(command, install_), 0);
   TemporaryUninstaller copy = FindCopy(install_);
   ASSERT_NE(copy.id, 0u) << test::LauncherLogs(install_);
-  Click(WaitForControl(copy.id, kUninstallButton));
+  Click(WaitForControl(copy.id, skin::kCtlUninstall));
 
   EXPECT_EQ(ResultLines(copy), std::vector<std::string>{kCompleted})
       << test::LauncherLogs(temp_);

@@ -16,12 +16,11 @@
 #include "core/config/launcher_config.h"
 #include "core/text.h"
 #include "skin/localisation/languages.h"
+#include "skin/localisation/string_numbers.h"
 
 using core::CArchiveHelperRar;
 
 namespace {
-
-const size_t kStringCount = 119;
 
 std::string ResourceArchive() {
   HRSRC info = FindResourceW(nullptr, MAKEINTRESOURCEW(130), L"ZIP");
@@ -106,7 +105,7 @@ TEST_F(EmbeddedArchive, EveryListedLanguageHasAFullStringTable) {
     ASSERT_TRUE(archive_.GetFile(lang->Attribute("file"), bytes));
     std::vector<std::string> strings;
     ASSERT_TRUE(ReadStringTable(bytes, strings));
-    EXPECT_EQ(kStringCount, strings.size());
+    EXPECT_EQ(static_cast<size_t>(skin::kStringCount), strings.size());
     EXPECT_EQ("", strings.at(0));
   }
   EXPECT_EQ((std::vector<std::string>{"en", "es", "de"}), codes);

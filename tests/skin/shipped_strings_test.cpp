@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "skin/localisation/current_language.h"
 #include "skin/localisation/languages.h"
+#include "skin/localisation/string_numbers.h"
 #include "skin/quoted_strings.h"
 
 namespace {
@@ -29,8 +30,8 @@ class ShippedStrings : public ::testing::Test {
     skin::CLauncherLangTable* table = const_cast<skin::CLauncherLangTable*>(languages_.Table());
     EXPECT_TRUE(table->SetCurrentLanguage(index));
     std::vector<std::wstring> strings;
-    for (int i = 0; i < 119; ++i) strings.push_back(skin::GetString(i));
-    EXPECT_EQ(L"", skin::GetString(119));
+    for (int i = 0; i < skin::kStringCount; ++i) strings.push_back(skin::GetString(i));
+    EXPECT_EQ(L"", skin::GetString(skin::kStringCount));
     return strings;
   }
 
@@ -70,7 +71,7 @@ TEST_F(ShippedStrings, TranslationsKeepPlaceholdersAndLines) {
     SCOPED_TRACE(languages_.Records()[index].code);
     const std::vector<std::wstring> translated = Strings(index);
     int same = 0;
-    for (int i = 0; i < 119; ++i) {
+    for (int i = 0; i < skin::kStringCount; ++i) {
       EXPECT_EQ(Shape(english[i]), Shape(translated[i])) << i;
       EXPECT_EQ(english[i].empty(), translated[i].empty()) << i;
       if (i && english[i] == translated[i]) ++same;

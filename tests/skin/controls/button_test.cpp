@@ -8,7 +8,9 @@
 
 #include "skin/controls/control_fixture.h"
 #include "skin/controls/skin_button.h"
+#include "skin/form/control_ids.h"
 #include "skin/localisation/current_language.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ class ButtonTest : public ::testing::Test {
     return "<buttontext func=\"next\" " + attributes + ">" + children + "</buttontext>";
   }
   skin::CSkinButtonTextCommon* Next() {
-    return dynamic_cast<skin::CSkinButtonTextCommon*>(dialog_.Control(12350));
+    return dynamic_cast<skin::CSkinButtonTextCommon*>(dialog_.Control(skin::kCtlNext));
   }
   POINT Centre() {
     RECT client;
@@ -64,7 +66,7 @@ TEST_F(ButtonTest, ThreeSpritesWithoutSizeLeaveTheButtonOut) {
                            "texture=\"three.png\">" + std::string(kFont) + "</buttontext>"));
   EXPECT_EQ(Next(), nullptr);
   // With a size the three sprites do not make a layout either.
-  EXPECT_EQ(dialog_.Control(12349), nullptr);
+  EXPECT_EQ(dialog_.Control(skin::kCtlBack), nullptr);
   EXPECT_EQ(dialog_.ControlCount(), 0u);
 }
 
@@ -130,12 +132,12 @@ TEST_F(ButtonTest, FontNamesAndSizesFollowTheLanguagesFontNumber) {
 }
 
 TEST_F(ButtonTest, UpperCaseModeTurnsLaterTextsToCapitals) {
-  test::StringTableGuard strings(64, "Install now");
+  test::StringTableGuard strings(skin::kStrInstall, "Install now");
   ASSERT_TRUE(dialog_.Make(Button("pt=\"20,30\" text=\"first\"",
                                   "<fontD fontName=\"Tahoma\" fontSize=\"-12\" fontUpCase=\"upper\"/>")));
   ASSERT_NE(Next(), nullptr);
   EXPECT_EQ(Next()->Text(), L"FIRST");
-  ::SetWindowTextW(Next()->GetWindow(), skin::GetString(64).c_str());
+  ::SetWindowTextW(Next()->GetWindow(), skin::GetString(skin::kStrInstall).c_str());
   wchar_t shown[64] = {};
   ::GetWindowTextW(Next()->GetWindow(), shown, 64);
   EXPECT_STREQ(shown, L"INSTALL NOW");
@@ -169,7 +171,7 @@ TEST_F(ButtonTest, CheckBoxTextIsDisabledColourUncheckedAndPressedColourChecked)
       "<fontH fontName=\"Tahoma\" fontSize=\"-20\" fontBold=\"700\" fontColor=\"0,200,0\"/>";
   ASSERT_TRUE(dialog_.Make("<checkbox func=\"checkbox_guest\" pt=\"20,30\" size=\"200,30\" "
                            "texture=\"box.png\" text=\"HHHH\">" + fonts + "</checkbox>"));
-  auto* box = dynamic_cast<skin::CSkinButtonTextCommon*>(dialog_.Control(12393));
+  auto* box = dynamic_cast<skin::CSkinButtonTextCommon*>(dialog_.Control(skin::kCtlCheckboxGuest));
   ASSERT_NE(box, nullptr);
   test::MovePointer(Outside());
   EXPECT_GT(CountColour(box->GetWindow(), 0xC80000), 10);
@@ -216,7 +218,7 @@ TEST_F(ButtonTest, PushedLookFollowsThePointerAndReleasingOutsideDoesNotClick) {
   EXPECT_TRUE(dialog_.notify.clicks.empty());
   test::ClickAt(centre);
   test::PumpFor(100);
-  EXPECT_EQ(dialog_.notify.clicks, std::vector<int>{12350});
+  EXPECT_EQ(dialog_.notify.clicks, std::vector<int>{skin::kCtlNext});
 }
 
 TEST_F(ButtonTest, DisabledButtonShowsItsSpriteAndTakesNoClick) {
@@ -270,7 +272,7 @@ TEST_F(ButtonTest, ClickOnATransparentCornerOfARoundButtonDragsTheDialog) {
   // The round part itself still clicks.
   test::ClickAt(Centre());
   test::PumpFor(100);
-  EXPECT_EQ(dialog_.notify.clicks, std::vector<int>{12350});
+  EXPECT_EQ(dialog_.notify.clicks, std::vector<int>{skin::kCtlNext});
 }
 
 }  // namespace

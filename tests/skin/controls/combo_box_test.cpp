@@ -6,6 +6,7 @@
 
 #include "skin/controls/control_fixture.h"
 #include "skin/controls/skin_combobox.h"
+#include "skin/form/control_ids.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST(ComboBox, ListsThreeLanguagesWithFlagsAndReportsTheChoice) {
                           "iconOffsetMain=\"4,6\" iconOffsetItem=\"4,4\" textOffset=\"26,0\">"
                           "<fontN " + font + "/><fontH " + font + "/><fontP " + font + "/><fontD " +
                           font + "/></combobox>"));
-  auto* box = dynamic_cast<skin::CSkinComboBox*>(dialog.Control(12366));
+  auto* box = dynamic_cast<skin::CSkinComboBox*>(dialog.Control(skin::kCtlLanguage));
   ASSERT_NE(box, nullptr);
   const char* codes[3] = {"en", "de", "es"};
   const wchar_t* names[3] = {L"English", L"Deutsch", L"Espanol"};
@@ -66,7 +67,7 @@ TEST(ComboBox, ListsThreeLanguagesWithFlagsAndReportsTheChoice) {
   test::PumpFor(150);
   EXPECT_EQ(::SendMessageW(window, CB_GETCURSEL, 0, 0), LRESULT{2});
   ASSERT_FALSE(dialog.notify.selections.empty());
-  EXPECT_EQ(dialog.notify.selections.back(), MAKEWPARAM(12366, CBN_SELCHANGE));
+  EXPECT_EQ(dialog.notify.selections.back(), MAKEWPARAM(skin::kCtlLanguage, CBN_SELCHANGE));
   ASSERT_NE(box->Item(2), nullptr);
   EXPECT_EQ(box->Item(2)->code, "es");
   test::MovePointer(ScreenPoint(dialog.Dialog().Window(), 350, 250));

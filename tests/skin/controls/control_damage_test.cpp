@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "skin/controls/control_fixture.h"
+#include "skin/form/control_ids.h"
 #include "support/mutate.h"
 
 namespace {
@@ -30,27 +31,32 @@ const char kFonts[] =
 
 std::vector<Control> Controls() {
   return {
-      {"buttontext", "next", 12350, {{"pt", "10,10"}, {"texture", "four.png"}, {"text", "Next"}}, kFonts},
-      {"button", "close", 12345, {{"pt", "80,10"}, {"size", "60,30"}, {"texture", "four.png"}}, ""},
-      {"buttoncheck", "button_lang1", 12367, {{"pt", "150,10"}, {"imgN", "plain.png"}}, kFonts},
-      {"checkbox", "checkbox_guest", 12393,
+      {"buttontext", "next", skin::kCtlNext,
+       {{"pt", "10,10"}, {"texture", "four.png"}, {"text", "Next"}}, kFonts},
+      {"button", "close", skin::kCtlClose,
+       {{"pt", "80,10"}, {"size", "60,30"}, {"texture", "four.png"}}, ""},
+      {"buttoncheck", "button_lang1", skin::kCtlButtonLang1,
+       {{"pt", "150,10"}, {"imgN", "plain.png"}}, kFonts},
+      {"checkbox", "checkbox_guest", skin::kCtlCheckboxGuest,
        {{"pt", "10,60"}, {"size", "150,20"}, {"texture", "box.png"}, {"text", "Portable"}}, kFonts},
-      {"buttonicontext", "launch", 12394,
+      {"buttonicontext", "launch", skin::kCtlLaunch,
        {{"pt", "10,90"}, {"size", "120,30"}, {"texture", "four.png"}, {"textureIcon", "four.png"}},
        kFonts},
-      {"sprite", "single_install_sprite_hide", 12363, {{"pt", "200,60"}, {"img", "plain.png"}}, ""},
-      {"progress", "progress_progress", 12408,
+      {"sprite", "single_install_sprite_hide", skin::kCtlSingleInstallSpriteHide,
+       {{"pt", "200,60"}, {"img", "plain.png"}}, ""},
+      {"progress", "progress_progress", skin::kCtlProgressProgress,
        {{"pt", "10,130"}, {"imgBg", "plain.png"}, {"imgBar", "plain.png"}}, ""},
-      {"spriteRange", "single_install_spriterange_wait", 12364,
+      {"spriteRange", "single_install_spriterange_wait", skin::kCtlSingleInstallSpriteRangeWait,
        {{"pt", "10,150"}, {"imgBg", "plain.png"}, {"imgBar", "plain.png"}}, ""},
-      {"edit", "folder", 12404, {{"pt", "10,170"}, {"size", "150,20"}, {"bgColor", "1,2,3"}}, ""},
-      {"text", "caption", 12420,
+      {"edit", "folder", skin::kCtlFolder,
+       {{"pt", "10,170"}, {"size", "150,20"}, {"bgColor", "1,2,3"}}, ""},
+      {"text", "caption", skin::kCtlCaption,
        {{"pt", "10,200"}, {"size", "150,20"}, {"fontName", "Tahoma"}, {"fontSize", "-12"},
         {"borderLR", "2,2"}, {"imgBg", "plain.png"}, {"bgClip", "true"}}, ""},
-      {"listbox", "terms", 12402,
+      {"listbox", "terms", skin::kCtlTerms,
        {{"pt", "200,100"}, {"size", "150,100"}, {"fontName", "Tahoma"}, {"fontSize", "-12"},
         {"imgItemH", "plain.png"}}, "<scroll pt=\"360,100\" texture=\"scroll.png\"/>"},
-      {"combobox", "language", 12366,
+      {"combobox", "language", skin::kCtlLanguage,
        {{"pt", "200,220"}, {"size", "150,60"}, {"texture", "combo.png"}}, kFonts},
   };
 }

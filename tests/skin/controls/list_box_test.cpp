@@ -11,6 +11,7 @@
 
 #include "skin/controls/control_fixture.h"
 #include "skin/controls/skin_listbox.h"
+#include "skin/form/control_ids.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class ListBoxTest : public ::testing::Test {
     ASSERT_TRUE(dialog_.Make(
         "<listbox func=\"terms\" pt=\"20,20\" size=\"200,170\" fontName=\"Tahoma\" fontSize=\"-12\" "
         "fontColor=\"255,255,255\"><scroll pt=\"230,20\" texture=\"scroll.png\"/></listbox>"));
-    list_ = dynamic_cast<skin::CSkinListBox*>(dialog_.Control(12402));
+    list_ = dynamic_cast<skin::CSkinListBox*>(dialog_.Control(skin::kCtlTerms));
     ASSERT_NE(list_, nullptr);
     ASSERT_NE(list_->ScrollBar(), nullptr);
     for (int i = 0; i < kLines; ++i) {

@@ -6,6 +6,7 @@
 #include "skin/controls/control_fixture.h"
 #include "skin/controls/skin_edit.h"
 #include "skin/controls/skin_static.h"
+#include "skin/form/control_ids.h"
 #include "skin/localisation/current_language.h"
 
 namespace {
@@ -21,12 +22,12 @@ TEST(ProgressBar, FiftyPercentOfA372PixelBarDrawsItsLeft186Pixels) {
   test::ShownDialog dialog;
   ASSERT_TRUE(dialog.Make("<progress func=\"progress_progress\" pt=\"10,100\" imgBg=\"track.png\" "
                           "imgBar=\"bar.png\"/>"));
-  auto* progress = skin::AsControl<skin::ISkinProgress>(dialog.Control(12408));
+  auto* progress = skin::AsControl<skin::ISkinProgress>(dialog.Control(skin::kCtlProgressProgress));
   ASSERT_NE(progress, nullptr);
   progress->SetPos(50);
   test::PumpFor(100);
   EXPECT_EQ(dynamic_cast<skin::CSkinProgress*>(progress)->BarWidth(), 186);
-  HWND window = dialog.Control(12408)->GetWindow();
+  HWND window = dialog.Control(skin::kCtlProgressProgress)->GetWindow();
   EXPECT_EQ(ScreenColour(ScreenPoint(window, 0, 6)), kBar >> 8);
   EXPECT_EQ(ScreenColour(ScreenPoint(window, 185, 6)), kBar >> 8);
   EXPECT_EQ(ScreenColour(ScreenPoint(window, 186, 6)), kTrack >> 8);
@@ -51,7 +52,8 @@ TEST(BusyBar, BarTravelsFromZeroTo280AndBack) {
   test::ShownDialog dialog;
   ASSERT_TRUE(dialog.Make("<spriteRange func=\"single_install_spriterange_wait\" pt=\"10,100\" "
                           "imgBg=\"track.png\" imgBar=\"short.png\"/>"));
-  auto* busy = dynamic_cast<skin::CSkinSpriteRange*>(dialog.Control(12364));
+  auto* busy =
+      dynamic_cast<skin::CSkinSpriteRange*>(dialog.Control(skin::kCtlSingleInstallSpriteRangeWait));
   ASSERT_NE(busy, nullptr);
   const int phases[][2] = {{0, 0}, {8, 8}, {280, 280}, {288, 272}, {552, 8}, {560, 0}, {568, 8}};
   for (const auto& phase : phases) {
@@ -74,7 +76,8 @@ TEST(BusyBar, DialogTimerMovesTheBar) {
   ASSERT_TRUE(dialog.Make("<spriteRange func=\"single_install_spriterange_wait\" pt=\"10,100\" "
                           "imgBg=\"track.png\" imgBar=\"short.png\"/>",
                           "", "<animation use=\"true\" timerElapse=\"10\"/>"));
-  auto* busy = dynamic_cast<skin::CSkinSpriteRange*>(dialog.Control(12364));
+  auto* busy =
+      dynamic_cast<skin::CSkinSpriteRange*>(dialog.Control(skin::kCtlSingleInstallSpriteRangeWait));
   ASSERT_NE(busy, nullptr);
   const int first = busy->BarOffset();
   test::PumpFor(150);
@@ -84,7 +87,7 @@ TEST(BusyBar, DialogTimerMovesTheBar) {
 TEST(Edit, WithoutColoursTheEditShowsBlackTextOnWhite) {
   test::ShownDialog dialog;
   ASSERT_TRUE(dialog.Make("<edit func=\"folder\" pt=\"10,100\" size=\"200,24\"/>"));
-  auto* edit = dynamic_cast<skin::CSkinEdit*>(dialog.Control(12404));
+  auto* edit = dynamic_cast<skin::CSkinEdit*>(dialog.Control(skin::kCtlFolder));
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->TextColour(), RGB(0, 0, 0));
   EXPECT_EQ(edit->BackgroundColour(), RGB(255, 255, 255));
@@ -108,10 +111,10 @@ TEST(Edit, WithoutTextureOrSizeTheEditIsLeftOut) {
   test::ShownDialog dialog;
   ASSERT_TRUE(dialog.Make("<edit func=\"folder\" pt=\"10,100\"/>"
                           "<edit func=\"mbox_edit\" pt=\"10,150\" texture=\"field.png\"/>"));
-  EXPECT_EQ(dialog.Control(12404), nullptr);
-  ASSERT_NE(dialog.Control(12417), nullptr);
+  EXPECT_EQ(dialog.Control(skin::kCtlFolder), nullptr);
+  ASSERT_NE(dialog.Control(skin::kCtlMboxEdit), nullptr);
   RECT rect;
-  dialog.Control(12417)->GetRect(&rect);
+  dialog.Control(skin::kCtlMboxEdit)->GetRect(&rect);
   EXPECT_EQ(rect.right - rect.left, 150);
   EXPECT_EQ(rect.bottom - rect.top, 20);
 }
@@ -121,7 +124,7 @@ TEST(Text, TextIsDrawnInItsColourAndFollowsItsCaseMode) {
   ASSERT_TRUE(dialog.Make("<text func=\"caption\" pt=\"10,100\" size=\"200,30\" fontName=\"Tahoma\" "
                           "fontSize=\"-24\" fontBold=\"700\" fontColor=\"250,250,0\" "
                           "fontUpCase=\"lower\" text=\"ABC\"/>"));
-  auto* text = dynamic_cast<skin::CSkinText*>(dialog.Control(12420));
+  auto* text = dynamic_cast<skin::CSkinText*>(dialog.Control(skin::kCtlCaption));
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->Text(), L"abc");
   ::SetWindowTextW(text->GetWindow(), L"HHHH");
@@ -139,7 +142,7 @@ TEST(Sprite, PictureIsShownAtItsSizeAndReloadsItsLanguageVariant) {
   test::PutThemeFile("de_flag.png", test::PlainPng(30, 20, 0x000000FF));
   test::ShownDialog dialog;
   ASSERT_TRUE(dialog.Make("<sprite func=\"single_install_sprite_hide\" pt=\"10,100\" img=\"flag.png\"/>"));
-  skin::ISkinable* sprite = dialog.Control(12363);
+  skin::ISkinable* sprite = dialog.Control(skin::kCtlSingleInstallSpriteHide);
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(ScreenColour(ScreenPoint(sprite->GetWindow(), 15, 10)), 0xFF0000u);
   skin::SetImageLanguagePrefix("de_");

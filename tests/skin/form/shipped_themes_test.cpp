@@ -10,6 +10,7 @@
 
 #include "skin/form/shipped_theme.h"
 #include "skin/form/skin_dialog.h"
+#include "skin/form/steps.h"
 #include "skin/form/theme_values.h"
 #include "skin/images/skin_bitmap.h"
 #include "skin/images/skin_image.h"
@@ -32,42 +33,50 @@ const Funcs kUninstallResultPage = {"close", "headline_uninstall_close_info", "e
 
 // Every control each page of the multi-page installer addresses.
 const std::map<int, Funcs> kClassicPages = {
-    {1, {"close", "headline_terms_info", "language", "terms", "checkbox_guest", "portable_help",
-         "disagree", "agree"}},
-    {2, {"close", "headline_dest_info", "text_programwill", "folder", "change_folder", "back",
-         "cancel_destfolder", "next"}},
-    {3, {"close", "headline_download_info", "download_info", "download_progress",
-         "applyupdate_info", "cancel_download"}},
-    {4, {"close", "headline_download_launch_info", "text_downloadcompleted", "text_clicklaunch",
-         "launching_info", "launch"}},
-    {5, kMessageBoxPage},
-    {6, kUninstallQuestionPage},
-    {7, kUninstallResultPage},
-    {8, {"close", "headline_icons_info", "checkbox_icon_desktop", "checkbox_icon_programs",
-         "back_icons", "cancel_icons", "next_icons"}},
-    {9, {"close", "headline_progress_info", "progress_info", "progress_progress",
-         "cancel_progress"}},
-    {10, {"close", "headline_extapp_info", "checkbox_extapp_1", "checkbox_extapp_2",
-          "checkbox_extapp_3", "button_extapp_help_1", "button_extapp_help_2",
-          "button_extapp_help_3", "back_extapp", "cancel_extapp", "next_extapp"}},
-    {11, {"close", "headline_firstpage_info", "firstpage_info", "cancel_firstpage"}},
+    {skin::kStepTerms,
+     {"close", "headline_terms_info", "language", "terms", "checkbox_guest", "portable_help",
+      "disagree", "agree"}},
+    {skin::kStepDestFolder,
+     {"close", "headline_dest_info", "text_programwill", "folder", "change_folder", "back",
+      "cancel_destfolder", "next"}},
+    {skin::kStepDownload,
+     {"close", "headline_download_info", "download_info", "download_progress", "applyupdate_info",
+      "cancel_download"}},
+    {skin::kStepCompletion,
+     {"close", "headline_download_launch_info", "text_downloadcompleted", "text_clicklaunch",
+      "launching_info", "launch"}},
+    {skin::kStepMessageBox, kMessageBoxPage},
+    {skin::kStepUninstallQuestion, kUninstallQuestionPage},
+    {skin::kStepUninstallResult, kUninstallResultPage},
+    {skin::kStepShortcuts,
+     {"close", "headline_icons_info", "checkbox_icon_desktop", "checkbox_icon_programs",
+      "back_icons", "cancel_icons", "next_icons"}},
+    {skin::kStepProgress,
+     {"close", "headline_progress_info", "progress_info", "progress_progress", "cancel_progress"}},
+    {skin::kStepExtApps,
+     {"close", "headline_extapp_info", "checkbox_extapp_1", "checkbox_extapp_2",
+      "checkbox_extapp_3", "button_extapp_help_1", "button_extapp_help_2", "button_extapp_help_3",
+      "back_extapp", "cancel_extapp", "next_extapp"}},
+    {skin::kStepWaiting,
+     {"close", "headline_firstpage_info", "firstpage_info", "cancel_firstpage"}},
 };
 
 // The single-page installer: the message box, the uninstall pages and the
 // install page.
 const std::map<int, Funcs> kCompactPages = {
-    {1, kMessageBoxPage},
-    {2, kUninstallQuestionPage},
-    {3, kUninstallResultPage},
-    {4, {"close", "single_install_button_cancel_update", "single_install_button_cancel",
-         "single_install_button_browse", "single_install_button_install",
-         "single_install_checkbox_terms", "single_install_checkbox_guest",
-         "single_install_checkbox_icon_desktop", "single_install_checkbox_icon_programs",
-         "single_install_button_terms", "single_install_progress",
-         "single_install_text_progress_info", "single_install_text_folder",
-         "single_install_sprite_hide", "single_install_spriterange_wait",
-         "single_install_text_create_shortcuts", "button_lang1", "button_lang2", "button_lang3",
-         "portable_help", "launch", "headline_progress_info"}},
+    {skin::kStepSingleMessageBox, kMessageBoxPage},
+    {skin::kStepSingleUninstallQuestion, kUninstallQuestionPage},
+    {skin::kStepSingleUninstallResult, kUninstallResultPage},
+    {skin::kStepSingleInstall,
+     {"close", "single_install_button_cancel_update", "single_install_button_cancel",
+      "single_install_button_browse", "single_install_button_install",
+      "single_install_checkbox_terms", "single_install_checkbox_guest",
+      "single_install_checkbox_icon_desktop", "single_install_checkbox_icon_programs",
+      "single_install_button_terms", "single_install_progress",
+      "single_install_text_progress_info", "single_install_text_folder",
+      "single_install_sprite_hide", "single_install_spriterange_wait",
+      "single_install_text_create_shortcuts", "button_lang1", "button_lang2", "button_lang3",
+      "portable_help", "launch", "headline_progress_info"}},
 };
 
 struct ThemeCase {

@@ -8,6 +8,7 @@
 #include "skin/form/control_ids.h"
 #include "skin/form/skin_dialog.h"
 #include "skin/form/theme_fixture.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace {
 
@@ -131,9 +132,9 @@ TEST_F(SkinDialogTest, OnlyLowerCaseControlElementsMakeControls) {
   skin::CSkinForm* form = Dialog().Form(0);
   ASSERT_EQ(form->GetControlCount(), 1u);
   EXPECT_EQ(form->GetControl(0)->GetFuncName(), "next");
-  EXPECT_EQ(::GetDlgCtrlID(form->GetControl(0)->GetWindow()), 12350);
-  EXPECT_EQ(Dialog().GetControlById(12350), form->GetControl(0));
-  EXPECT_EQ(Dialog().GetControlById(12345), nullptr);
+  EXPECT_EQ(::GetDlgCtrlID(form->GetControl(0)->GetWindow()), skin::kCtlNext);
+  EXPECT_EQ(Dialog().GetControlById(skin::kCtlNext), form->GetControl(0));
+  EXPECT_EQ(Dialog().GetControlById(skin::kCtlClose), nullptr);
 }
 
 TEST_F(SkinDialogTest, ShowStepWithAnUnknownNumberChangesNothing) {
@@ -151,7 +152,7 @@ TEST_F(SkinDialogTest, ShowStepWithAnUnknownNumberChangesNothing) {
 }
 
 TEST_F(SkinDialogTest, AStepNumberTranslationThatCannotBeFilledShowsTheEnglishText) {
-  test::StringTableGuard strings(skin::kStepNumberString, "STEP %d/%d", "SCHRITT %s/%n");
+  test::StringTableGuard strings(skin::kStrStepNumber, "STEP %d/%d", "SCHRITT %s/%n");
   ASSERT_TRUE(Make(test::ThemeText(kRegion,
                                    "<text_step pt=\"300,10\" size=\"100,20\"/>"
                                    "<step num=\"1\" img=\"bg.png\" size0=\"452,371\"/>")));
@@ -164,7 +165,7 @@ TEST_F(SkinDialogTest, AStepNumberTranslationThatCannotBeFilledShowsTheEnglishTe
 }
 
 TEST_F(SkinDialogTest, StepNumberReadsStepTwoOfThree) {
-  test::StringTableGuard strings(skin::kStepNumberString, "STEP %d/%d");
+  test::StringTableGuard strings(skin::kStrStepNumber, "STEP %d/%d");
   ASSERT_TRUE(Make(test::ThemeText(
       kRegion,
       "<text_step pt=\"300,10\" size=\"100,20\"/>"
@@ -207,10 +208,10 @@ TEST_F(SkinDialogTest, OkAndCancelArriveAsTheCloseButton) {
   ::SendMessageW(Dialog().Window(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   ::SendMessageW(Dialog().Window(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   // A real click on the button through the system button's own procedure.
-  ::SendMessageW(Dialog().GetControlById(12350)->GetWindow(), BM_CLICK, 0, 0);
-  const WPARAM selection = MAKEWPARAM(12366, CBN_SELCHANGE);
+  ::SendMessageW(Dialog().GetControlById(skin::kCtlNext)->GetWindow(), BM_CLICK, 0, 0);
+  const WPARAM selection = MAKEWPARAM(skin::kCtlLanguage, CBN_SELCHANGE);
   ::SendMessageW(Dialog().Window(), WM_COMMAND, selection, 0);
-  EXPECT_EQ(notify.clicks, (std::vector<int>{12345, 12345, 12350}));
+  EXPECT_EQ(notify.clicks, (std::vector<int>{skin::kCtlClose, skin::kCtlClose, skin::kCtlNext}));
   EXPECT_EQ(notify.selections, std::vector<WPARAM>{selection});
 }
 

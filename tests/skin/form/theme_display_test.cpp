@@ -10,12 +10,12 @@
 
 #include "skin/form/shipped_theme.h"
 #include "skin/form/skin_dialog.h"
+#include "skin/form/steps.h"
 #include "skin/images/skin_bitmap.h"
 
 namespace {
 
 // The waiting page: shown at 452 x 240 of the 452 x 371 background.
-const int kWaitingStep = 11;
 const int kShownWidth = 452;
 const int kShownHeight = 240;
 const DWORD kInputPauseMs = 60;
@@ -44,7 +44,7 @@ class DialogThread {
     skin::CDialog dialog;
     HWND backdrop = nullptr;
     if (shipped.Load(theme) && dialog.CreateEmpty(::GetModuleHandleW(nullptr), shipped.Root()) &&
-        dialog.ShowStep(kWaitingStep, 0)) {
+        dialog.ShowStep(skin::kStepWaiting, 0)) {
       backdrop = ShowBackdrop(dialog.Window());
       ::ShowWindow(dialog.Window(), SW_SHOWNORMAL);
       ::UpdateWindow(dialog.Window());
@@ -105,7 +105,7 @@ COLORREF ScreenPixel(int x, int y) {
 // The background's colour at (x, y), as the window shows it.
 COLORREF BackgroundPixel(skin::CDialog* dialog, int x, int y) {
   skin::BitmapPixels pixels;
-  if (!skin::ReadBitmapPixels(dialog->Form(kWaitingStep - 1)->PaintPicture(), pixels)) return CLR_INVALID;
+  if (!skin::ReadBitmapPixels(dialog->Form(skin::kStepWaiting - 1)->PaintPicture(), pixels)) return CLR_INVALID;
   const uint8_t* pixel = &pixels.bytes[(static_cast<size_t>(y) * pixels.width + x) * 4];
   return RGB(pixel[2], pixel[1], pixel[0]);
 }

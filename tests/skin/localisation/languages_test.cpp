@@ -6,8 +6,10 @@
 
 #include "core/registry.h"
 #include "core/text.h"
+#include "skin/form/control_ids.h"
 #include "skin/localisation/current_language.h"
 #include "skin/localisation/localisation_fixture.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace {
 
@@ -20,17 +22,17 @@ const char kLanguageList[] =
     "font=\"-1\"/>"
     "</languages>";
 
-// An archive with English, Spanish and German tables of 119 strings, the
+// An archive with English, Spanish and German tables of every string, the
 // language list above, and a registry key of its own.
 class Languages : public ::testing::Test {
  protected:
   void SetUp() override {
-    archive.Put("en.lso", test::LsoBytes(test::NumberedTexts(119, "en")));
-    std::vector<std::string> spanish = test::NumberedTexts(119, "es");
-    spanish[41] = "PASO %d/%d \xc2\xa1listo!";
+    archive.Put("en.lso", test::LsoBytes(test::NumberedTexts(skin::kStringCount, "en")));
+    std::vector<std::string> spanish = test::NumberedTexts(skin::kStringCount, "es");
+    spanish[skin::kStrStepNumber] = "PASO %d/%d \xc2\xa1listo!";
     archive.Put("es.lso", test::LsoBytes(spanish));
-    archive.Put("de.lso", test::LsoBytes(test::NumberedTexts(119, "de")));
-    archive.Put("es118.lso", test::LsoBytes(test::NumberedTexts(118, "es")));
+    archive.Put("de.lso", test::LsoBytes(test::NumberedTexts(skin::kStringCount, "de")));
+    archive.Put("es118.lso", test::LsoBytes(test::NumberedTexts(skin::kStringCount - 1, "es")));
     regPath = "Software\\LauncherTests\\Languages " + std::to_string(::GetCurrentProcessId()) +
               " " + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     ::RegDeleteTreeW(HKEY_CURRENT_USER, core::Utf8ToWide(regPath).c_str());
@@ -82,7 +84,7 @@ TEST_F(Languages, ReadsTheListAndItsTables) {
   EXPECT_EQ("en", languages.DefaultCode());
   // The first language is current, and every part reads its texts.
   EXPECT_EQ(L"en 7", skin::GetString(7));
-  EXPECT_EQ(L"", skin::GetString(119));
+  EXPECT_EQ(L"", skin::GetString(skin::kStringCount));
 
   languages.Release();
   EXPECT_EQ(L"", skin::GetString(7));
@@ -152,7 +154,7 @@ TEST_F(Languages, StartLanguageIsLoggedAndRemembered) {
   EXPECT_EQ("es", languages.ChosenCode());
   EXPECT_EQ(1, languages.ChosenPosition());
   EXPECT_EQ("es_", skin::ImageLanguagePrefix());
-  EXPECT_EQ(L"PASO %d/%d \u00a1listo!", skin::GetString(41));
+  EXPECT_EQ(L"PASO %d/%d \u00a1listo!", skin::GetString(skin::kStrStepNumber));
   char local[16] = {};
   ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SISO639LANGNAME, local, sizeof local);
   EXPECT_EQ(std::string("setup:de\r\nreg:es\r\nlocal:") + local + "\r\ndefault:en\r\n",
@@ -214,8 +216,10 @@ TEST_F(Languages, SetLanguageSwitchesTextsFontAndButtons) {
   RecordingView view;
   languages.SetLanguage(1, false, &view);
   EXPECT_EQ(2, skin::CurrentFontIndex());
-  EXPECT_EQ((std::map<int, bool>{{12367, false}, {12368, true}, {12369, false}}), view.checked);
-  EXPECT_EQ((std::map<int, int>{{12366, 1}}), view.combo);
+  const std::map<int, bool> checked = {
+      {skin::kCtlButtonLang1, false}, {skin::kCtlButtonLang2, true}, {skin::kCtlButtonLang3, false}};
+  EXPECT_EQ(checked, view.checked);
+  EXPECT_EQ((std::map<int, int>{{skin::kCtlLanguage, 1}}), view.combo);
   EXPECT_EQ("es", view.downloader);
   EXPECT_EQ(L"es 1", view.texts);
   EXPECT_EQ("es_", skin::ImageLanguagePrefix());
@@ -236,7 +240,7 @@ TEST_F(Languages, SetLanguageSwitchesTextsFontAndButtons) {
   EXPECT_EQ(L"", quiet.texts);
   EXPECT_TRUE(quiet.reloaded.empty());
   EXPECT_EQ(0, quiet.licenses + quiet.invalidated);
-  EXPECT_TRUE(quiet.checked.at(12369));
+  EXPECT_TRUE(quiet.checked.at(skin::kCtlButtonLang3));
   EXPECT_EQ(L"de", StoredCode());
 
   // Outside the steps no pictures are reloaded; single-page themes ask for
@@ -253,6 +257,25 @@ TEST_F(Languages, SetLanguageSwitchesTextsFontAndButtons) {
   languages.SetLanguage(3, false, &outside);
   EXPECT_EQ("en", languages.ChosenCode());
   EXPECT_EQ(1, outside.stepNumbers);
+}
+
+// A theme has eight language buttons; a longer list checks no other control.
+TEST_F(Languages, MoreLanguagesThanButtonsCheckOnlyTheButtons) {
+  const int kLanguageCount = 9;
+  std::string list = "<languages>";
+  for (int i = 0; i < kLanguageCount; ++i) {
+    const std::string n = std::to_string(i);
+    list += "<enable lang=\"l" + n + "\" file=\"en.lso\" long=\"L\" locale=\"\" id=\"" + n +
+            "\" icon=\"0\"/>";
+  }
+  ASSERT_TRUE(Read(list + "</languages>"));
+  RecordingView view;
+  languages.SetLanguage(kLanguageCount - 1, true, &view);
+  EXPECT_EQ("l8", languages.ChosenCode());
+  ASSERT_EQ(8u, view.checked.size());
+  EXPECT_EQ(skin::kCtlButtonLang1, view.checked.begin()->first);
+  EXPECT_EQ(skin::kCtlButtonLang8, view.checked.rbegin()->first);
+  EXPECT_FALSE(view.checked.at(skin::kCtlButtonLang8));
 }
 
 }  // namespace

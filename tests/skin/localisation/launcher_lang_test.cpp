@@ -4,6 +4,7 @@
 
 #include "skin/localisation/launcher_lang_table.h"
 #include "skin/localisation/localisation_fixture.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace {
 
@@ -74,9 +75,9 @@ TEST(LauncherLang, LocaleFollowsTheLocaleName) {
 
 TEST(LauncherLangTable, AddsTablesOfTheFirstTablesSize) {
   core::CArchiveHelperRar archive;
-  archive.Put("en.lso", test::LsoBytes(test::NumberedTexts(119, "en")));
-  archive.Put("es.lso", test::LsoBytes(test::NumberedTexts(118, "es")));
-  archive.Put("de.lso", test::LsoBytes(test::NumberedTexts(119, "de")));
+  archive.Put("en.lso", test::LsoBytes(test::NumberedTexts(skin::kStringCount, "en")));
+  archive.Put("es.lso", test::LsoBytes(test::NumberedTexts(skin::kStringCount - 1, "es")));
+  archive.Put("de.lso", test::LsoBytes(test::NumberedTexts(skin::kStringCount, "de")));
   skin::CLauncherLangTable table;
   EXPECT_EQ(-1, table.CurrentIndex());
   EXPECT_EQ(L"", table.GetString(1));  // nothing current yet
@@ -88,8 +89,8 @@ TEST(LauncherLangTable, AddsTablesOfTheFirstTablesSize) {
   ASSERT_TRUE(table.AddLanguage(archive, "de.lso", "Deutsch", "de", "de", 276));
   EXPECT_EQ(2u, table.Count());
 
-  EXPECT_EQ(L"en 118", table.GetString(118));
-  EXPECT_EQ(L"", table.GetString(119));
+  EXPECT_EQ(L"en 118", table.GetString(skin::kStrKbLinkUrl));
+  EXPECT_EQ(L"", table.GetString(skin::kStringCount));
   EXPECT_EQ(L"", table.GetString(-1));
   EXPECT_TRUE(table.SetCurrentLanguage(1));
   EXPECT_TRUE(table.SetCurrentLanguage(1));

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "skin/form/control_ids.h"
 #include "skin/window/dialog_base.h"
 
 namespace {
@@ -50,11 +51,11 @@ TEST(WindowObject, OwnerDrawingIsReflectedToTheButtonObject) {
   ::SetWindowPos(dialog.Window(), nullptr, 0, 0, 200, 100, SWP_NOZORDER | SWP_SHOWWINDOW);
   RecordingControl button;
   ASSERT_TRUE(button.CreateChild(L"BUTTON", 0x5001000B, RECT{10, 10, 90, 40}, dialog.Window(),
-                                 12350, ::GetModuleHandleW(nullptr)));
+                                 skin::kCtlNext, ::GetModuleHandleW(nullptr)));
   ::UpdateWindow(button.Window());
   EXPECT_TRUE(Contains(button.messages, WM_NCCREATE) || Contains(button.messages, WM_CREATE));
   EXPECT_TRUE(Contains(button.messages, skin::window::kReflectBase + WM_DRAWITEM));
-  EXPECT_EQ(::GetDlgItem(dialog.Window(), 12350), button.Window());
+  EXPECT_EQ(::GetDlgItem(dialog.Window(), skin::kCtlNext), button.Window());
   button.DestroyWindow();
   EXPECT_EQ(button.Window(), nullptr);
 }
