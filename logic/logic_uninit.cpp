@@ -19,6 +19,7 @@ void CLogic::uninit() {
     context_.Log(L"Stop checker & unpaker threads");
     update_.StopThreads();
   }
+  update_.FinishReplacement();
   network_.Stop();
 
   context_.LogBlank();

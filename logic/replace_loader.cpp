@@ -8,8 +8,10 @@
 #include "core/handle.h"
 #include "core/quoted_command.h"
 #include "core/text.h"
+#include "logic/client_launch.h"
 #include "logic/messages.h"
 #include "logic/update_run.h"
+#include "skin/form/waiting_kinds.h"
 #include "skin/localisation/string_numbers.h"
 
 namespace logic {
@@ -20,7 +22,9 @@ const wchar_t kLauncherName[] = L"Launcher.exe";
 // About 25 s for the copy, 5 s for the deletion, 250 ms apart.
 const int kCopyTries = 101;
 const int kDeleteTries = 20;
-const int kReplacingKind = 1;
+// The copy that started this launcher ends right after; at the latest at
+// the exit this launcher waits that long for it before deleting its file.
+const DWORD kCopyEndWaitMs = 5000;
 
 std::wstring SiblingOfModule(const wchar_t* name) {
   return core::FolderOf(core::ModulePath()) + L"\\" + name;
@@ -45,12 +49,13 @@ bool CUpdateRun::ReplaceLoader() {
     if (core::FileExists(SiblingOfModule(kTempName))) {
       Log(std::wstring(L"delete ") + kTempName);
       replaceTries_ = 0;
+      deletePending_ = true;
       OnReplaceTimer(kTimerReplaceDelete);
     }
     return false;
   }
   Log(L"Runned temp copy of launcher");
-  n_.view->ShowWaitingPage(kReplacingKind);
+  n_.view->ShowWaitingPage(skin::kWaitRestarting);
   Log(std::wstring(L"Copy ") + kTempName + L" to " + kLauncherName);
   replaceTries_ = 0;
   OnReplaceTimer(kTimerReplaceCopy);
@@ -63,7 +68,12 @@ void CUpdateRun::OnReplaceTimer(UINT_PTR id) {
   if (window) ::KillTimer(window, id);
   ++replaceTries_;
   if (id == kTimerReplaceDelete) {
-    if (::DeleteFileW(SiblingOfModule(kTempName).c_str()) || replaceTries_ >= kDeleteTries) return;
+    if (!deletePending_) return;
+    if (::DeleteFileW(SiblingOfModule(kTempName).c_str())) {
+      deletePending_ = false;
+      return;
+    }
+    if (replaceTries_ >= kDeleteTries) return;
   } else {
     const std::wstring target = SiblingOfModule(kLauncherName);
     ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -79,6 +89,26 @@ void CUpdateRun::OnReplaceTimer(UINT_PTR id) {
     Log(L" .. copy failed, waiting 0.25 second and try again");
   }
   if (window) ::SetTimer(window, id, kReplaceRetryMs, nullptr);
+}
+
+// A launcher that ends before its timer could delete the copy waits for
+// the copy's process (bounded) and deletes it then.
+void CUpdateRun::FinishReplacement() {
+  if (!deletePending_) return;
+  const std::wstring copy = SiblingOfModule(kTempName);
+  const DWORD start = ::GetTickCount();
+  for (DWORD id : ProcessesRunning(copy, false)) {
+    core::CScopedHandle process(::OpenProcess(SYNCHRONIZE, FALSE, id));
+    const DWORD spent = ::GetTickCount() - start;
+    if (process.IsValid() && spent < kCopyEndWaitMs &&
+        ::WaitForSingleObject(process.Get(), kCopyEndWaitMs - spent) == WAIT_TIMEOUT)
+      Log(std::wstring(kTempName) + L" still runs after " + std::to_wstring(kCopyEndWaitMs) +
+          L" ms");
+  }
+  deletePending_ = !::DeleteFileW(copy.c_str());
+  if (deletePending_)
+    Log(std::wstring(L"delete ") + kTempName + L" failed, error " +
+        std::to_wstring(::GetLastError()));
 }
 
 void CUpdateRun::StartReplacedLauncher() {

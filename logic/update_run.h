@@ -56,6 +56,9 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
   // Stops the checker and the unpacker (which writes its pending blocks to
   // their part files first), 1000 ms each.
   void StopThreads();
+  // At the exit: a "Launcher.tmp.exe" that the timer could not delete yet
+  // is deleted once its process ended (waited for up to 5000 ms).
+  void FinishReplacement();
 
   // IUpdateControl
   void StartUpdate() override;
@@ -150,6 +153,7 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
   bool intAppChanges_ = false;
   bool replaceChecked_ = false;
   int replaceTries_ = 0;  // of the copy or the deletion on its timer
+  bool deletePending_ = false;  // "Launcher.tmp.exe" is still to be deleted
   bool somePartComplete_ = false;  // a part file in "tmp" was complete
   bool unpackFinishRequested_ = false;
   uint64_t bytesPresent_ = 0;

@@ -57,6 +57,7 @@ TEST_F(InstallFlowTest, MultiPageInstallerWalksTermsFolderAndShortcuts) {
   view_.Offer({skin::kCtlCheckboxGuest, skin::kCtlFolder, skin::kCtlCheckboxIconDesktop,
                skin::kCtlCheckboxIconPrograms});
   context_.config.installer.iconCreateDesktop = true;
+  context_.config.installer.iconCreatePrograms = false;
   flow_.ChooseInstallFolder(root_ / L"Game");
   view_.SetChecked(skin::kCtlCheckboxGuest, true);
 

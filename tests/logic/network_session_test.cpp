@@ -59,15 +59,15 @@ TEST_F(NetworkSessionTest, RequestsWhileTheNetworkIsDownAreRefused) {
   session_.Stop();
 }
 
-// The servers of the slot become the list; the selection is saved in
-// "CUD.dat" beside the installation for the client to read.
-TEST_F(NetworkSessionTest, TheSlotsServersAreSelectedAndSavedForTheClient) {
+// The servers of the slot become the list; without client update data of
+// the configuration there is nothing to keep in "CUD.dat" for the client.
+TEST_F(NetworkSessionTest, TheSlotsServersAreSelectedWithoutClientUpdateData) {
   context_.config.serverUrls = {"http://127.0.0.1:1/"};
   ASSERT_TRUE(session_.InitClientUpdateData());
   ASSERT_TRUE(session_.SelectServerUrl());
   EXPECT_EQ("http://127.0.0.1:1/", session_.SelectedUrl());
   session_.StoreClientUpdateData();
-  EXPECT_TRUE(core::FileExists(folder_ / L"CUD.dat"));
+  EXPECT_FALSE(core::FileExists(folder_ / L"CUD.dat"));
 }
 
 }  // namespace

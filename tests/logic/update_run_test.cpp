@@ -16,9 +16,9 @@
 namespace logic {
 namespace {
 
-class UpdateRunTest : public ::testing::Test {
+class UpdateRunAlone : public ::testing::Test {
  protected:
-  UpdateRunTest() {
+  UpdateRunAlone() {
     context_.runMode.mode = core::rmUpdate;
     context_.installFolder = folder_.Path();
     context_.config.updatePath = "/game/";
@@ -43,14 +43,14 @@ class UpdateRunTest : public ::testing::Test {
   CUpdateRun run_{context_};
 };
 
-TEST_F(UpdateRunTest, AsksForTheCompressedManifestUnderTheUpdatePath) {
+TEST_F(UpdateRunAlone, AsksForTheCompressedManifestUnderTheUpdatePath) {
   run_.StartUpdate();
   ASSERT_EQ(1u, requests_.manifests.size());
   EXPECT_EQ("/game/update.rxml", requests_.manifests[0]);
   EXPECT_TRUE(install_.chosen.empty());
 }
 
-TEST_F(UpdateRunTest, AFirstInstallationWithoutFolderHasOneChosenFirst) {
+TEST_F(UpdateRunAlone, AFirstInstallationWithoutFolderHasOneChosenFirst) {
   context_.installFolder.clear();
   run_.StartUpdate();
   ASSERT_EQ(1u, install_.chosen.size());
@@ -59,7 +59,7 @@ TEST_F(UpdateRunTest, AFirstInstallationWithoutFolderHasOneChosenFirst) {
 
 // Five retries after the first failure, then the request gives up; a
 // server in maintenance (503) or one that timed out is not asked again.
-TEST_F(UpdateRunTest, ManifestRequestsAreRetriedFiveTimesUnlessTheServerIsDownOrSlow) {
+TEST_F(UpdateRunAlone, ManifestRequestsAreRetriedFiveTimesUnlessTheServerIsDownOrSlow) {
   const struct {
     const char* what;
     uint32_t error;
@@ -80,7 +80,7 @@ TEST_F(UpdateRunTest, ManifestRequestsAreRetriedFiveTimesUnlessTheServerIsDownOr
   }
 }
 
-TEST_F(UpdateRunTest, AManifestArchiveThatCannotBeReadIsNotAskedForAgain) {
+TEST_F(UpdateRunAlone, AManifestArchiveThatCannotBeReadIsNotAskedForAgain) {
   run_.StartUpdate();
   core::CBuffer garbage;
   garbage.Append("not an archive", 14);
@@ -93,7 +93,7 @@ TEST_F(UpdateRunTest, AManifestArchiveThatCannotBeReadIsNotAskedForAgain) {
 // The part file names the expected content, so that a part left by an
 // earlier run is only continued by the same bytes; a folder that leaves no
 // room for the name gives no part file rather than a cut one.
-TEST_F(UpdateRunTest, PartFileNamesCarryTheContentAndFitTheirFolder) {
+TEST_F(UpdateRunAlone, PartFileNamesCarryTheContentAndFitTheirFolder) {
   update::DownloadItem pack;
   pack.name = "data.pkg";
   pack.crc = 0x1A2B3C4D;
@@ -108,7 +108,7 @@ TEST_F(UpdateRunTest, PartFileNamesCarryTheContentAndFitTheirFolder) {
   EXPECT_LT(fits.size(), static_cast<size_t>(MAX_PATH));
 }
 
-TEST_F(UpdateRunTest, StoppingThreadsThatNeverRanReturnsAtOnce) {
+TEST_F(UpdateRunAlone, StoppingThreadsThatNeverRanReturnsAtOnce) {
   run_.StopThreads();
   run_.StopThreads();
   EXPECT_TRUE(view_.boxes.empty());
