@@ -248,10 +248,24 @@ std::wstring UninstallRun::MakePortableInstallation(const ShortcutChoices& choic
   return L"\"" + command.target + L"\" " + command.arguments;
 }
 
-// The assistant makes the Programs shortcuts; the launcher adds the
-// desktop shortcuts under the plain names, and the uninstall entry names
-// the launcher's.
+// Other installations hold the first slots: existing folders with files.
+void UninstallRun::TakeSlots(int count) {
+  core::CRegKey slots;
+  ASSERT_TRUE(slots.Create(HKEY_LOCAL_MACHINE, std::wstring(kRegPath) + L"\\Install"));
+  for (int slot = 0; slot < count; ++slot) {
+    const std::wstring folder = base_ + L"\\Other installation " + std::to_wstring(slot);
+    ASSERT_TRUE(test::MakeFolder(folder));
+    ASSERT_TRUE(test::WriteFileBytes(folder + L"\\Launcher.exe", "MZ"));
+    const std::wstring name = slot ? L"Directory" + std::to_wstring(slot) : L"Directory";
+    ASSERT_TRUE(slots.WriteString(name.c_str(), folder));
+  }
+}
+
+// The assistant makes the Programs shortcuts under the slot's shown names;
+// the launcher adds the applications' desktop shortcuts under their plain
+// names, and the launcher's under the name the uninstall entry gives it.
 std::wstring UninstallRun::MakeStandardInstallation(const ShortcutChoices& choices) {
+  TakeSlots(choices.others);
   {
     test::CAssistantRun run(temp_);
     logic::AssistantInputs& in = run.inputs;
@@ -277,17 +291,21 @@ std::wstring UninstallRun::MakeStandardInstallation(const ShortcutChoices& choic
   CopyLauncher(Launcher());
   MakeClientFiles();
   const std::wstring editor = install_ + L"\\" + kEditorExec;
-  for (const auto& made : {std::make_pair(Launcher(), kFullName), std::make_pair(editor, L"Editor")}) {
-    const std::wstring path =
-        shell::GetShortcutPath({made.first, made.second, CSIDL_COMMON_PROGRAMS, kFullName});
+  const int slot = SlotOf(install_);
+  EXPECT_EQ(slot, choices.others);
+  const std::wstring shown = slot > 0 ? L" (" + std::to_wstring(slot + 1) + L")" : L"";
+  for (const auto& made : {std::make_pair(Launcher(), std::wstring(kFullName)),
+                           std::make_pair(editor, std::wstring(L"Editor"))}) {
+    const std::wstring path = shell::GetShortcutPath(
+        {made.first, made.second + shown, CSIDL_COMMON_PROGRAMS, kFullName});
     Forget(path);
     shortcuts_.push_back(path);
     EXPECT_EQ(core::FileExists(path), choices.programs) << core::WideToUtf8(path);
   }
-  const std::wstring command = UninstallString(SlotOf(install_));
+  const std::wstring command = UninstallString(slot);
   if (choices.desktop) {
     const std::wstring desktop = AddShortcut(
-        {Launcher(), kFullName, CSIDL_DESKTOPDIRECTORY, L""}, L"", false, &shortcuts_);
+        {Launcher(), kFullName + shown, CSIDL_DESKTOPDIRECTORY, L""}, L"", false, &shortcuts_);
     EXPECT_NE(command.find(L"\"" + desktop + L"\""), std::wstring::npos) << core::WideToUtf8(command);
     AddShortcut({editor, L"Editor", CSIDL_DESKTOPDIRECTORY, L""}, L"", false, &shortcuts_);
   }

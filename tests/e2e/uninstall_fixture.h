@@ -35,6 +35,9 @@ struct ShortcutChoices {
   // group of the product's name, else in the Programs menu itself.
   // Standard: the group (always made) shows the launcher's icon.
   bool group;
+  // Standard: installations of the product in other folders before this
+  // one, which takes the next slot and its shown names ("... (2)").
+  int others = 0;
 };
 
 // The case's name, for the test's output.
@@ -97,6 +100,8 @@ class UninstallRun : public ::testing::Test {
   // kept in shortcuts_ when the test made it; returns the command of its
   // uninstall entry.
   std::wstring MakeStandardInstallation(const ShortcutChoices& choices);
+  // Makes count existing installations the holders of the first slots.
+  void TakeSlots(int count);
   // Shortcuts of other programs beside the installation's, in the places
   // the removal searches, kept in others_.
   void MakeOtherShortcuts();

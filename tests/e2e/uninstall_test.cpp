@@ -11,14 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "assistant/assistant_run.h"
 #include "shell/install_guard.h"
 #include "shell/shell_fixture.h"
 #include "shell/shortcuts.h"
-#include "core/assistant_protocol.h"
 #include "core/file.h"
 #include "core/handle.h"
-#include "core/registry.h"
 #include "core/text.h"
 #include "e2e/uninstall_fixture.h"
 #include "support/child_process.h"
@@ -26,7 +23,6 @@
 #include "support/launcher_run.h"
 #include "support/refused_folders.h"
 #include "support/temp_folder.h"
-#include "update/checker/app_list.h"
 
 namespace e2e {
 namespace {
@@ -204,8 +200,8 @@ TEST_P(ShortcutsOfARemoval, NoShortcutOfTheInstallationIsLeftAndOthersStay) {
     EXPECT_TRUE(core::FileExists(shortcut)) << Narrow(shortcut);
 }
 
-// {name, standard, desktop, programs, group}; a standard installation's
-// group is always made, its choice is the group's icon.
+// {name, standard, desktop, programs, group, others}; a standard
+// installation's group is always made, its choice is the group's icon.
 const ShortcutChoices kChoices[] = {
     {"PortableNone", false, false, false, false},
     {"PortableDesktop", false, true, false, false},
@@ -221,6 +217,7 @@ const ShortcutChoices kChoices[] = {
     {"StandardDesktopAndPrograms", true, true, true, false},
     {"StandardProgramsWithGroupIcon", true, false, true, true},
     {"StandardDesktopAndProgramsWithGroupIcon", true, true, true, true},
+    {"StandardSecondInstallationDesktopAndPrograms", true, true, true, false, 1},
 };
 
 std::string ChoicesName(const ::testing::TestParamInfo<ShortcutChoices>& info) {
