@@ -266,28 +266,7 @@ void UninstallRun::TakeSlots(int count) {
 // names, and the launcher's under the name the uninstall entry gives it.
 std::wstring UninstallRun::MakeStandardInstallation(const ShortcutChoices& choices) {
   TakeSlots(choices.others);
-  {
-    test::CAssistantRun run(temp_);
-    logic::AssistantInputs& in = run.inputs;
-    in.installFolder = install_;
-    in.serverUrl = L"http://127.0.0.1/";
-    in.shortName = L"Talvex";
-    in.fullName = kFullName;
-    in.iconName = kFullName;
-    in.regPath = kRegPath;
-    in.clientProcess = L"GameClient.exe";
-    in.helpLink = L"http://127.0.0.1/";
-    in.iconCreatePrograms = choices.programs;
-    in.iconCreateProgramsFolder = choices.group;
-    in.installOrRename = true;  // the launcher's own shortcut, as a first installation
-    in.intAppChanges = {{L"Editor", kEditorExec, true}};
-    EXPECT_TRUE(run.Run(core::eLauncherCmd_Install)) << run.AssistantLog();
-    EXPECT_EQ(run.Error(), 0u) << run.AssistantLog();
-  }
-  UseTestTemp();  // the assistant's run gave the process its own back
-  // The test's own assistant copy and its log: only the uninstaller's count.
-  for (const wchar_t* file : {L"\\LauncherAssistant.exe", L"\\LauncherAssistant.exe.log"})
-    ::DeleteFileW((temp_ + file).c_str());
+  InstallThroughAssistant(choices);
   CopyLauncher(Launcher());
   MakeClientFiles();
   const std::wstring editor = install_ + L"\\" + kEditorExec;
@@ -310,6 +289,33 @@ std::wstring UninstallRun::MakeStandardInstallation(const ShortcutChoices& choic
     AddShortcut({editor, L"Editor", CSIDL_DESKTOPDIRECTORY, L""}, L"", false, &shortcuts_);
   }
   return command;
+}
+
+// The real assistant's Install command with the choices, the launcher's
+// own shortcut and one application, as for a first installation.
+void UninstallRun::InstallThroughAssistant(const ShortcutChoices& choices) {
+  {
+    test::CAssistantRun run(temp_);
+    logic::AssistantInputs& in = run.inputs;
+    in.installFolder = install_;
+    in.serverUrl = L"http://127.0.0.1/";
+    in.shortName = L"Talvex";
+    in.fullName = kFullName;
+    in.iconName = kFullName;
+    in.regPath = kRegPath;
+    in.clientProcess = L"GameClient.exe";
+    in.helpLink = L"http://127.0.0.1/";
+    in.iconCreatePrograms = choices.programs;
+    in.iconCreateProgramsFolder = choices.group;
+    in.installOrRename = true;  // the launcher's own shortcut, as a first installation
+    in.intAppChanges = {{L"Editor", kEditorExec, true}};
+    EXPECT_TRUE(run.Run(core::eLauncherCmd_Install)) << run.AssistantLog();
+    EXPECT_EQ(run.Error(), 0u) << run.AssistantLog();
+  }
+  UseTestTemp();  // the assistant's run gave the process its own back
+  // The test's own assistant copy and its log: only the uninstaller's count.
+  for (const wchar_t* file : {L"\\LauncherAssistant.exe", L"\\LauncherAssistant.exe.log"})
+    ::DeleteFileW((temp_ + file).c_str());
 }
 
 // Another program's, and one into a folder whose name begins as the

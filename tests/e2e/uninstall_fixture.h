@@ -102,6 +102,7 @@ class UninstallRun : public ::testing::Test {
   std::wstring MakeStandardInstallation(const ShortcutChoices& choices);
   // Makes count existing installations the holders of the first slots.
   void TakeSlots(int count);
+  void InstallThroughAssistant(const ShortcutChoices& choices);
   // Shortcuts of other programs beside the installation's, in the places
   // the removal searches, kept in others_.
   void MakeOtherShortcuts();
