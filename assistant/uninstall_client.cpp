@@ -107,8 +107,14 @@ void CAssistant::DeleteLauncherShortcuts(const std::wstring& desktopShortcut, in
   shell::DeleteShortcut({target, shown, CSIDL_COMMON_STARTMENU, std::wstring()});
   shell::DeleteShortcut({target, shown, CSIDL_COMMON_PROGRAMS, fullName});
   shell::DeleteUninstallShortcut(target, shown, fullName, true);
-  if (desktopShortcut.size() >= kShortestInstallFolder && EndsWithShortcutExtension(desktopShortcut))
+  const bool namedDesktop = desktopShortcut.size() >= kShortestInstallFolder;
+  if (namedDesktop && EndsWithShortcutExtension(desktopShortcut))
     ::DeleteFileW(desktopShortcut.c_str());
+  // Every other shortcut into the installation, whatever its name: the
+  // launcher makes the applications' desktop shortcuts under their plain
+  // names, not the slot's shown names, and the player may rename any.
+  shell::DeleteInstallationShortcuts(core::FieldText(request_.record.chInstallFolder), fullName,
+                                     namedDesktop ? core::FolderOf(desktopShortcut) : L"");
 }
 
 bool CAssistant::DeleteInstallFolder(const std::wstring& folder) {

@@ -32,14 +32,11 @@ std::wstring WithoutQuotes(std::wstring text) {
 }
 
 // The shortcuts named name that start target, in the user's places, the
-// Programs group tidied away when it is left empty; then every other
-// shortcut that starts target, whatever its name: a shortcut renamed by
-// the player would otherwise start nothing.
-void DeleteShortcutsOf(const std::wstring& target, const std::wstring& name,
-                       const std::wstring& fullName) {
+// Programs group tidied away when it is left empty.
+void DeleteNamedShortcuts(const std::wstring& target, const std::wstring& name,
+                          const std::wstring& fullName) {
   for (int place : kShortcutPlaces)
     shell::DeleteShortcut({target, name, place, place == CSIDL_PROGRAMS ? fullName : L""});
-  shell::DeleteAllShortcuts(target, fullName);
 }
 
 }  // namespace
@@ -159,13 +156,19 @@ void CUninstallerThread::DeleteShortcuts(const UninstallSettings& settings,
   const std::wstring& folder = settings.installFolder;
   const std::wstring launcher = folder + L"\\" + settings.launcherName;
   shell::DeleteUninstallShortcut(launcher, settings.fullName, settings.fullName, false);
-  DeleteShortcutsOf(launcher, name, settings.fullName);
+  DeleteNamedShortcuts(launcher, name, settings.fullName);
   for (const update::AppListRecord& app : apps) {
     const std::wstring appName = update::RecordName(app);
     if (appName.empty()) continue;
-    DeleteShortcutsOf(folder + L"\\" + update::RecordExec(app), appName + suffix,
-                      settings.fullName);
+    DeleteNamedShortcuts(folder + L"\\" + update::RecordExec(app), appName + suffix,
+                         settings.fullName);
   }
+  // Every other shortcut into the installation, whatever its name and
+  // wherever it lies: one the player renamed, an application's named
+  // without the suffix, and those the installer made directly in the
+  // Programs menu when no group was chosen (the uninstall shortcut among
+  // them). Each would otherwise start nothing.
+  shell::DeleteInstallationShortcuts(folder, settings.fullName, std::wstring());
 }
 
 void CUninstallerThread::StepProgress() {

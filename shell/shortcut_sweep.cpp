@@ -1,5 +1,7 @@
-// DeleteAllShortcuts: every shortcut to one file, whatever its name, in the
-// folders where the launcher and its assistant ever put shortcuts.
+// DeleteAllShortcuts and DeleteInstallationShortcuts: the shortcuts to one
+// file or into one folder, whatever their names, in the folders where the
+// launcher and its assistant ever put shortcuts.
+#include <functional>
 #include <vector>
 
 #include "shell/folder_tree.h"
@@ -12,10 +14,17 @@ namespace shell {
 
 namespace {
 
+// Shorter (after its trailing backslash) is a drive's root or nothing: a
+// folder of which every shortcut of the drive would seem to start a part.
+const size_t kShortestInstallationFolder = 4;
+
 struct SweptFolder {
   std::wstring path;  // empty: not searched
   bool tidy;          // a Programs subfolder of ours, removed when emptied
 };
+
+// Whether a shortcut's stored target (normalised) is one to delete.
+using TargetTest = std::function<bool(const std::wstring& storedTarget)>;
 
 std::wstring FolderPath(int csidl) {
   std::wstring path;
@@ -51,24 +60,50 @@ std::wstring NormalisedTarget(std::wstring path) {
   return plain;
 }
 
-bool StartsTarget(const ShellLink& object, const std::wstring& file, const std::wstring& target) {
+// The folder itself or anything below it; "C:\Game" does not hold
+// "C:\Games\x".
+bool LiesIn(const std::wstring& path, const std::wstring& folder) {
+  if (path.size() < folder.size() ||
+      !core::SameTextIgnoringCase(path.substr(0, folder.size()), folder))
+    return false;
+  return path.size() == folder.size() || path[folder.size()] == L'\\';
+}
+
+bool StartsWanted(const ShellLink& object, const std::wstring& file, const TargetTest& wanted) {
   if (FAILED(object.file.Get()->Load(file.c_str(), STGM_READ))) return false;
   wchar_t stored[MAX_PATH] = {};
   if (object.link.Get()->GetPath(stored, MAX_PATH, nullptr, 0) != S_OK) return false;
-  return core::SameTextIgnoringCase(NormalisedTarget(stored), target);
+  return wanted(NormalisedTarget(stored));
 }
 
-// Deletes the folder's shortcuts to target (no descent into subfolders);
+// Deletes the folder's wanted shortcuts (no descent into subfolders);
 // returns whether any went.
-bool SweepFolder(const ShellLink& object, const std::wstring& folder, const std::wstring& target) {
+bool SweepFolder(const ShellLink& object, const std::wstring& folder, const TargetTest& wanted) {
   bool deleted = false;
   ForEachEntry(folder + L"\\*.lnk", [&](const WIN32_FIND_DATAW& data) {
     const std::wstring file = folder + L"\\" + data.cFileName;
-    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && StartsTarget(object, file, target))
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && StartsWanted(object, file, wanted))
       deleted = ::DeleteFileW(file.c_str()) || deleted;
     return true;
   });
   return deleted;
+}
+
+// Sweeps every folder (COM must be initialised); the Programs subfolders
+// that this empties go too. False when no shell link can be made.
+bool SweepFolders(const std::vector<SweptFolder>& folders, const TargetTest& wanted) {
+  ShellLink object;
+  if (!MakeShellLink(&object)) return false;
+  std::vector<std::wstring> emptied;
+  for (const SweptFolder& folder : folders) {
+    if (folder.path.empty()) continue;
+    // Removed after the search: a folder still being listed cannot go.
+    if (SweepFolder(object, folder.path, wanted) && folder.tidy && TidyShortcutFolder(folder.path))
+      emptied.push_back(folder.path);
+  }
+  for (const std::wstring& folder : emptied) ::RemoveDirectoryW(folder.c_str());
+  ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+  return true;
 }
 
 }  // namespace
@@ -77,18 +112,28 @@ bool DeleteAllShortcuts(const std::wstring& target, const std::wstring& programs
   core::CScopedComInit com;
   std::wstring desktop;
   if (target.empty() || !com.IsReady() || !GetSpecialFolder(CSIDL_DESKTOP, &desktop)) return false;
-  ShellLink object;
-  if (!MakeShellLink(&object)) return false;
-  std::vector<std::wstring> emptied;
-  for (const SweptFolder& folder : SweptFolders(desktop, programsSubfolder)) {
-    if (folder.path.empty()) continue;
-    // Removed after the search: a folder still being listed cannot go.
-    if (SweepFolder(object, folder.path, target) && folder.tidy && TidyShortcutFolder(folder.path))
-      emptied.push_back(folder.path);
-  }
-  for (const std::wstring& folder : emptied) ::RemoveDirectoryW(folder.c_str());
-  ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
-  return true;
+  return SweepFolders(SweptFolders(desktop, programsSubfolder), [&](const std::wstring& stored) {
+    return core::SameTextIgnoringCase(stored, target);
+  });
+}
+
+bool DeleteInstallationShortcuts(const std::wstring& installFolder,
+                                 const std::wstring& programsSubfolder,
+                                 const std::wstring& extraFolder) {
+  std::wstring folder = NormalisedTarget(installFolder);
+  if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
+  core::CScopedComInit com;
+  std::wstring desktop;
+  if (folder.size() < kShortestInstallationFolder || !com.IsReady() ||
+      !GetSpecialFolder(CSIDL_DESKTOP, &desktop))
+    return false;
+  std::vector<SweptFolder> folders = SweptFolders(desktop, programsSubfolder);
+  // A shortcut made without a Programs group lies in the menu itself.
+  for (int programs : {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS})
+    folders.push_back({FolderPath(programs), false});
+  if (!extraFolder.empty()) folders.push_back({extraFolder, false});
+  return SweepFolders(folders,
+                      [&](const std::wstring& stored) { return LiesIn(stored, folder); });
 }
 
 }  // namespace shell

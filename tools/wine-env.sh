@@ -21,20 +21,58 @@ esac
 export WINE32=/usr/lib/wine/wine
 
 # Wine links the prefix user's shell folders (Desktop, Documents, Downloads,
-# Music, Pictures, Videos, ...) to the host's home. Tests write shortcuts
-# there and uninstall tests delete folder trees, so every link under a
-# user's folder becomes a folder of the prefix's own. Run on every start:
-# Wine may make the links again when it updates a prefix.
+# Music, Pictures, Videos, Templates, ...) to the host's home, some of them
+# several levels down (AppData\Roaming\Microsoft\Windows\Templates). Tests
+# write shortcuts there and uninstall tests delete folder trees, so every
+# link under the users' folders, however deep, that leads out of the prefix
+# becomes a folder of the prefix's own. Run on every start: Wine may make
+# the links again when it updates a prefix.
+
+# Calls "$2 LINK TARGET" for every symbolic link under the users' folders of
+# prefix $1 whose target, all links resolved, lies outside the prefix. Links
+# are not followed, so nothing below a link is visited.
+_wine_for_outside_links() {
+  local prefix=$1 action=$2 root link target
+  [ -d "$prefix/drive_c/users" ] || return 0
+  root=$(readlink -m -- "$prefix")
+  while IFS= read -r -d '' link; do
+    target=$(readlink -m -- "$link")
+    case "$target" in
+      "$root" | "$root"/*) ;;
+      *) "$action" "$link" "$target" ;;
+    esac
+  done < <(find "$prefix/drive_c/users" -type l -print0)
+}
+
+# Wine links folders only: each becomes an empty folder in its place.
+_wine_replace_link() { rm -f -- "$1" && mkdir -p -- "$1"; }
+_wine_print_link() { printf '[wine]   %s -> %s\n' "$1" "$2"; }
+
 _wine_sandbox_folders() {
-  local link
-  for link in "$WINEPREFIX"/drive_c/users/*/* "$WINEPREFIX"/drive_c/users/*/AppData/*/*; do
-    [ -L "$link" ] || continue
-    rm -f "$link" && mkdir -p "$link"
-  done
+  _wine_for_outside_links "${1:-$WINEPREFIX}" _wine_replace_link
+}
+
+# Status 1, naming each link, while a link under the users' folders of the
+# prefix ($1, default WINEPREFIX) leads outside it.
+_wine_check_sandbox() {
+  local prefix=${1:-$WINEPREFIX} found
+  found=$(_wine_for_outside_links "$prefix" _wine_print_link)
+  [ -z "$found" ] && return 0
+  {
+    echo "[wine] refusing to start: links in the prefix's user folders lead out of the"
+    echo "[wine] prefix, where tests would write shortcuts and delete folders:"
+    printf '%s\n' "$found"
+    echo "[wine] replace each with a folder (rm the link, mkdir it), then start again."
+  } >&2
+  return 1
 }
 
 _wine_prepare() {
-  if [ -f "$WINEPREFIX/.launcher-ready" ]; then _wine_sandbox_folders; return 0; fi
+  if [ -f "$WINEPREFIX/.launcher-ready" ]; then
+    _wine_sandbox_folders
+    _wine_check_sandbox
+    return
+  fi
   echo "[wine] creating prefix $WINEPREFIX" >&2
   rm -rf "$WINEPREFIX"
   mkdir -p "$(dirname "$WINEPREFIX")"
@@ -48,10 +86,12 @@ _wine_prepare() {
   /usr/lib/wine/wineserver -w
   _wine_sandbox_folders
   touch "$WINEPREFIX/.launcher-ready"
+  _wine_check_sandbox
 }
 
+# Refuses (status 1) to start while the prefix leads out to the host.
 wine_start() {
-  _wine_prepare
+  _wine_prepare || return 1
   if [ -z "${DISPLAY:-}" ]; then
     local n=$(( ($$ % 400) + 100 ))
     Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &

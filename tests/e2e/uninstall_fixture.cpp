@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <functional>
 
+#include "assistant/assistant_run.h"
+#include "shell/shell_fixture.h"
 #include "shell/shortcuts.h"
+#include "core/assistant_protocol.h"
 #include "core/file.h"
 #include "core/registry.h"
 #include "core/text.h"
@@ -20,6 +23,7 @@
 #include "support/process.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
+#include "update/checker/app_list.h"
 
 namespace e2e {
 
@@ -28,6 +32,11 @@ const wchar_t kRegPath[] = L"Software\\Talvex\\Launcher";
 
 namespace {
 
+<<<<<<< HEAD
+=======
+const wchar_t kUninstallKeys[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const wchar_t kEditorExec[] = L"data\\edit.exe";
+>>>>>>> shortcuts
 // A server address where nothing answers.
 const wchar_t kSilentServer[] = L"SERVER_URL=http://127.0.0.1:9/";
 const char kCopyLine[] = "Command line to run temporary uninstaller: \"";
@@ -79,9 +88,7 @@ UninstallRun::~UninstallRun() {
   for (const std::wstring& group : newGroups_) test::RemoveTree(group);
   for (int slot = 0; slot < 10; ++slot)
     ::SHDeleteKeyW(HKEY_LOCAL_MACHINE,
-                   (L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" +
-                    std::wstring(kFullName) + L" " + std::to_wstring(slot))
-                       .c_str());
+                   (kUninstallKeys + std::wstring(kFullName) + L" " + std::to_wstring(slot)).c_str());
   if (!hadProductKey_) ::SHDeleteKeyW(HKEY_LOCAL_MACHINE, ProductParent().c_str());
   if (!hadUserKey_) ::SHDeleteKeyW(HKEY_CURRENT_USER, ProductParent().c_str());
   test::ForgetOperationsUnder(base_);
@@ -170,6 +177,17 @@ std::vector<std::wstring> ListLines(HWND list, DWORD processId) {
   return lines;
 }
 
+std::vector<std::string> ResultLines(const TemporaryUninstaller& copy) {
+  HWND list = WaitForControl(copy.id, skin::kCtlErrors);
+  std::vector<std::string> lines;
+  if (!list) return lines;
+  for (int wait = 0; wait < 100 && lines.empty(); ++wait) {
+    for (const std::wstring& line : ListLines(list, copy.id)) lines.push_back(core::WideToUtf8(line));
+    if (lines.empty()) ::Sleep(50);
+  }
+  return lines;
+}
+
 void UninstallRun::CloseCopy(TemporaryUninstaller& copy) {
   Click(WaitForControl(copy.id, skin::kCtlCloseUninstall));
   ASSERT_EQ(::WaitForSingleObject(copy.process.Get(), test::kLauncherHangGuardMs), WAIT_OBJECT_0);
@@ -180,6 +198,208 @@ void UninstallRun::CloseCopy(TemporaryUninstaller& copy) {
   for (size_t i = 0; i + 1 < pending.size(); i += 2)
     if (pending[i] == L"\\??\\" + copy.path && pending[i + 1].empty()) registered = true;
   EXPECT_TRUE(registered) << core::WideToUtf8(copy.path);
+}
+
+std::wstring UninstallRun::AddShortcut(const shell::ShortcutSpec& shortcut,
+                                      const std::wstring& arguments, bool folderIcon,
+                                      std::vector<std::wstring>* into) {
+  const std::wstring path = shell::GetShortcutPath(shortcut);
+  Forget(path);
+  if (into) into->push_back(path);
+  EXPECT_TRUE(shell::CreateShortcut(shortcut, arguments, 0, folderIcon)) << core::WideToUtf8(path);
+  return path;
+}
+
+void UninstallRun::MakeClientFiles() {
+  ASSERT_TRUE(test::MakeFolder(install_ + L"\\data"));
+  for (int i = 0; i < 20; ++i)
+    ASSERT_TRUE(test::WriteFileBytes(install_ + L"\\data\\file " + std::to_wstring(i), "x"));
+  ASSERT_TRUE(test::WriteFileBytes(install_ + L"\\" + kEditorExec, "editor"));
+  update::AppListRecord app = update::MakeAppListRecord(L"Editor", kEditorExec);
+  ASSERT_TRUE(test::WriteFileBytes(install_ + L"\\applist.dat",
+                                   std::string(reinterpret_cast<const char*>(&app), sizeof app)));
+}
+
+// As the portable installer lays them out: the launcher under the product's
+// name and the application under its own, on the desktop and in the
+// Programs menu or its group, and the uninstall shortcut beside them with
+// the path of the launcher's desktop shortcut, chosen or not.
+std::wstring UninstallRun::MakePortableInstallation(const ShortcutChoices& choices) {
+  EXPECT_TRUE(test::MakeFolder(install_));
+  CopyLauncher(Launcher());
+  EXPECT_TRUE(test::WriteFileBytes(install_ + L"\\guest.dat", ""));
+  MakeClientFiles();
+  const std::wstring group = choices.group ? kFullName : L"";
+  const std::pair<std::wstring, std::wstring> apps[] = {
+      {Launcher(), kFullName}, {install_ + L"\\" + kEditorExec, L"Editor"}};
+  for (const auto& app : apps) {
+    if (choices.desktop)
+      AddShortcut({app.first, app.second, CSIDL_DESKTOPDIRECTORY, L""}, L"", false, &shortcuts_);
+    if (choices.programs)
+      AddShortcut({app.first, app.second, CSIDL_PROGRAMS, group}, L"",
+                  choices.group && app.second == kFullName, &shortcuts_);
+  }
+  const std::wstring desktop =
+      shell::GetShortcutPath({Launcher(), kFullName, CSIDL_DESKTOPDIRECTORY, L""});
+  const std::wstring uninstall =
+      AddShortcut({Launcher(), L"Uninstall " + std::wstring(kFullName), CSIDL_PROGRAMS, group},
+                  L"/uninstall \"" + desktop + L"\"", false, &shortcuts_);
+  const test::ShortcutContent command = test::ReadShortcut(uninstall);
+  EXPECT_TRUE(command.loaded) << core::WideToUtf8(uninstall);
+  return L"\"" + command.target + L"\" " + command.arguments;
+}
+
+// Other installations hold the first slots: existing folders with files.
+void UninstallRun::TakeSlots(int count) {
+  core::CRegKey slots;
+  ASSERT_TRUE(slots.Create(HKEY_LOCAL_MACHINE, std::wstring(kRegPath) + L"\\Install"));
+  for (int slot = 0; slot < count; ++slot) {
+    const std::wstring folder = base_ + L"\\Other installation " + std::to_wstring(slot);
+    ASSERT_TRUE(test::MakeFolder(folder));
+    ASSERT_TRUE(test::WriteFileBytes(folder + L"\\Launcher.exe", "MZ"));
+    const std::wstring name = slot ? L"Directory" + std::to_wstring(slot) : L"Directory";
+    ASSERT_TRUE(slots.WriteString(name.c_str(), folder));
+  }
+}
+
+// The assistant makes the Programs shortcuts under the slot's shown names;
+// the launcher adds the applications' desktop shortcuts under their plain
+// names, and the launcher's under the name the uninstall entry gives it.
+std::wstring UninstallRun::MakeStandardInstallation(const ShortcutChoices& choices) {
+  TakeSlots(choices.others);
+  InstallThroughAssistant(choices);
+  CopyLauncher(Launcher());
+  MakeClientFiles();
+  const std::wstring editor = install_ + L"\\" + kEditorExec;
+  const int slot = SlotOf(install_);
+  EXPECT_EQ(slot, choices.others);
+  const std::wstring shown = slot > 0 ? L" (" + std::to_wstring(slot + 1) + L")" : L"";
+  for (const auto& made : {std::make_pair(Launcher(), std::wstring(kFullName)),
+                           std::make_pair(editor, std::wstring(L"Editor"))}) {
+    const std::wstring path = shell::GetShortcutPath(
+        {made.first, made.second + shown, CSIDL_COMMON_PROGRAMS, kFullName});
+    Forget(path);
+    shortcuts_.push_back(path);
+    EXPECT_EQ(core::FileExists(path), choices.programs) << core::WideToUtf8(path);
+  }
+  const std::wstring command = UninstallString(slot);
+  if (choices.desktop) {
+    const std::wstring desktop = AddShortcut(
+        {Launcher(), kFullName + shown, CSIDL_DESKTOPDIRECTORY, L""}, L"", false, &shortcuts_);
+    EXPECT_NE(command.find(L"\"" + desktop + L"\""), std::wstring::npos) << core::WideToUtf8(command);
+    AddShortcut({editor, L"Editor", CSIDL_DESKTOPDIRECTORY, L""}, L"", false, &shortcuts_);
+  }
+  return command;
+}
+
+// The real assistant's Install command with the choices, the launcher's
+// own shortcut and one application, as for a first installation.
+void UninstallRun::InstallThroughAssistant(const ShortcutChoices& choices) {
+  {
+    test::CAssistantRun run(temp_);
+    logic::AssistantInputs& in = run.inputs;
+    in.installFolder = install_;
+    in.serverUrl = L"http://127.0.0.1/";
+    in.shortName = L"Talvex";
+    in.fullName = kFullName;
+    in.iconName = kFullName;
+    in.regPath = kRegPath;
+    in.clientProcess = L"GameClient.exe";
+    in.helpLink = L"http://127.0.0.1/";
+    in.iconCreatePrograms = choices.programs;
+    in.iconCreateProgramsFolder = choices.group;
+    in.installOrRename = true;  // the launcher's own shortcut, as a first installation
+    in.intAppChanges = {{L"Editor", kEditorExec, true}};
+    EXPECT_TRUE(run.Run(core::eLauncherCmd_Install)) << run.AssistantLog();
+    EXPECT_EQ(run.Error(), 0u) << run.AssistantLog();
+  }
+  UseTestTemp();  // the assistant's run gave the process its own back
+  // The test's own assistant copy and its log: only the uninstaller's count.
+  for (const wchar_t* file : {L"\\LauncherAssistant.exe", L"\\LauncherAssistant.exe.log"})
+    ::DeleteFileW((temp_ + file).c_str());
+}
+
+// Another program's, and one into a folder whose name begins as the
+// installation's does.
+void UninstallRun::MakeOtherShortcuts() {
+  const std::wstring other = base_ + L"\\Another game\\game.exe";
+  const std::wstring sibling = install_ + L" old\\Launcher.exe";
+  for (const std::wstring& target : {other, sibling}) {
+    ASSERT_TRUE(test::MakeFolder(core::FolderOf(target)));
+    ASSERT_TRUE(test::WriteFileBytes(target, "MZ"));
+  }
+  const std::wstring name = L"Launcher e2e other " + std::to_wstring(::GetCurrentProcessId());
+  for (int place : {CSIDL_DESKTOPDIRECTORY, CSIDL_STARTMENU, CSIDL_PROGRAMS, CSIDL_COMMON_PROGRAMS}) {
+    AddShortcut({other, name, place, L""}, L"", false, &others_);
+    AddShortcut({sibling, name + L" old", place, L""}, L"", false, &others_);
+  }
+}
+
+std::vector<std::string> UninstallRun::UninstallAsPlayer(const std::wstring& command,
+                                                         const std::wstring& folder) {
+  EXPECT_EQ(RunCommand(command, folder), 0) << core::WideToUtf8(command);
+  TemporaryUninstaller copy = FindCopy(install_);
+  if (copy.id == 0) return {};
+  Click(WaitForControl(copy.id, skin::kCtlUninstall));
+  const std::vector<std::string> lines = ResultLines(copy);
+  CloseCopy(copy);
+  return lines;
+}
+
+namespace {
+
+// Every shortcut in folder and below it whose target lies in target's
+// folder tree (compared ignoring case), added to *found.
+void FindShortcutsInto(const std::wstring& folder, const std::wstring& target,
+                       std::vector<std::string>* found) {
+  WIN32_FIND_DATAW data;
+  core::CScopedFindHandle find(::FindFirstFileW((folder + L"\\*").c_str(), &data));
+  if (!find.IsValid()) return;
+  do {
+    const std::wstring name = data.cFileName;
+    const std::wstring path = folder + L"\\" + name;
+    if (name == L"." || name == L"..") continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        FindShortcutsInto(path, target, found);
+      continue;
+    }
+    const std::wstring stored = test::ReadShortcut(path).target;
+    if (stored.size() > target.size() &&
+        core::SameTextIgnoringCase(stored.substr(0, target.size() + 1), target + L"\\"))
+      found->push_back(core::WideToUtf8(path));
+  } while (::FindNextFileW(find.Get(), &data));
+}
+
+}  // namespace
+
+std::vector<std::string> UninstallRun::ShortcutsInto(const std::wstring& folder) {
+  std::vector<std::string> found;
+  for (int place : {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_STARTMENU,
+                    CSIDL_COMMON_STARTMENU})
+    FindShortcutsInto(test::SpecialFolder(place), folder, &found);
+  return found;
+}
+
+int UninstallRun::SlotOf(const std::wstring& folder) {
+  core::CRegKey key;
+  if (!key.Open(HKEY_LOCAL_MACHINE, std::wstring(kRegPath) + L"\\Install")) return -1;
+  for (int slot = 0; slot < 10; ++slot) {
+    std::wstring value;
+    const std::wstring name = slot ? L"Directory" + std::to_wstring(slot) : L"Directory";
+    if (key.ReadString(name.c_str(), &value) && core::SameTextIgnoringCase(value, folder))
+      return slot;
+  }
+  return -1;
+}
+
+std::wstring UninstallRun::UninstallString(int slot) {
+  core::CRegKey key;
+  std::wstring value;
+  if (key.Open(HKEY_LOCAL_MACHINE,
+               kUninstallKeys + std::wstring(kFullName) + L" " + std::to_wstring(slot)))
+    key.ReadString(L"UninstallString", &value);
+  return value;
 }
 
 }  // namespace e2e

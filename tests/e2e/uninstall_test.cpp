@@ -11,14 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "assistant/assistant_run.h"
 #include "shell/install_guard.h"
 #include "shell/shell_fixture.h"
 #include "shell/shortcuts.h"
-#include "core/assistant_protocol.h"
 #include "core/file.h"
 #include "core/handle.h"
-#include "core/registry.h"
 #include "core/text.h"
 #include "e2e/uninstall_fixture.h"
 #include "skin/form/control_ids.h"
@@ -27,45 +24,17 @@
 #include "support/launcher_run.h"
 #include "support/refused_folders.h"
 #include "support/temp_folder.h"
-#include "update/checker/app_list.h"
 
 namespace e2e {
 namespace {
 
 const char kCompleted[] = "Uninstall completed.";
 const char kCompletedWithErrors[] = "Uninstall completed with errors.";
-const wchar_t kUninstallKeys[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 std::string Narrow(const std::wstring& text) { return core::WideToUtf8(text); }
 
-// The lines of the result page, once there are any.
-std::vector<std::string> ResultLines(const TemporaryUninstaller& copy) {
-  HWND list = WaitForControl(copy.id, skin::kCtlErrors);
-  std::vector<std::string> lines;
-  if (!list) return lines;
-  for (int wait = 0; wait < 100 && lines.empty(); ++wait) {
-    for (const std::wstring& line : ListLines(list, copy.id))
-      lines.push_back(Narrow(line));
-    if (lines.empty()) ::Sleep(50);
-  }
-  return lines;
-}
-
-// The installation's files: the launcher, a few of the client's, the
-// application list with one application.
-void MakeClientFiles(const std::wstring& folder) {
-  ASSERT_TRUE(test::MakeFolder(folder + L"\\data"));
-  for (int i = 0; i < 20; ++i)
-    ASSERT_TRUE(test::WriteFileBytes(folder + L"\\data\\file " + std::to_wstring(i), "x"));
-  ASSERT_TRUE(test::WriteFileBytes(folder + L"\\data\\edit.exe", "editor"));
-  update::AppListRecord app = update::MakeAppListRecord(L"Editor", L"data\\edit.exe");
-  ASSERT_TRUE(test::WriteFileBytes(folder + L"\\applist.dat",
-                                   std::string(reinterpret_cast<const char*>(&app), sizeof app)));
-}
-
 class PortableUninstall : public UninstallRun {
  protected:
-  std::wstring Launcher() const { return install_ + L"\\Launcher.exe"; }
   std::wstring ShownName() const { return std::wstring(kFullName) + L" Portable"; }
 
   // The portable installation with the shortcuts its installer makes: the
@@ -75,7 +44,7 @@ class PortableUninstall : public UninstallRun {
     ASSERT_TRUE(test::MakeFolder(install_));
     CopyLauncher(Launcher(), true);
     ASSERT_TRUE(test::WriteFileBytes(install_ + L"\\guest.dat", ""));
-    MakeClientFiles(install_);
+    MakeClientFiles();
     const std::wstring desktop = Add({Launcher(), ShownName(), CSIDL_DESKTOPDIRECTORY, L""});
     Add({Launcher(), ShownName(), CSIDL_PROGRAMS, kFullName});
     uninstallShortcut_ = Add({Launcher(), L"Uninstall " + std::wstring(kFullName),
@@ -85,15 +54,10 @@ class PortableUninstall : public UninstallRun {
   }
 
   std::wstring Add(const shell::ShortcutSpec& shortcut, const std::wstring& arguments = L"") {
-    const std::wstring path = shell::GetShortcutPath(shortcut);
-    Forget(path);
-    shortcuts_.push_back(path);
-    EXPECT_TRUE(shell::CreateShortcut(shortcut, arguments, 0, false)) << Narrow(path);
-    return path;
+    return AddShortcut(shortcut, arguments, false, &shortcuts_);
   }
 
   std::wstring uninstallShortcut_;
-  std::vector<std::wstring> shortcuts_;
 };
 
 TEST_F(PortableUninstall, TheUninstallShortcutRemovesTheInstallationAndEndsItsOtherLauncher) {
@@ -182,84 +146,84 @@ TEST_F(PortableUninstall, NoSystemOrUserFolderIsDeletedEvenWithTheInstallationsF
   }
 }
 
-// The slot that holds folder in the product's list, or -1.
-int SlotOf(const std::wstring& folder) {
-  core::CRegKey key;
-  if (!key.Open(HKEY_LOCAL_MACHINE, std::wstring(kRegPath) + L"\\Install")) return -1;
-  for (int slot = 0; slot < 10; ++slot) {
-    std::wstring value;
-    const std::wstring name = slot ? L"Directory" + std::to_wstring(slot) : L"Directory";
-    if (key.ReadString(name.c_str(), &value) &&
-        core::SameTextIgnoringCase(value, folder))
-      return slot;
-  }
-  return -1;
-}
-
-std::wstring UninstallString(int slot) {
-  core::CRegKey key;
-  std::wstring value;
-  if (key.Open(HKEY_LOCAL_MACHINE,
-               kUninstallKeys + std::wstring(kFullName) + L" " + std::to_wstring(slot)))
-    key.ReadString(L"UninstallString", &value);
-  return value;
-}
-
 // A standard installation made by the real assistant's Install command,
 // with the launcher copied in and its desktop shortcut, as the installer
 // leaves it.
 TEST_F(UninstallRun, TheUninstallEntryRemovesAStandardInstallationThroughTheAssistant) {
-  const std::wstring launcher = install_ + L"\\Launcher.exe";
-  {
-    test::CAssistantRun run(temp_);
-    logic::AssistantInputs& in = run.inputs;
-    in.installFolder = install_;
-    in.serverUrl = L"http://127.0.0.1/";
-    in.shortName = L"Talvex";
-    in.fullName = kFullName;
-    in.iconName = kFullName;
-    in.regPath = kRegPath;
-    in.clientProcess = L"GameClient.exe";
-    in.helpLink = L"http://127.0.0.1/";
-    in.iconCreatePrograms = true;
-    in.installOrRename = true;  // the launcher's own shortcut, as a first installation
-    ASSERT_TRUE(run.Run(core::eLauncherCmd_Install)) << run.AssistantLog();
-    ASSERT_EQ(run.Error(), 0u) << run.AssistantLog();
-  }
-  UseTestTemp();  // the assistant's run gave the process its own back
-  // The test's own assistant copy and its log: only the uninstaller's count.
-  for (const wchar_t* file : {L"\\LauncherAssistant.exe", L"\\LauncherAssistant.exe.log"})
-    ::DeleteFileW((temp_ + file).c_str());
-  CopyLauncher(launcher);
-  MakeClientFiles(install_);
-  const shell::ShortcutSpec desktop = {launcher, kFullName, CSIDL_DESKTOPDIRECTORY, L""};
-  Forget(shell::GetShortcutPath(desktop));
-  ASSERT_TRUE(shell::CreateShortcut(desktop, L"", 0, false));
+  const std::wstring command =
+      MakeStandardInstallation({"DesktopAndPrograms", true, true, true, false});
+  ASSERT_FALSE(HasFailure());
   const std::wstring programs = shell::ShortcutFolder(CSIDL_COMMON_PROGRAMS, kFullName);
   ASSERT_TRUE(core::PathExists(programs));
   const int slot = SlotOf(install_);
   ASSERT_GE(slot, 0);
-  const std::wstring command = UninstallString(slot);
   ASSERT_NE(command.find(L"/uninstall"), std::wstring::npos) << Narrow(command);
 
-  ASSERT_EQ(RunCommand(command, install_), 0);
-  TemporaryUninstaller copy = FindCopy(install_);
-  ASSERT_NE(copy.id, 0u) << test::LauncherLogs(install_);
-  Click(WaitForControl(copy.id, skin::kCtlUninstall));
-
-  EXPECT_EQ(ResultLines(copy), std::vector<std::string>{kCompleted})
+  EXPECT_EQ(UninstallAsPlayer(command, install_), std::vector<std::string>{kCompleted})
       << test::LauncherLogs(temp_);
   EXPECT_FALSE(core::PathExists(install_));
   EXPECT_EQ(SlotOf(install_), -1);
   EXPECT_EQ(UninstallString(slot), L"");
-  EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(desktop)));
+  for (const std::wstring& shortcut : shortcuts_)
+    EXPECT_FALSE(core::PathExists(shortcut)) << Narrow(shortcut);
   EXPECT_FALSE(core::PathExists(programs));
-  CloseCopy(copy);
   // The assistant's copy went with the launcher that started it.
   WIN32_FIND_DATAW found;
   core::CScopedFindHandle left(::FindFirstFileW((temp_ + L"\\LauncherAssistant*").c_str(), &found));
   EXPECT_FALSE(left.IsValid()) << Narrow(found.cFileName);
 }
+
+// Every combination of the shortcut choices, for both kinds of
+// installation, removed as a player removes it: no shortcut of the
+// installation is left anywhere on the desktops or in the Start menus, nor
+// a Programs group the installation made, and the shortcuts of other
+// programs beside them stay.
+class ShortcutsOfARemoval : public UninstallRun,
+                            public ::testing::WithParamInterface<ShortcutChoices> {};
+
+TEST_P(ShortcutsOfARemoval, NoShortcutOfTheInstallationIsLeftAndOthersStay) {
+  const ShortcutChoices& choices = GetParam();
+  MakeOtherShortcuts();
+  const std::wstring command = choices.standard ? MakeStandardInstallation(choices)
+                                                : MakePortableInstallation(choices);
+  ASSERT_FALSE(HasFailure());
+
+  EXPECT_EQ(UninstallAsPlayer(command, install_), std::vector<std::string>{kCompleted})
+      << test::LauncherLogs(temp_);
+  EXPECT_FALSE(core::PathExists(install_));
+  for (const std::wstring& shortcut : shortcuts_)
+    EXPECT_FALSE(core::PathExists(shortcut)) << Narrow(shortcut);
+  EXPECT_EQ(ShortcutsInto(install_), std::vector<std::string>());
+  for (const std::wstring& group : newGroups_) EXPECT_FALSE(core::PathExists(group)) << Narrow(group);
+  for (const std::wstring& shortcut : others_)
+    EXPECT_TRUE(core::FileExists(shortcut)) << Narrow(shortcut);
+}
+
+// {name, standard, desktop, programs, group, others}; a standard
+// installation's group is always made, its choice is the group's icon.
+const ShortcutChoices kChoices[] = {
+    {"PortableNone", false, false, false, false},
+    {"PortableDesktop", false, true, false, false},
+    {"PortableProgramsMenu", false, false, true, false},
+    {"PortableDesktopAndProgramsMenu", false, true, true, false},
+    {"PortableGroupWithTheUninstallShortcutOnly", false, false, false, true},
+    {"PortableDesktopAndGroupWithTheUninstallShortcutOnly", false, true, false, true},
+    {"PortableProgramsGroup", false, false, true, true},
+    {"PortableDesktopAndProgramsGroup", false, true, true, true},
+    {"StandardNone", true, false, false, false},
+    {"StandardDesktop", true, true, false, false},
+    {"StandardPrograms", true, false, true, false},
+    {"StandardDesktopAndPrograms", true, true, true, false},
+    {"StandardProgramsWithGroupIcon", true, false, true, true},
+    {"StandardDesktopAndProgramsWithGroupIcon", true, true, true, true},
+    {"StandardSecondInstallationDesktopAndPrograms", true, true, true, false, 1},
+};
+
+std::string ChoicesName(const ::testing::TestParamInfo<ShortcutChoices>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, ShortcutsOfARemoval, ::testing::ValuesIn(kChoices), ChoicesName);
 
 }  // namespace
 }  // namespace e2e

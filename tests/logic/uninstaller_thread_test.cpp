@@ -158,9 +158,14 @@ class UninstallerThread : public ::testing::Test {
     AddShortcut({Launcher(), name_, CSIDL_PROGRAMS, fullName_});
     AddShortcut({Launcher(), L"Uninstall " + fullName_, CSIDL_PROGRAMS, fullName_},
                 L"/uninstall " + UninstallPath());
-    // The applications' shortcuts carry the installation's suffix.
+    // Made without a Programs group: in the Programs menu itself.
+    AddShortcut({Launcher(), name_, CSIDL_PROGRAMS, L""});
+    AddShortcut({Launcher(), L"Uninstall " + fullName_, CSIDL_PROGRAMS, L""},
+                L"/uninstall " + UninstallPath());
+    // The applications' shortcuts carry the installation's suffix, or none.
     AddShortcut({editor, L"Editor (2)", CSIDL_DESKTOPDIRECTORY, L""});
     AddShortcut({editor, L"Editor (2)", CSIDL_PROGRAMS, fullName_});
+    AddShortcut({editor, L"Editor", CSIDL_PROGRAMS, L""});
     // A shortcut the player renamed still starts the launcher.
     AddShortcut({Launcher(), L"My game " + std::to_wstring(::GetCurrentProcessId()),
                  CSIDL_DESKTOPDIRECTORY, L""});

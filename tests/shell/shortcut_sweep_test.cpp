@@ -9,6 +9,7 @@
 #include "core/file.h"
 #include "core/handle.h"
 #include "core/text.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -99,6 +100,75 @@ TEST_F(DeleteAllShortcuts, TheProgramsFolderItselfIsNeverTidied) {
   EXPECT_TRUE(core::PathExists(SpecialFolder(CSIDL_PROGRAMS)));
   EXPECT_TRUE(core::PathExists(SpecialFolder(CSIDL_COMMON_PROGRAMS)));
   EXPECT_FALSE(shell::DeleteAllShortcuts(L"", Unique(L"Programs")));
+}
+
+class DeleteInstallationShortcuts : public DeleteAllShortcuts {};
+
+// An installation's shortcuts go whatever their names, in the Programs
+// menus themselves as in the group and in the extra folder; shortcuts to
+// anything outside the folder stay, a folder whose name only begins the
+// same way included.
+TEST_F(DeleteInstallationShortcuts, EveryShortcutIntoTheFolderGoesAndNoOther) {
+  const std::wstring group = Unique(L"Group");
+  const std::wstring extra = folder_ + L" desktop";
+  ASSERT_TRUE(test::MakeFolder(extra));
+  Forget(extra);
+  const std::wstring editor = folder_ + L"\\data\\editor.exe";
+  ASSERT_TRUE(test::MakeFolder(folder_ + L"\\data"));
+  ASSERT_TRUE(test::WriteFileBytes(editor, "MZ"));
+  const std::wstring sibling = folder_ + L" old\\game.exe";
+  ASSERT_TRUE(test::MakeFolder(core::FolderOf(sibling)));
+  ASSERT_TRUE(test::WriteFileBytes(sibling, "MZ"));
+  Forget(core::FolderOf(sibling));
+
+  auto with = [](shell::ShortcutSpec shortcut, const std::wstring& target) {
+    shortcut.target = target;
+    return shortcut;
+  };
+  const shell::ShortcutSpec gone[] = {
+      Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"Desktop")),
+      Shortcut(CSIDL_STARTMENU, L"", Unique(L"Start")),
+      Shortcut(CSIDL_PROGRAMS, L"", Unique(L"Programs menu")),
+      with(Shortcut(CSIDL_PROGRAMS, L"", Unique(L"Editor")), editor),
+      Shortcut(CSIDL_COMMON_PROGRAMS, L"", Unique(L"Common programs menu")),
+      Shortcut(CSIDL_PROGRAMS, group, Unique(L"Grouped")),
+      with(Shortcut(CSIDL_COMMON_PROGRAMS, group, Unique(L"Grouped editor")), editor),
+      with(Shortcut(CSIDL_COMMON_DESKTOPDIRECTORY, L"", Unique(L"Folder")), folder_)};
+  for (const shell::ShortcutSpec& shortcut : gone)
+    ASSERT_TRUE(shell::CreateShortcut(shortcut, L"", 0, !shortcut.subfolder.empty()))
+        << core::WideToUtf8(shortcut.name);
+  const std::wstring inExtra = extra + L"\\" + Unique(L"Extra") + L".lnk";
+  ASSERT_TRUE(core::PathExists(shell::GetShortcutPath(gone[0])));
+  ASSERT_TRUE(::CopyFileW(shell::GetShortcutPath(gone[0]).c_str(), inExtra.c_str(), FALSE));
+  const shell::ShortcutSpec kept[] = {
+      with(Shortcut(CSIDL_PROGRAMS, L"", Unique(L"Sibling")), sibling),
+      with(Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"Sibling desktop")), sibling),
+      Shortcut(CSIDL_PROGRAMS, Unique(L"Elsewhere"), Unique(L"Elsewhere")),
+      Shortcut(CSIDL_DESKTOPDIRECTORY, Unique(L"Desktop folder"), Unique(L"Nested"))};
+  for (const shell::ShortcutSpec& shortcut : kept)
+    ASSERT_TRUE(shell::CreateShortcut(shortcut, L"", 0, false)) << core::WideToUtf8(shortcut.name);
+
+  EXPECT_TRUE(shell::DeleteInstallationShortcuts(folder_ + L"\\", group, extra));
+  for (const shell::ShortcutSpec& shortcut : gone)
+    EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(shortcut))) << core::WideToUtf8(shortcut.name);
+  EXPECT_FALSE(core::PathExists(inExtra));
+  for (const shell::ShortcutSpec& shortcut : kept)
+    EXPECT_TRUE(core::FileExists(shell::GetShortcutPath(shortcut))) << core::WideToUtf8(shortcut.name);
+  EXPECT_FALSE(core::PathExists(SpecialFolder(CSIDL_PROGRAMS) + L"\\" + group));
+  EXPECT_FALSE(core::PathExists(SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + group));
+}
+
+// A drive's root would hold every shortcut of the drive: nothing is
+// searched for it.
+TEST_F(DeleteInstallationShortcuts, ADriveRootIsNeverSwept) {
+  const shell::ShortcutSpec shortcut = Shortcut(CSIDL_PROGRAMS, L"", Unique(L"Game"));
+  ASSERT_TRUE(shell::CreateShortcut(shortcut, L"", 0, false));
+  const std::wstring drive = folder_.substr(0, 2);  // "C:"
+  for (const std::wstring& root : {drive, drive + L"\\", drive + L"/", std::wstring()}) {
+    SCOPED_TRACE(core::WideToUtf8(root));
+    EXPECT_FALSE(shell::DeleteInstallationShortcuts(root, Unique(L"Group"), L""));
+  }
+  EXPECT_TRUE(core::FileExists(shell::GetShortcutPath(shortcut)));
 }
 
 }  // namespace
