@@ -24,7 +24,11 @@ CUnpackerThread::CUnpackerThread() : core::CThread("CUnpackerThread") {
   event_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 }
 
-CUnpackerThread::~CUnpackerThread() { StopForDestruction(); }
+// The pending blocks reach their part files whether a thread runs or not.
+CUnpackerThread::~CUnpackerThread() {
+  StopUnpack();
+  StopForDestruction();
+}
 
 void CUnpackerThread::Prepare(HWND window, const std::wstring& installDir, bool taskMode,
                               bool wakeOnAdd) {

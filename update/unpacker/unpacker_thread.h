@@ -72,7 +72,8 @@ class CUnpackerThread : public core::CThread {
   static const DWORD kIdlePollMs = 1000;
 
   CUnpackerThread();
-  // Stops a running thread first (see CThread::StopForDestruction).
+  // Writes the pending blocks to their part files and stops a running
+  // thread (see CThread::StopForDestruction).
   ~CUnpackerThread() override;
 
   // Before each Start.
