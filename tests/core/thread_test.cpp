@@ -141,6 +141,30 @@ TEST(Thread, AThreadThatEndedIsStartedAgainWithoutAStop) {
   EXPECT_TRUE(thread.Stop(0));  // nothing held any more
 }
 
+// An object that must go while its thread still runs would be freed under
+// that thread: the process ends instead, with a line in the log.
+TEST(ThreadDeathTest, AnObjectGoingUnderItsRunningThreadEndsTheProcess) {
+  // The statement runs in a new process, which makes folders of its own:
+  // the log gets a name both know.
+  wchar_t temp[MAX_PATH] = {};
+  ASSERT_NE(0u, ::GetTempPathW(MAX_PATH, temp));
+  const std::wstring logPath = std::wstring(temp) + L"launcher-thread-death-test.log";
+  ::DeleteFileW(logPath.c_str());
+  EXPECT_EXIT(
+      {
+        core::CLogImplW log;
+        log.SetUtf8(true);
+        log.Open(logPath.c_str());
+        BlockingThread thread;  // never released
+        thread.SetLog(&log);
+        thread.Start();
+      },
+      ::testing::ExitedWithCode(core::CThread::kAbandonedThreadExitCode), "");
+  EXPECT_NE(std::string::npos, test::ReadFileBytes(logPath).find(
+                                   "Thread \"test thread\" still runs while its object goes"));
+  ::DeleteFileW(logPath.c_str());
+}
+
 TEST(Thread, EntryRefusesANullObject) {
   EXPECT_EQ(1u, core::CThread::ThreadEntry(nullptr));
 }
