@@ -26,7 +26,12 @@ class CAssistant;
 class CCancelWatcher : public core::CThread {
  public:
   explicit CCancelWatcher(CAssistant& owner) : core::CThread("Cancel watcher"), owner_(owner) {}
+  ~CCancelWatcher() override { StopForDestruction(); }
   void Run() override;
+
+ protected:
+  // Cancels the pipe read the thread waits in.
+  void OnStopSignalled() override;
 
  private:
   CAssistant& owner_;

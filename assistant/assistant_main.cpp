@@ -10,8 +10,11 @@
 namespace assistant {
 
 namespace {
-// How long the end waits for the watcher after cancelling its read.
+// How long the end waits for the watcher after cancelling its read, and in
+// how many attempts: a cancel that comes just before the read begins misses
+// it, so it is repeated.
 const DWORD kWatcherStopMs = 1000;
+const DWORD kWatcherCancelAttempts = 10;
 }  // namespace
 
 int RunAssistant(HWND launcherWindow) {
@@ -21,7 +24,7 @@ int RunAssistant(HWND launcherWindow) {
 
 void CCancelWatcher::Run() {
   uint32_t word = 0;
-  while (owner_.Pipe().ReadExact(&word, sizeof word)) {
+  while (!StopSignalled() && owner_.Pipe().ReadExact(&word, sizeof word)) {
     if (word == core::kAssistantCancelWord) {
       owner_.SetCancelled();
       return;
@@ -118,12 +121,21 @@ void CAssistant::SendToLauncher(UINT message, WPARAM wParam, LPARAM lParam) {
   ::SendNotifyMessageW(window_, message, wParam, lParam);
 }
 
+void CCancelWatcher::OnStopSignalled() {
+  if (Handle()) ::CancelSynchronousIo(Handle());
+}
+
 // The watcher's read is cancelled (the launcher normally closes its end on
-// the result first), then the pipe is closed.
+// the result first), then the pipe is closed. A watcher still in its read
+// keeps the pipe: closing a handle under a synchronous read may block.
 void CAssistant::Finish() {
-  if (watcher_.Handle()) {
-    ::CancelSynchronousIo(watcher_.Handle());
-    watcher_.Stop(kWatcherStopMs);
+  bool stopped = false;
+  for (DWORD attempt = 0; attempt < kWatcherCancelAttempts && !stopped; ++attempt)
+    stopped = watcher_.Stop(kWatcherStopMs / kWatcherCancelAttempts);
+  if (!stopped) {
+    Log(L"Cancel watcher did not end within " + std::to_wstring(kWatcherStopMs) +
+        L" ms; the pipe stays open until the process ends");
+    return;
   }
   pipe_.Close();
   Log(L"Pipe closed");

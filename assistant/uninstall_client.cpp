@@ -6,12 +6,12 @@
 
 #include <shlobj.h>
 
-#include "assistant/app_list.h"
 #include "shell/delete_tree.h"
 #include "shell/install_guard.h"
 #include "shell/shortcuts.h"
 #include "shell/special_folders.h"
 #include "assistant/uninstall_entry.h"
+#include "core/app_list.h"
 #include "core/file.h"
 
 namespace assistant {
@@ -84,16 +84,18 @@ bool CAssistant::UninstallSlot(CInstallSlots& slots, int slot) {
 void CAssistant::DeleteAppShortcuts(const std::wstring& desktopFolder, int slot) {
   const std::wstring folder = core::FieldText(request_.record.chInstallFolder);
   const std::wstring fullName = core::FieldText(request_.record.chFullName);
-  std::vector<AppListRecord> apps;
-  ReadAppList(folder, &apps);
-  for (const AppListRecord& app : apps) {
+  std::vector<core::AppListRecord> apps;
+  if (!core::ReadAppList(folder, &apps))
+    Log(L"applist.dat unreadable or damaged, GetLastError() = " + std::to_wstring(::GetLastError()));
+  for (const core::AppListRecord& app : apps) {
+    const std::wstring name = core::RecordName(app);
     // The list lies in a folder every user may write: a name that is not a
     // plain file name could reach beyond the shortcut folders.
-    if (!shell::IsPlainName(app.name)) continue;
-    const std::wstring shown = ShownName(app.name, slot);
+    if (!shell::IsPlainName(name)) continue;
+    const std::wstring shown = ShownName(name, slot);
     if (desktopFolder.size() >= kShortestInstallFolder)
       ::DeleteFileW((desktopFolder + L"\\" + shown + kShortcutExtension).c_str());
-    const std::wstring target = folder + L"\\" + app.exec;
+    const std::wstring target = folder + L"\\" + core::RecordExec(app);
     shell::DeleteShortcut({target, shown, CSIDL_COMMON_STARTMENU, std::wstring()});
     shell::DeleteShortcut({target, shown, CSIDL_COMMON_PROGRAMS, fullName});
   }

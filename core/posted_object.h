@@ -2,7 +2,7 @@
 // object over with PostOwned and the receiver takes it back with TakeOwned;
 // in between the object belongs to the CPostedObjects, so a message that is
 // never handled (posting failed, the queue was thrown away, the receiving
-// thread was terminated) cannot leak it: FreeAll or the destructor frees it.
+// window went) cannot leak it: FreeAll or the destructor frees it.
 // The message carries a token, never the object's address, so a stale
 // message cannot take a newer object that happens to get the same address.
 #pragma once
@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace core {
 
@@ -29,17 +30,16 @@ class CPostedObjects {
   // calling thread instead.
   template <class T>
   bool PostOwned(HWND window, UINT message, WPARAM wParam, std::unique_ptr<T> object) {
-    if (!window) {
-      ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return false;
-    }
-    if (!object) return ::PostMessageW(window, message, wParam, 0) != FALSE;
-    const LPARAM token = Keep(std::make_unique<Holder<T>>(std::move(object)));
-    if (::PostMessageW(window, message, wParam, token)) return true;
-    const DWORD error = ::GetLastError();
-    Take(token);
-    ::SetLastError(error);
-    return false;
+    return Post(window, message, std::move(object),
+                [wParam](LPARAM token) { return std::make_pair(wParam, token); });
+  }
+  // The same with the token as wParam, so that lParam carries a code that
+  // a receiver can read without taking the object (a stage, a result).
+  template <class T>
+  bool PostOwnedWithCode(HWND window, UINT message, LPARAM code, std::unique_ptr<T> object) {
+    return Post(window, message, std::move(object), [code](LPARAM token) {
+      return std::make_pair(static_cast<WPARAM>(token), code);
+    });
   }
 
   // The object a message carried, now the caller's. Null for token 0, for a
@@ -67,6 +67,22 @@ class CPostedObjects {
     std::unique_ptr<T> object;
   };
 
+  // Keeps object under a new token and posts the (wParam, lParam) that
+  // params makes of it.
+  template <class T, class Params>
+  bool Post(HWND window, UINT message, std::unique_ptr<T> object, Params params) {
+    if (!window) {
+      ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return false;
+    }
+    const LPARAM token = object ? Keep(std::make_unique<Holder<T>>(std::move(object))) : 0;
+    const std::pair<WPARAM, LPARAM> posted = params(token);
+    if (::PostMessageW(window, message, posted.first, posted.second)) return true;
+    const DWORD error = ::GetLastError();
+    Take(token);
+    ::SetLastError(error);
+    return false;
+  }
   LPARAM Keep(std::unique_ptr<IHolder> holder);
   std::unique_ptr<IHolder> Take(LPARAM token);
 

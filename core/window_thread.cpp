@@ -5,47 +5,39 @@ namespace core {
 CWindowThread::CWindowThread(const char* name)
     : CThread(name), readyEvent_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
-CWindowThread::~CWindowThread() = default;
+CWindowThread::~CWindowThread() { StopForDestruction(); }
 
 void CWindowThread::Run() {
   running_ = OnInit();
   ::SetEvent(readyEvent_.Get());
   if (!running_) return;
+  // A stop signalled before running_ was set posted no quit.
+  const bool stopped = StopSignalled();
   MSG message;
-  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+  while (!stopped && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (!PreTranslate(&message)) {
       ::TranslateMessage(&message);
       ::DispatchMessageW(&message);
     }
   }
-  OnExit(true);
+  OnExit(!stopped);
   // What the queue still held is never handled now.
   posted_.FreeAll();
 }
 
 bool CWindowThread::Start(DWORD timeoutMs) {
-  if (running_ || !readyEvent_.IsValid() || handle_.IsValid()) return false;
+  if (running_ || !readyEvent_.IsValid()) return false;
   ::ResetEvent(readyEvent_.Get());
   if (!CThread::Start()) return false;
   if (::WaitForSingleObject(readyEvent_.Get(), timeoutMs) != WAIT_OBJECT_0) {
-    Terminate();
-    handle_.Close();
-    OnTerminated();
+    SignalStop();
+    WriteLog(Label() + L" was not ready within " + std::to_wstring(timeoutMs) +
+             L" ms; it ends once it is");
+    ::SetLastError(ERROR_TIMEOUT);
+    return false;
   }
   ::ResetEvent(readyEvent_.Get());
   return running_;
-}
-
-bool CWindowThread::Stop(DWORD timeoutMs) {
-  bool ended = CThread::Stop(timeoutMs);
-  if (!ended) OnTerminated();
-  return ended;
-}
-
-void CWindowThread::OnTerminated() {
-  running_ = false;
-  window_ = nullptr;
-  posted_.FreeAll();
 }
 
 bool CWindowThread::OnInit() {

@@ -1,7 +1,8 @@
 // A thread that owns a hidden message window and dispatches its messages to
 // handlers registered by number before Start. Objects sent to it travel
-// through PostOwned/TakeOwned, so a thread terminated after its time limit
-// leaves nothing queued that the stopping thread cannot free.
+// through PostOwned/TakeOwned, so whatever its queue still holds when the
+// loop ends is freed with it. Stopping posts the quit itself; a thread that
+// overruns its limit is left to end its loop on its own.
 #pragma once
 
 #include <windows.h>
@@ -22,23 +23,22 @@ class CWindowThread : public CThread {
   using Handler = LRESULT (*)(void* context, WPARAM wParam, LPARAM lParam);
 
   explicit CWindowThread(const char* name = "");
+  // Stops a running thread first (see CThread::StopForDestruction).
   ~CWindowThread() override;
 
   void Run() override;
   using CThread::Start;
   // Starts the thread and waits up to timeoutMs for OnInit; returns whether
-  // the window thread is running.
+  // the window thread is running. When OnInit takes longer the stop is
+  // signalled, so that the thread ends as soon as OnInit returns, and
+  // false comes back (GetLastError() ERROR_TIMEOUT) with the thread's
+  // handle kept.
   virtual bool Start(DWORD timeoutMs);
-  bool Stop(DWORD timeoutMs) override;
   virtual bool PreTranslate(MSG* message) { (void)message; return false; }
   virtual bool OnInit();
   // The thread's own exit work, on the thread: normalEnd is false when its
-  // message loop never ran.
+  // message loop never ran (the stop came while OnInit ran).
   virtual void OnExit(bool normalEnd) { (void)normalEnd; running_ = false; }
-  // After the thread was terminated, on the stopping thread: the window went
-  // with its thread, so this frees what the queue still carried and must not
-  // touch the window.
-  virtual void OnTerminated();
   virtual void PostQuit();
   virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
@@ -69,6 +69,9 @@ class CWindowThread : public CThread {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  protected:
+  // The stop of a window thread is the quit of its loop.
+  void OnStopSignalled() override { PostQuit(); }
+
   // Set on the thread before readyEvent_; cleared when the thread is gone.
   HWND window_ = nullptr;
   CScopedHandle readyEvent_;

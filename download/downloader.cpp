@@ -93,7 +93,7 @@ bool ContentLengthOf(const std::string& rawHeaders, uint32_t* size) {
 
 CDownloader::CDownloader() : blockTaken_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
-CDownloader::~CDownloader() { Detach(INFINITE); }
+CDownloader::~CDownloader() { DetachForDestruction(); }
 
 uint32_t CDownloader::OpenFlags() const { return insecureTls_ ? kInsecureOpenFlags : kOpenFlags; }
 
@@ -249,9 +249,19 @@ void CDownloader::OnRequestProgress(NetEx::IRequestHttx* request) {
 }
 
 void CDownloader::WaitForBlockRoom() {
+  NetEx::CHttxTransport* transport = Transport();
+  const HANDLE stop = transport ? transport->StopEvent() : nullptr;
+  const HANDLE wake[] = {blockTaken_.Get(), stop};
   const uint64_t start = ::GetTickCount64();
-  while (blocksInFlight_ > kMaxBlocksInFlight && ::GetTickCount64() - start < kBlockWaitMs)
-    ::WaitForSingleObject(blockTaken_.Get(), 50);
+  while (blocksInFlight_ > kMaxBlocksInFlight) {
+    const uint64_t waited = ::GetTickCount64() - start;
+    if (waited >= kBlockWaitMs) {
+      ++blockWaitsPassed_;  // logged on the user-interface thread
+      return;
+    }
+    const DWORD left = static_cast<DWORD>(kBlockWaitMs - waited);
+    if (::WaitForMultipleObjects(stop ? 2 : 1, wake, FALSE, left) == WAIT_OBJECT_0 + 1) return;
+  }
 }
 
 void CDownloader::OnRequestComplete(std::unique_ptr<NetEx::IRequestHttx> request) {
@@ -269,6 +279,9 @@ void CDownloader::OnError(std::unique_ptr<NetEx::NetError> error) {
 }
 
 void CDownloader::EvaluateProgress(WPARAM kind, LPARAM value) {
+  if (const uint32_t passed = blockWaitsPassed_.exchange(0))
+    LogLine(L"Downloader: blocks waited " + std::to_wstring(passed) + L" time(s) " +
+            std::to_wstring(kBlockWaitMs) + L" ms for the window; the transport read on");
   if (kind == kBlockProgress) {
     std::unique_ptr<core::CBuffer> block = finished_.TakeOwned<core::CBuffer>(value);
     if (!block) return;

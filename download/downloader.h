@@ -66,7 +66,7 @@ class CDownloader : public NetEx::CNetClient {
   static constexpr uint32_t kMaxRedirects = 2;
 
   CDownloader();
-  // Detaches, waiting without a limit.
+  // Detaches first (see CNetClient::DetachForDestruction).
   ~CDownloader() override;
 
   void SetName(const std::string& name) { name_ = name; }
@@ -125,7 +125,8 @@ class CDownloader : public NetEx::CNetClient {
                                                      bool queryResponseHeaders);
   bool SendJob(std::unique_ptr<NetEx::IRequestHttx> request);
   bool FollowRedirect(NetEx::IRequestHttx* request);
-  // Transport thread: until the window took enough of the blocks in flight.
+  // Transport thread: until the window took enough of the blocks in flight,
+  // at most kBlockWaitMs, or until the transport is asked to stop.
   void WaitForBlockRoom();
   void Succeeded(NetEx::IRequestHttx* request);
   void Failed(NetEx::IRequestHttx* request);
@@ -147,6 +148,8 @@ class CDownloader : public NetEx::CNetClient {
   uint64_t lastBlockTick_ = 0;  // transport thread
   std::atomic<uint64_t> blocksInFlight_{0};
   core::CScopedHandle blockTaken_;  // set when the window takes a block
+  // How often WaitForBlockRoom gave up since the last log line.
+  std::atomic<uint32_t> blockWaitsPassed_{0};
   uint32_t kbReceived_ = 0;
   uint32_t kbSize_ = 0;
   HWND window_ = nullptr;

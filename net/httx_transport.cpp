@@ -13,11 +13,6 @@ std::atomic<CHttxTransport*> g_callbackTransport{nullptr};
 
 const size_t kMaxContextName = 511;
 
-template <class T>
-T* Pointer(LPARAM lParam) {
-  return reinterpret_cast<T*>(lParam);
-}
-
 }  // namespace
 
 CHttxTransport::~CHttxTransport() {
@@ -52,13 +47,15 @@ bool CHttxTransport::PostCommand(UINT message, WPARAM wParam, LPARAM lParam) {
   return window_ && ::PostMessageW(window_, message, wParam, lParam);
 }
 
-bool CHttxTransport::Open(const NetOpenParams& params) {
+bool CHttxTransport::Open(const NetOpenParams& params, DWORD timeoutMs) {
   if (opened_ || !window_ || !readyEvent_.IsValid()) return false;
   ::ResetEvent(readyEvent_.Get());
-  if (!PostCommand(eNetTransportMsg_Open, 0, reinterpret_cast<LPARAM>(&params))) return false;
-  ::WaitForSingleObject(readyEvent_.Get(), INFINITE);
+  if (!PostObject(eNetTransportMsg_Open, 0, std::make_unique<NetOpenParams>(params))) return false;
+  const bool answered = ::WaitForSingleObject(readyEvent_.Get(), timeoutMs) == WAIT_OBJECT_0;
   ::ResetEvent(readyEvent_.Get());
-  return result_;
+  if (answered) return result_;
+  ::SetLastError(ERROR_TIMEOUT);
+  return false;
 }
 
 bool CHttxTransport::SetHttpLog(std::unique_ptr<NetLogSettings> settings) {
@@ -89,7 +86,8 @@ void CHttxTransport::RegisterHandlers() {
     return static_cast<CHttxTransport*>(c)->OnDetachClient(reinterpret_cast<CNetClient*>(w));
   });
   AddHandler(eNetTransportMsg_Open, self, [](void* c, WPARAM, LPARAM l) -> LRESULT {
-    return static_cast<CHttxTransport*>(c)->OnOpen(Pointer<const NetOpenParams>(l));
+    auto* self = static_cast<CHttxTransport*>(c);
+    return self->OnOpen(self->TakeOwned<NetOpenParams>(l));
   });
   AddHandler(eNetTransportMsg_Close, self, [](void* c, WPARAM, LPARAM) -> LRESULT {
     return static_cast<CHttxTransport*>(c)->CloseSession();
@@ -160,7 +158,7 @@ void CHttxTransport::CloseContext(ContextList::iterator it) {
   context->Close();
 }
 
-LRESULT CHttxTransport::OnOpen(const NetOpenParams* params) {
+LRESULT CHttxTransport::OnOpen(std::unique_ptr<NetOpenParams> params) {
   CEventRiser riser(readyEvent_.Get());
   result_ = false;
   if (opened_ || !params) return 0;

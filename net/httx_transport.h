@@ -25,10 +25,15 @@ class CHttxTransport : public virtual CNetTransportBase {
   CHttxTransport() = default;
   ~CHttxTransport() override;
 
-  // Opens the session on the transport thread and waits for it. False when
-  // a session is open already or the thread does not run. One caller at a
-  // time.
-  bool Open(const NetOpenParams& params);
+  // How long Open waits for the transport thread by default.
+  static const DWORD kOpenLimitMs = 5000;
+
+  // Opens the session on the transport thread (which gets its own copy of
+  // params) and waits up to timeoutMs for it. False when a session is open
+  // already, the thread does not run, or the wait timed out
+  // (GetLastError() ERROR_TIMEOUT; the thread may still open the session
+  // later). One caller at a time.
+  bool Open(const NetOpenParams& params, DWORD timeoutMs = kOpenLimitMs);
   // Posts the request-log settings; false, with them freed, without an
   // open session.
   bool SetHttpLog(std::unique_ptr<NetLogSettings> settings);
@@ -76,7 +81,7 @@ class CHttxTransport : public virtual CNetTransportBase {
   LRESULT OnSetLogClock(WPARAM wParam, LPARAM lParam);
   LRESULT OnGetStatistics(CNetClient* client);
   LRESULT OnDetachClient(CNetClient* client);
-  LRESULT OnOpen(const NetOpenParams* params);
+  LRESULT OnOpen(std::unique_ptr<NetOpenParams> params);
   LRESULT OnSetHttpLog(std::unique_ptr<NetLogSettings> settings);
   LRESULT OnCreateContext(CNetClient* client, std::unique_ptr<IContextBase> context);
   LRESULT OnModifyContext(CNetClient* client, std::unique_ptr<IContextBase> context);

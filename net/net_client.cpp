@@ -6,7 +6,15 @@ namespace NetEx {
 
 CNetClient::CNetClient() : event_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
-CNetClient::~CNetClient() { Detach(INFINITE); }
+CNetClient::~CNetClient() { DetachForDestruction(); }
+
+void CNetClient::DetachForDestruction() {
+  if (!transport_ || !transport_->Running() || Detach(kDestroyDetachMs) || !transport_->Running())
+    return;
+  core::AbandonProcess(transport_->Log(),
+                       L"A network client goes while the transport still serves it",
+                       core::CThread::kAbandonedThreadExitCode);
+}
 
 bool CNetClient::NewRequest(std::unique_ptr<IRequestHttx>* out, const IRequestHttx* templ) {
   if (!out || !transport_ || !transport_->IsOpen()) return false;

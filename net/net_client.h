@@ -24,8 +24,11 @@ class IRequestHttx;
 
 class CNetClient {
  public:
+  // How long a client that goes waits for the transport to let it go.
+  static const DWORD kDestroyDetachMs = 5000;
+
   CNetClient();
-  // Detaches, waiting without a limit.
+  // Detaches as DetachForDestruction does.
   virtual ~CNetClient();
   CNetClient(const CNetClient&) = delete;
   CNetClient& operator=(const CNetClient&) = delete;
@@ -68,6 +71,13 @@ class CNetClient {
   // after a failed Detach the owner clears it (SetTransport(nullptr))
   // before deleting the transport.
   bool Detach(DWORD timeoutMs);
+
+ protected:
+  // For destructors of clients; call it first. Detaches within
+  // kDestroyDetachMs. A transport that still runs then could call into the
+  // freed client, so the process is ended instead (after a line in the
+  // transport's log).
+  void DetachForDestruction();
 
  private:
   bool Post(UINT message, LPARAM lParam);

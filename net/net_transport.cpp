@@ -6,12 +6,7 @@ const wchar_t CNetTransport::kWindowClass[] = L"NetTransportWndClass";
 
 CNetTransport::CNetTransport(HINSTANCE instance) : instance_(instance) {}
 
-CNetTransport::~CNetTransport() {
-  if (Handle()) {
-    PostQuit();
-    Stop(5000);
-  }
-}
+CNetTransport::~CNetTransport() { StopForDestruction(); }
 
 bool CNetTransport::OnInit() {
   WNDCLASSW windowClass = {};
@@ -37,14 +32,6 @@ void CNetTransport::OnExit(bool normalEnd) {
   }
   window_ = nullptr;
   CWindowThread::OnExit(normalEnd);
-}
-
-void CNetTransport::OnTerminated() {
-  SetCallbackTransport(nullptr);
-  // The contexts and the session are this object's; closing them needs no
-  // window. Waiters of Open are released by the close.
-  CloseSession();
-  CWindowThread::OnTerminated();
 }
 
 }  // namespace NetEx

@@ -18,12 +18,11 @@ namespace NetEx {
 class CNetTransport : public virtual CHttxTransport {
  public:
   explicit CNetTransport(HINSTANCE instance);
-  // Ends a thread that still runs (quit, then Stop with 5000 ms).
+  // Ends a thread that still runs (see CThread::StopForDestruction).
   ~CNetTransport() override;
 
   bool OnInit() override;
   void OnExit(bool normalEnd) override;
-  void OnTerminated() override;
 
   static const wchar_t kWindowClass[];
 

@@ -9,11 +9,20 @@
 #include "core/file.h"
 
 namespace core {
+namespace {
+
+// A file just written (a download, a copy of the launcher) may still be held
+// by whoever wrote it or by a virus scanner: it is read again this many
+// times, this long apart, about 2.5 s in all.
+const int kCrcReadRetries = 10;
+const DWORD kCrcReadRetryMs = 250;
+
+}  // namespace
 
 DWORD ReadFileForCrc(const std::wstring& path, std::string& data) {
   DWORD error = ERROR_SUCCESS;
-  for (int attempt = 0; attempt <= 10; ++attempt) {
-    if (attempt) ::Sleep(250);
+  for (int attempt = 0; attempt <= kCrcReadRetries; ++attempt) {
+    if (attempt) ::Sleep(kCrcReadRetryMs);
     if (ReadWholeFile(path, data)) return ERROR_SUCCESS;
     error = ::GetLastError();
     if (error == ERROR_SUCCESS) error = ERROR_READ_FAULT;

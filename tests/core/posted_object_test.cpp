@@ -61,6 +61,25 @@ TEST(PostedObjects, TheHandlerTakesTheObjectBack) {
   EXPECT_EQ(0, g_live);
 }
 
+// With a code the token rides in wParam: the code is read without taking.
+TEST(PostedObjects, ACodeTravelsBesideTheObject) {
+  MessageWindow window;
+  ASSERT_NE(nullptr, window.Get());
+  core::CPostedObjects posted;
+  ASSERT_TRUE(posted.PostOwnedWithCode(window.Get(), kCarry, 3, std::make_unique<Counted>(7)));
+  MSG message = {};
+  ASSERT_TRUE(::PeekMessageW(&message, window.Get(), kCarry, kCarry, PM_REMOVE));
+  EXPECT_EQ(3, message.lParam);
+  std::unique_ptr<Counted> object = posted.TakeOwned<Counted>(static_cast<LPARAM>(message.wParam));
+  ASSERT_NE(nullptr, object);
+  EXPECT_EQ(7, object->value);
+  object.reset();
+  // A dropped one goes with the rest.
+  ASSERT_TRUE(posted.PostOwnedWithCode(window.Get(), kCarry, 0, std::make_unique<Counted>(8)));
+  EXPECT_EQ(1u, posted.FreeAll());
+  EXPECT_EQ(0, g_live);
+}
+
 TEST(PostedObjects, AFailedPostFreesTheObjectAndKeepsTheError) {
   core::CPostedObjects posted;
   HWND gone = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,

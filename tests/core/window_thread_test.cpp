@@ -11,6 +11,9 @@ const UINT kAdd = WM_APP + 1;
 const UINT kUnhandled = WM_APP + 2;
 const UINT kHang = WM_APP + 3;
 const UINT kCarry = WM_APP + 4;
+// How long a test waits for what it released; only a broken build comes
+// near it.
+const DWORD kTestLimitMs = 20000;
 
 // Counts the live objects of its kind.
 std::atomic<int> g_live{0};
@@ -23,15 +26,23 @@ struct Carried {
 // message-only window, then the base step.
 class TestWindowThread : public core::CWindowThread {
  public:
-  explicit TestWindowThread(bool failInit = false) : CWindowThread("test window"), failInit_(failInit) {
+  // How OnInit goes: at once, failing, or once Release is called.
+  enum class Init { kAtOnce, kFails, kAfterRelease };
+
+  explicit TestWindowThread(Init init = Init::kAtOnce)
+      : CWindowThread("test window"),
+        release_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        init_(init) {
     AddHandler(kAdd, this, [](void* self, WPARAM w, LPARAM l) -> LRESULT {
       static_cast<TestWindowThread*>(self)->calls++;
       return static_cast<LRESULT>(w + l);
     });
-    // A body that never looks at a stop flag: it hangs until killed.
+    // A handler that never looks at a stop flag: it hangs until released.
     AddHandler(kHang, this, [](void* self, WPARAM, LPARAM) -> LRESULT {
-      static_cast<TestWindowThread*>(self)->hanging = true;
-      for (;;) ::Sleep(1000);
+      auto* thread = static_cast<TestWindowThread*>(self);
+      thread->hanging = true;
+      ::WaitForSingleObject(thread->release_.Get(), kTestLimitMs);
+      return 0;
     });
     AddHandler(kCarry, this, [](void* self, WPARAM, LPARAM l) -> LRESULT {
       static_cast<TestWindowThread*>(self)->TakeOwned<Carried>(l);
@@ -39,7 +50,8 @@ class TestWindowThread : public core::CWindowThread {
     });
   }
   bool OnInit() override {
-    if (failInit_) return false;
+    if (init_ == Init::kFails) return false;
+    if (init_ == Init::kAfterRelease) ::WaitForSingleObject(release_.Get(), kTestLimitMs);
     WNDCLASSW wc = {};
     wc.lpfnWndProc = &CWindowThread::WindowProc;
     wc.hInstance = ::GetModuleHandleW(nullptr);
@@ -59,9 +71,11 @@ class TestWindowThread : public core::CWindowThread {
   std::atomic<int> calls{0}, exits{0};
   std::atomic<bool> hanging{false};
   std::atomic<bool> lastExitNormal{false};
+  void Release() { ::SetEvent(release_.Get()); }
 
  private:
-  bool failInit_;
+  core::CScopedHandle release_;
+  Init init_;
 };
 
 TEST(WindowThread, StartsDispatchesAndStops) {
@@ -89,19 +103,33 @@ TEST(WindowThread, StartsDispatchesAndStops) {
 }
 
 TEST(WindowThread, FailedInitSignalsReadyAndStartFails) {
-  TestWindowThread thread(true);
+  TestWindowThread thread(TestWindowThread::Init::kFails);
   EXPECT_FALSE(thread.Start(5000));
   EXPECT_FALSE(thread.Running());
   EXPECT_TRUE(thread.Stop(5000));
 }
 
-TEST(WindowThread, StopThatMustKillResetsTheState) {
+TEST(WindowThread, StopEndsTheLoopWithoutAQuitOfTheOwner) {
   TestWindowThread thread;
   ASSERT_TRUE(thread.Start(5000));
-  // No quit posted: the loop keeps running, so a zero limit kills it.
-  EXPECT_FALSE(thread.Stop(0));
+  EXPECT_TRUE(thread.Stop(kTestLimitMs));
   EXPECT_FALSE(thread.Running());
+  EXPECT_EQ(1, thread.exits);
+  EXPECT_TRUE(thread.lastExitNormal);
+}
+
+// Start gives up on a slow OnInit; the thread then ends as soon as OnInit
+// returns, without running its loop.
+TEST(WindowThread, AStartThatGaveUpEndsTheThreadOnceItIsReady) {
+  TestWindowThread thread(TestWindowThread::Init::kAfterRelease);
+  EXPECT_FALSE(thread.Start(0));
+  EXPECT_EQ(static_cast<DWORD>(ERROR_TIMEOUT), ::GetLastError());
+  EXPECT_FALSE(thread.Start(0));  // the first thread still runs
+  thread.Release();
+  EXPECT_TRUE(thread.Stop(kTestLimitMs));
+  EXPECT_EQ(1, thread.exits);
   EXPECT_FALSE(thread.lastExitNormal);
+  EXPECT_FALSE(thread.Running());
 }
 
 TEST(WindowThread, HandledObjectsAreTakenAndFreed) {
@@ -114,28 +142,32 @@ TEST(WindowThread, HandledObjectsAreTakenAndFreed) {
   EXPECT_EQ(0u, thread.PostedObjects());
 }
 
-// The worker hangs in a handler and ignores every request to end; the
-// objects queued behind it are freed by the stopping thread after the
-// kill, without touching the dead thread's window.
-TEST(WindowThread, ATerminatedWorkerLeaksNoQueuedObject) {
+// The worker hangs in a handler and ignores the stop: it is left alone,
+// with its window and the objects queued behind the handler; once it comes
+// back it handles them and ends its loop as usual.
+TEST(WindowThread, AWorkerPastItsLimitKeepsItsQueueAndEndsOnItsOwn) {
   TestWindowThread thread;
   ASSERT_TRUE(thread.Start(5000));
   const HWND window = thread.Window();
   ASSERT_TRUE(::PostMessageW(window, kHang, 0, 0));
   const DWORD start = ::GetTickCount();
-  while (!thread.hanging && ::GetTickCount() - start < 5000) ::Sleep(10);
+  while (!thread.hanging && ::GetTickCount() - start < kTestLimitMs) ::Sleep(10);
   ASSERT_TRUE(thread.hanging);
   for (int i = 0; i < 10; ++i)
     ASSERT_TRUE(thread.PostOwned(kCarry, 0, std::make_unique<Carried>()));
-  EXPECT_EQ(10, g_live);
-  thread.PostQuit();
 
-  EXPECT_FALSE(thread.Stop(200));
+  EXPECT_FALSE(thread.Stop(0));
+  EXPECT_EQ(10, g_live);  // nothing freed under the running thread
+  EXPECT_TRUE(thread.Running());
+  EXPECT_EQ(window, thread.Window());
+  EXPECT_EQ(0, thread.exits);
+
+  thread.Release();
+  EXPECT_TRUE(thread.Stop(kTestLimitMs));
   EXPECT_EQ(0, g_live);
   EXPECT_EQ(0u, thread.PostedObjects());
   EXPECT_FALSE(thread.Running());
-  EXPECT_EQ(nullptr, thread.Window());
-  EXPECT_EQ(0, thread.exits);  // the exit work of the thread never ran elsewhere
+  EXPECT_EQ(1, thread.exits);
   // Posting to a stopped worker fails and frees the object at once.
   EXPECT_FALSE(thread.PostOwned(kCarry, 0, std::make_unique<Carried>()));
   EXPECT_EQ(0, g_live);

@@ -1,36 +1,29 @@
-// "applist.dat" in the installation folder: the applications installed
-// once. Fixed 652-byte records, no header: a UTF-16LE name of at most 63
-// characters (empty for an external application) and exec of at most 260,
-// both zero-padded. External applications come first.
+// The checker's use of "applist.dat" (the record and its reader are
+// core/app_list.h): the lookup of an application and the rewrite of the
+// file after an update. External applications come first.
 #pragma once
 
 #include <list>
 #include <string>
 #include <vector>
 
+#include "core/app_list.h"
 #include "update/manifest/manifest_types.h"
 
 namespace update {
 
-#pragma pack(push, 1)
-struct AppListRecord {
-  wchar_t name[65];
-  wchar_t exec[260];  // not terminated when exactly 260 long
-  wchar_t zero;
-};
-#pragma pack(pop)
-static_assert(sizeof(AppListRecord) == 652, "applist.dat record size");
+using core::AppListRecord;
+using core::DeleteAppList;
+using core::kAppListFileName;
+using core::MakeAppListRecord;
+using core::RecordExec;
+using core::RecordName;
 
-extern const wchar_t kAppListFileName[];  // "applist.dat"
-
-// A record; a name over 63 or an exec over 260 characters is stored empty.
-AppListRecord MakeAppListRecord(const std::wstring& name, const std::wstring& exec);
-std::wstring RecordName(const AppListRecord& record);
-std::wstring RecordExec(const AppListRecord& record);
-
-// Reads the file of folder into *records. A missing file gives none; a file
-// whose size is not a multiple of the record size is deleted.
-void LoadAppList(const std::wstring& folder, std::vector<AppListRecord>* records);
+// core::ReadAppList for callers that treat a damaged or unreadable file as
+// an empty list (it is deleted all the same).
+inline void LoadAppList(const std::wstring& folder, std::vector<AppListRecord>* records) {
+  static_cast<void>(core::ReadAppList(folder, records));
+}
 
 // The first record whose exec equals exec, or null.
 const AppListRecord* FindApp(const std::vector<AppListRecord>& records, const std::wstring& exec);
@@ -41,7 +34,5 @@ const AppListRecord* FindApp(const std::vector<AppListRecord>& records, const st
 bool WriteAppList(const std::wstring& folder, std::vector<AppListRecord>* records,
                   const std::list<ExtAppInfo>& extApps, const std::list<IntAppInfo>& intApps,
                   bool skipExternal);
-
-bool DeleteAppList(const std::wstring& folder);
 
 }  // namespace update

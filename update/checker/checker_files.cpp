@@ -64,7 +64,7 @@ void CCheckerThread::ReadInstalledFiles() {
     names.push_back(entry.first);
     paths.push_back(installDir + L"\\" + entry.first);
   }
-  std::vector<FileRead> reads = ReadFiles(paths, stop_);
+  std::vector<FileRead> reads = ReadFiles(paths, stop_, Log());
   for (size_t i = 0; i < names.size(); ++i) filesRead_[names[i]] = reads[i];
 }
 

@@ -18,9 +18,16 @@ const wchar_t* const kLauncherOwnFiles[] = {
 
 CCheckerThread::CCheckerThread() : core::CThread("checker"), platform(SystemPlatform()) {}
 
-CCheckerThread::~CCheckerThread() {
-  StopCheck();
-  Stop(INFINITE);
+CCheckerThread::~CCheckerThread() { StopForDestruction(); }
+
+bool CCheckerThread::Start() {
+  // Cleared here rather than in Run: a stop asked right after Start holds.
+  stop_ = false;
+  return core::CThread::Start();
+}
+
+std::unique_ptr<CheckResult> CCheckerThread::TakeResult(WPARAM token) {
+  return results_.TakeOwned<CheckResult>(static_cast<LPARAM>(token));
 }
 
 void CCheckerThread::InitTask(const std::wstring& folder, const std::string& manifestText,
@@ -83,8 +90,15 @@ void CCheckerThread::WriteAppList(bool skipExternal) {
 
 void CCheckerThread::DeleteAppList() { update::DeleteAppList(installDir); }
 
-void CCheckerThread::Post(WPARAM wParam, LPARAM lParam) {
-  PostMessageW(window, core::eWindowsMessage_CheckThreadResult, wParam, lParam);
+void CCheckerThread::Post(CheckStage stage) {
+  auto result = std::make_unique<CheckResult>();
+  result->stage = stage;
+  if (stage != eCheck_Failed) {
+    result->manifest = std::make_unique<tinyxml2::XMLDocument>();
+    newDocument.DeepCopy(result->manifest.get());
+  }
+  results_.PostOwnedWithCode(window, core::eWindowsMessage_CheckThreadResult, stage,
+                             std::move(result));
 }
 
 bool CCheckerThread::ParseManifests() {
@@ -119,27 +133,30 @@ bool CCheckerThread::WaitForGo() {
       wait.Reset(copy);
   }
   if (!wait.IsValid()) {
-    Post(reinterpret_cast<WPARAM>(&newDocument), 3);
+    Post(eCheck_Failed);
     return false;
   }
-  Post(reinterpret_cast<WPARAM>(&newDocument), 2);
-  const DWORD result = WaitForSingleObject(wait.Get(), INFINITE);
-  if (result != WAIT_OBJECT_0) {
-    Post(reinterpret_cast<WPARAM>(&newDocument), 3);
+  Post(eCheck_AwaitingGo);
+  // The player may take as long as they like; only the stop ends the wait
+  // otherwise.
+  DWORD result;
+  while ((result = WaitForSingleObject(wait.Get(), kGoPollMs)) == WAIT_TIMEOUT && !IsStopped()) {
+  }
+  if (result == WAIT_FAILED) {
+    Post(eCheck_Failed);
     return false;
   }
   return !IsStopped();
 }
 
 void CCheckerThread::Run() {
-  stop_ = false;
   if (updateMode && !addOnly) {
     SetPath(installDir + L"\\addpkg.dat");
     Load();
     addPackages = Names();
   }
   if (!ParseManifests()) {
-    Post(0, 3);
+    Post(eCheck_Failed);
     return;
   }
   if (IsStopped() || !WaitForGo()) return;
@@ -150,7 +167,7 @@ void CCheckerThread::Run() {
   launcherUpdate = CheckLauncher();
   if (launcherUpdate && !addOnly) {
     runBlocker = L"run blocker: [new launcher available]";
-    Post(reinterpret_cast<WPARAM>(&newDocument), 1);
+    Post(eCheck_LauncherOnly);
     return;
   }
   model.ignorePaths.insert(LowerPath(launcherName));
@@ -167,7 +184,7 @@ void CCheckerThread::Run() {
     rules.table = canRun ? &previous.oldFiles : (addOnly ? nullptr : &model.newFiles);
     if (rules.table) CleanUpFolder(installDir, rules);
   }
-  Post(reinterpret_cast<WPARAM>(&newDocument), 0);
+  Post(eCheck_Done);
   StopCheck();
 }
 

@@ -3,8 +3,8 @@
 // installed files by size and CRC-32, decides whether the launcher must
 // first replace itself, fills the launcher's download queue and cleans the
 // installation folder. Each stage is reported to window with
-// eWindowsMessage_CheckThreadResult (lParam 0 done, 1 launcher only,
-// 2 waiting for the go signal, 3 failure).
+// eWindowsMessage_CheckThreadResult: lParam the CheckStage, wParam the token
+// of an owned CheckResult that the receiver takes with TakeResult.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +12,7 @@
 #include <atomic>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 
 #include "core/add_pkg.h"
 #include "core/handle.h"
+#include "core/posted_object.h"
 #include "core/thread.h"
 #include "update/checker/app_list.h"
 #include "update/checker/download_plan.h"
@@ -29,12 +31,37 @@
 
 namespace update {
 
+// What a check reports, in the lParam of eWindowsMessage_CheckThreadResult.
+enum CheckStage : int32_t {
+  eCheck_Done = 0,          // the download queue is filled (it may be empty)
+  eCheck_LauncherOnly = 1,  // only the launcher must be replaced first
+  eCheck_AwaitingGo = 2,    // both manifests parsed; the thread waits for Go
+  eCheck_Failed = 3,        // invalid new manifest, or no go event
+};
+
+// The object each such message carries.
+struct CheckResult {
+  CheckStage stage = eCheck_Failed;
+  // A copy of the parsed new manifest, the receiver's own; null when the
+  // new manifest is invalid.
+  std::unique_ptr<tinyxml2::XMLDocument> manifest;
+};
+
 class CCheckerThread : public core::CThread, public core::CAddPkg {
  public:
+  // While the thread waits for Go it looks at its stop flag this often.
+  static const DWORD kGoPollMs = 1000;
+
   CCheckerThread();
+  // Stops a running check first (see CThread::StopForDestruction).
   ~CCheckerThread() override;
 
   void Run() override;
+  // Clears the stop flag, then starts the thread.
+  bool Start() override;
+  // The result that the message with this wParam carries, now the
+  // caller's; null when it was taken already or the token is not one.
+  std::unique_ptr<CheckResult> TakeResult(WPARAM token);
 
   // For a download task: only the "add" packs named in packNames count.
   void InitTask(const std::wstring& folder, const std::string& manifestText, HWND targetWindow,
@@ -91,9 +118,13 @@ class CCheckerThread : public core::CThread, public core::CAddPkg {
   std::set<std::wstring> downloadPacks;
   std::vector<AppListRecord> appList;
 
+ protected:
+  void OnStopSignalled() override { StopCheck(); }
+
  private:
-  void Post(WPARAM wParam, LPARAM lParam);
-  bool IsStopped() const { return stop_.load(); }
+  // Posts stage with a copy of newDocument (none for a failure).
+  void Post(CheckStage stage);
+  bool IsStopped() const { return stop_.load() || StopSignalled(); }
   bool ParseManifests();
   bool WaitForGo();
   bool CheckLauncher();
@@ -110,6 +141,9 @@ class CCheckerThread : public core::CThread, public core::CAddPkg {
   // The installed files of the new table as CheckFiles read them, by name,
   // so that FastCheck does not read them a second time. Checker thread only.
   std::map<std::wstring, FileRead> filesRead_;
+  // The results on their way to window; one never handled goes with the
+  // checker.
+  core::CPostedObjects results_;
 };
 
 }  // namespace update

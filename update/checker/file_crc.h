@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace core {
+class CLogImplW;
+}
+
 namespace update {
 
 // Small enough that a block read is still in the processor's cache when
@@ -36,8 +40,10 @@ struct FileRead {
 // FileCrc of every path, several files at a time (one per processor, up to
 // a few), so that reading one file overlaps the CRC of another and a warm
 // cache is read at the speed of the machine. One result per path, in
-// order. Once stop is set the files not yet read are left unread.
+// order. Once stop is set the files not yet read are left unread. A reader
+// that does not end within its limit is left to finish (a line in log, when
+// given); its file stays unread.
 std::vector<FileRead> ReadFiles(const std::vector<std::wstring>& paths,
-                                const std::atomic<bool>& stop);
+                                const std::atomic<bool>& stop, core::CLogImplW* log = nullptr);
 
 }  // namespace update

@@ -24,9 +24,10 @@ CUnpackerThread::CUnpackerThread() : core::CThread("CUnpackerThread") {
   event_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
 }
 
+// The pending blocks reach their part files whether a thread runs or not.
 CUnpackerThread::~CUnpackerThread() {
   StopUnpack();
-  Stop(INFINITE);
+  StopForDestruction();
 }
 
 void CUnpackerThread::Prepare(HWND window, const std::wstring& installDir, bool taskMode,
@@ -88,9 +89,17 @@ std::string CUnpackerThread::CurrentEntry() {
 }
 
 bool CUnpackerThread::IsStopped() {
+  if (StopSignalled()) return true;
   std::lock_guard<std::mutex> guard(lock_);
   bool stopped = stop_;
   return stopped;
+}
+
+bool CUnpackerThread::WaitForWork() {
+  DWORD woke;
+  while ((woke = WaitForSingleObject(event_.Get(), kIdlePollMs)) == WAIT_TIMEOUT && !IsStopped()) {
+  }
+  return woke != WAIT_FAILED && !IsStopped();
 }
 
 bool CUnpackerThread::Fail(const std::wstring& text, int32_t code, LPARAM lParam) {
@@ -110,8 +119,7 @@ bool CUnpackerThread::Fail(const std::wstring& text, int32_t code, LPARAM lParam
 
 void CUnpackerThread::Run() {
   for (;;) {
-    if (WaitForSingleObject(event_.Get(), INFINITE) != WAIT_OBJECT_0) return;
-    if (IsStopped()) return;
+    if (!WaitForWork()) return;
     for (;;) {
       UnpackTask task;
       if (!NextTask(&task)) break;

@@ -68,8 +68,12 @@ class CUnpackerThread : public core::CThread {
   // their part file. Gathering copies the data once more for the stream, so
   // this bounds the memory of an unpack together with kPendingLimit.
   static const uint32_t kMemoryTaskLimit = 16u << 20;
+  // While it waits for work the thread looks at its stop flag this often.
+  static const DWORD kIdlePollMs = 1000;
 
   CUnpackerThread();
+  // Writes the pending blocks to their part files and stops a running
+  // thread (see CThread::StopForDestruction).
   ~CUnpackerThread() override;
 
   // Before each Start.
@@ -94,8 +98,13 @@ class CUnpackerThread : public core::CThread {
 
   void Run() override;
 
+ protected:
+  void OnStopSignalled() override { StopUnpack(); }
+
  private:
   struct TaskData;
+  // Waits for event_; false when the thread must end.
+  bool WaitForWork();
 
   // The front task in *task; false when none waits.
   bool NextTask(UnpackTask* task);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "support/native_process.h"
 #include "support/release_builder.h"
 #include "support/temp_folder.h"
+#include "update/manifest/manifest_model.h"
 
 namespace {
 
@@ -452,6 +454,65 @@ TEST_F(CheckerRelease, StopWhileWaitingEndsWithoutAResult) {
   check.checker.StopCheck();
   EXPECT_TRUE(check.checker.Stop(INFINITE));
   EXPECT_FALSE(PeekMessageW(&msg, window, 0, 0, PM_REMOVE));
+  DestroyWindow(window);
+}
+
+// The text of a document, for comparing two of them.
+std::string Printed(const tinyxml2::XMLDocument& document) {
+  tinyxml2::XMLPrinter printer;
+  document.Print(&printer);
+  return printer.CStr();
+}
+
+// The next result message on window: its stage and the result it carries.
+std::unique_ptr<update::CheckResult> NextResult(HWND window, CCheckerThread& checker, LPARAM* stage) {
+  MSG msg;
+  if (GetMessageW(&msg, window, core::eWindowsMessage_CheckThreadResult,
+                  core::eWindowsMessage_CheckThreadResult) <= 0)
+    return nullptr;
+  *stage = msg.lParam;
+  std::unique_ptr<update::CheckResult> result = checker.TakeResult(msg.wParam);
+  EXPECT_EQ(nullptr, checker.TakeResult(msg.wParam));  // taken once only
+  return result;
+}
+
+// Every stage hands the window a manifest of its own: a later check,
+// which parses another manifest, leaves it as it was.
+TEST_F(CheckerRelease, EachResultCarriesItsOwnCopyOfTheManifest) {
+  Check check;
+  ASSERT_TRUE(check.Install(2));
+  HWND window =
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  check.checker.newManifestText = release2_;
+  check.checker.window = window;
+  ASSERT_TRUE(check.checker.Start());
+  LPARAM stage = -1;
+  std::unique_ptr<update::CheckResult> waiting = NextResult(window, check.checker, &stage);
+  ASSERT_NE(nullptr, waiting);
+  EXPECT_EQ(update::eCheck_AwaitingGo, stage);
+  EXPECT_EQ(update::eCheck_AwaitingGo, waiting->stage);
+  ASSERT_TRUE(check.checker.Go());
+  std::unique_ptr<update::CheckResult> done = NextResult(window, check.checker, &stage);
+  ASSERT_NE(nullptr, done);
+  EXPECT_EQ(update::eCheck_Done, done->stage);
+  ASSERT_NE(nullptr, waiting->manifest);
+  ASSERT_NE(nullptr, done->manifest);
+  EXPECT_NE(waiting->manifest.get(), done->manifest.get());
+  tinyxml2::XMLDocument release2;
+  ASSERT_TRUE(update::ParseManifestText(release2_, &release2));
+  EXPECT_EQ(Printed(release2), Printed(*done->manifest));
+  EXPECT_TRUE(check.checker.Stop(INFINITE));
+
+  // Another check, of a manifest that is no manifest.
+  check.checker.newManifestText = "not xml";
+  ASSERT_TRUE(check.checker.Start());
+  std::unique_ptr<update::CheckResult> failed = NextResult(window, check.checker, &stage);
+  ASSERT_NE(nullptr, failed);
+  EXPECT_EQ(update::eCheck_Failed, stage);
+  EXPECT_EQ(nullptr, failed->manifest);
+  EXPECT_TRUE(check.checker.Stop(INFINITE));
+  EXPECT_EQ(Printed(release2), Printed(*waiting->manifest));
+  EXPECT_EQ(Printed(release2), Printed(*done->manifest));
   DestroyWindow(window);
 }
 
