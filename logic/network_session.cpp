@@ -60,6 +60,7 @@ bool CNetworkSession::Start(HWND window) {
   params.agent = kAgent;
   params.accessType = 0;
   if (!transport_->Start(kTransportLimitMs) || !transport_->Open(params)) {
+    context_.Log(L"Net transport not started, error " + std::to_wstring(::GetLastError()));
     transport_.reset();  // ends a thread that did start
     return false;
   }
@@ -97,9 +98,18 @@ void CNetworkSession::Stop() {
   }
   context_.Log(L"Net transport shutdown .. ", false);
   transport_->PostQuit();
-  context_.Log(transport_->Stop(kTransportLimitMs) ? L"OK" : L"timed out");
-  transport_.reset();
-  downloader_.reset();
+  const bool stopped = transport_->Stop(kTransportLimitMs);
+  context_.Log(stopped ? L"OK" : L"timed out");
+  // A transport thread that overran its limit still uses its objects and
+  // may call its client: both are left to the end of the process rather
+  // than freed under the thread.
+  if (stopped) {
+    downloader_.reset();
+    transport_.reset();
+  } else {
+    static_cast<void>(downloader_.release());
+    static_cast<void>(transport_.release());
+  }
 }
 
 // A finished request from the transport: the downloader takes it back and

@@ -43,7 +43,6 @@ void CUpdateRun::StartUnpacker() {
   DWORD code = 0;
   if (thread && ::GetExitCodeThread(thread, &code) && code == STILL_ACTIVE) return;
   Log(L"Init/start unpack thread");
-  unpacker_.Stop(0);  // closes the handle of a thread that ended
   unpacker_.Prepare(n_.view->Window(), context_.installFolder, context_.Mode() == core::rmDownload,
                     !n_.client->Silent());
   unpacker_.Start();

@@ -138,17 +138,19 @@ bool CUpdateRun::StopChecker() {
 }
 
 void CUpdateRun::OnCheckResult(WPARAM wParam, LPARAM lParam) {
+  std::unique_ptr<update::CheckResult> result = checker_.TakeResult(wParam);
+  if (!result) return;  // a message of an earlier check, already answered
   switch (lParam) {
     case 2:
       Log(L"Server info ready");
-      manifestDocument_ = reinterpret_cast<const tinyxml2::XMLDocument*>(wParam);
+      manifestDocument_ = std::move(result->manifest);
       OnManifestReady();
       return;
     case 0:
     case 1:
       Log(lParam == 1 ? L"Finish check thread .. OK, only launcher update"
                       : L"Finish check thread .. OK");
-      manifestDocument_ = reinterpret_cast<const tinyxml2::XMLDocument*>(wParam);
+      manifestDocument_ = std::move(result->manifest);
       if (!manifestDocument_) {
         n_.view->ShowMessageBoxById(skin::kStrInvalidUpdateInfo, kBoxQuit, MB_OK, true);
         return;

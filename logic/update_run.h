@@ -145,7 +145,7 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
   std::string manifestText_;
   std::string previousManifestText_;
   std::string updateBase_;  // the update path on the server
-  const tinyxml2::XMLDocument* manifestDocument_ = nullptr;
+  std::unique_ptr<tinyxml2::XMLDocument> manifestDocument_;  // the checker's copy
   update::LauncherInfo launcher_;
   std::list<update::ExtAppInfo> extApps_;  // offered, with the choices in sel
   bool launcherUpdateAvailable_ = false;
