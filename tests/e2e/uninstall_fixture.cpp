@@ -32,11 +32,8 @@ const wchar_t kRegPath[] = L"Software\\Talvex\\Launcher";
 
 namespace {
 
-<<<<<<< HEAD
-=======
 const wchar_t kUninstallKeys[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const wchar_t kEditorExec[] = L"data\\edit.exe";
->>>>>>> shortcuts
 // A server address where nothing answers.
 const wchar_t kSilentServer[] = L"SERVER_URL=http://127.0.0.1:9/";
 const char kCopyLine[] = "Command line to run temporary uninstaller: \"";
