@@ -34,8 +34,8 @@ std::wstring SiblingOfModule(const wchar_t* name) {
 
 // Once per process, before the first work starts.
 bool CUpdateRun::ReplaceLauncherIfNeeded() {
-  if (replaceChecked_) return false;
-  replaceChecked_ = true;
+  if (replacement_ != Replacement::kUnchecked) return false;
+  replacement_ = Replacement::kChecked;
   return ReplaceLoader();
 }
 
@@ -49,7 +49,7 @@ bool CUpdateRun::ReplaceLoader() {
     if (core::FileExists(SiblingOfModule(kTempName))) {
       Log(std::wstring(L"delete ") + kTempName);
       replaceTries_ = 0;
-      deletePending_ = true;
+      replacement_ = Replacement::kDeletePending;
       OnReplaceTimer(kTimerReplaceDelete);
     }
     return false;
@@ -68,9 +68,9 @@ void CUpdateRun::OnReplaceTimer(UINT_PTR id) {
   if (window) ::KillTimer(window, id);
   ++replaceTries_;
   if (id == kTimerReplaceDelete) {
-    if (!deletePending_) return;
+    if (replacement_ != Replacement::kDeletePending) return;
     if (::DeleteFileW(SiblingOfModule(kTempName).c_str())) {
-      deletePending_ = false;
+      replacement_ = Replacement::kChecked;
       return;
     }
     if (replaceTries_ >= kDeleteTries) return;
@@ -94,7 +94,7 @@ void CUpdateRun::OnReplaceTimer(UINT_PTR id) {
 // A launcher that ends before its timer could delete the copy waits for
 // the copy's process (bounded) and deletes it then.
 void CUpdateRun::FinishReplacement() {
-  if (!deletePending_) return;
+  if (replacement_ != Replacement::kDeletePending) return;
   const std::wstring copy = SiblingOfModule(kTempName);
   const DWORD start = ::GetTickCount();
   for (DWORD id : ProcessesRunning(copy, false)) {
@@ -105,10 +105,12 @@ void CUpdateRun::FinishReplacement() {
       Log(std::wstring(kTempName) + L" still runs after " + std::to_wstring(kCopyEndWaitMs) +
           L" ms");
   }
-  deletePending_ = !::DeleteFileW(copy.c_str());
-  if (deletePending_)
-    Log(std::wstring(L"delete ") + kTempName + L" failed, error " +
-        std::to_wstring(::GetLastError()));
+  if (::DeleteFileW(copy.c_str())) {
+    replacement_ = Replacement::kChecked;
+    return;
+  }
+  Log(std::wstring(L"delete ") + kTempName + L" failed, error " +
+      std::to_wstring(::GetLastError()));
 }
 
 void CUpdateRun::StartReplacedLauncher() {

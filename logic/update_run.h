@@ -151,9 +151,10 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
   bool launcherUpdateAvailable_ = false;
   bool launcherReplaced_ = false;
   bool intAppChanges_ = false;
-  bool replaceChecked_ = false;
   int replaceTries_ = 0;  // of the copy or the deletion on its timer
-  bool deletePending_ = false;  // "Launcher.tmp.exe" is still to be deleted
+  // The launcher's own replacement, looked at once per process.
+  enum class Replacement { kUnchecked, kChecked, kDeletePending };
+  Replacement replacement_ = Replacement::kUnchecked;
   bool somePartComplete_ = false;  // a part file in "tmp" was complete
   bool unpackFinishRequested_ = false;
   uint64_t bytesPresent_ = 0;

@@ -244,11 +244,11 @@ TEST_F(SkinDialogTest, LoadedDialogIsAHiddenPopupWithoutCaption) {
 }
 
 TEST(ControlIds, NamesMapExactlyAndUnknownNamesGiveMinusOne) {
-  EXPECT_EQ(skin::ControlIdFromName("close"), 12345);
-  EXPECT_EQ(skin::ControlIdFromName("single_install_text_create_shortcuts"), 12365);
-  EXPECT_EQ(skin::ControlIdFromName("headline_firstpage_info"), 12430);
-  EXPECT_EQ(skin::ControlIdFromName("text_clicklaunch"), 12433);
-  EXPECT_EQ(skin::ControlIdFromName("text_wantuninstall_path"), 12437);
+  EXPECT_EQ(skin::ControlIdFromName("close"), skin::kCtlClose);
+  EXPECT_EQ(skin::ControlIdFromName("single_install_text_create_shortcuts"), skin::kCtlSingleInstallTextCreateShortcuts);
+  EXPECT_EQ(skin::ControlIdFromName("headline_firstpage_info"), skin::kCtlHeadlineFirstPageInfo);
+  EXPECT_EQ(skin::ControlIdFromName("text_clicklaunch"), skin::kCtlTextClickLaunch);
+  EXPECT_EQ(skin::ControlIdFromName("text_wantuninstall_path"), skin::kCtlTextWantUninstallPath);
   EXPECT_EQ(skin::ControlIdFromName("Close"), -1);
   EXPECT_EQ(skin::ControlIdFromName(""), -1);
   EXPECT_EQ(skin::ControlIdFromName(nullptr), -1);
