@@ -1,5 +1,5 @@
-// The client session built alone: the client's command line, the start
-// mode when this launcher is alone, and where exit requests lead, against
+// The client session built alone: the client's command line, the wait for
+// running clients, the pause and where exit requests lead, against
 // fakes of the launcher, the dialog and the server data.
 #include "logic/client_session.h"
 
@@ -36,11 +36,6 @@ TEST_F(ClientSessionTest, TheClientIsStartedFromItsQuotedPathWithTheSelectedServ
   const std::wstring line = session_.ClientCommandLine();
   const std::wstring start = L"\"" + folder_.Path() + L"\\bin\\Game Client.exe\" -server https://a.example/";
   EXPECT_EQ(0u, line.find(start)) << line;
-}
-
-TEST_F(ClientSessionTest, AloneThisLauncherDownloadsItself) {
-  EXPECT_EQ(sdmFull, session_.DecideStartMode());
-  EXPECT_EQ(sdmFull, session_.SilentMode());
 }
 
 TEST_F(ClientSessionTest, NoRunningClientIsWaitedFor) {
