@@ -5,6 +5,7 @@
 // the launcher, while the test presses the keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -14,6 +15,7 @@
 #include "skin/form/control_ids.h"
 #include "skin/form/dialog_thread.h"
 #include "skin/form/steps.h"
+#include "skin/images/skin_bitmap.h"
 #include "support/input.h"
 
 namespace {
@@ -155,9 +157,22 @@ struct PressCase {
   const char* theme;
   int step;
   int sizeIndex;
-  int target;
+  int target;  // the control that has the focus when the key is pressed
   WORD key;
 };
+
+// Shows the case's page, tabs to its target, presses its key and expects
+// exactly the one click expected to reach the launcher logic.
+void ExpectOneClickAfterKey(const PressCase& c, int expected) {
+  const std::string where = Where(c.theme, c.step) + " key " + std::to_string(c.key);
+  ClickRecorder clicks;
+  test::DialogThread shown(c.theme, c.step, c.sizeIndex, &clicks);
+  ASSERT_NE(shown.Window(), nullptr) << where;
+  ASSERT_TRUE(TabTo(shown, c.target)) << where;
+  test::PressKey(c.key);
+  EXPECT_TRUE(WaitUntil([&] { return !clicks.Clicks().empty(); })) << where;
+  EXPECT_EQ(clicks.Clicks(), std::vector<int>{expected}) << where;
+}
 
 // The click reaches the launcher logic as a mouse click does; a check box
 // is toggled there, not by the key.
@@ -171,16 +186,7 @@ TEST_F(KeyboardTest, SpaceAndEnterPressTheFocusedButtonOrCheckBox) {
       {"compact", kStepSingleInstall, 0, kCtlButtonLang2, VK_SPACE},
       {"compact", kStepSingleInstall, 0, kCtlSingleInstallButtonInstall, VK_RETURN},
   };
-  for (const PressCase& c : cases) {
-    const std::string where = Where(c.theme, c.step) + " key " + std::to_string(c.key);
-    ClickRecorder clicks;
-    test::DialogThread shown(c.theme, c.step, c.sizeIndex, &clicks);
-    ASSERT_NE(shown.Window(), nullptr) << where;
-    ASSERT_TRUE(TabTo(shown, c.target)) << where;
-    test::PressKey(c.key);
-    EXPECT_TRUE(WaitUntil([&] { return !clicks.Clicks().empty(); })) << where;
-    EXPECT_EQ(clicks.Clicks(), std::vector<int>{c.target}) << where;
-  }
+  for (const PressCase& c : cases) ExpectOneClickAfterKey(c, c.target);
 }
 
 struct QuietEnterCase {
@@ -229,50 +235,33 @@ TEST_F(KeyboardTest, EscapeIsTheCaptionClose) {
       {"classic", kStepDestFolder, 0, kCtlFolder, VK_ESCAPE},
       {"compact", kStepSingleInstall, 0, kCtlButtonLang1, VK_ESCAPE},
   };
-  for (const PressCase& c : cases) {
-    const std::string where = Where(c.theme, c.step);
-    ClickRecorder clicks;
-    test::DialogThread shown(c.theme, c.step, c.sizeIndex, &clicks);
-    ASSERT_NE(shown.Window(), nullptr) << where;
-    ASSERT_TRUE(TabTo(shown, c.target)) << where;
-    test::PressKey(c.key);
-    EXPECT_TRUE(WaitUntil([&] { return !clicks.Clicks().empty(); })) << where;
-    EXPECT_EQ(clicks.Clicks(), std::vector<int>{kCtlClose}) << where;
-  }
+  for (const PressCase& c : cases) ExpectOneClickAfterKey(c, kCtlClose);
 }
 
-// The screen pixels of window, row by row (0xRRGGBB).
-std::vector<uint32_t> ScreenPixels(HWND window) {
+// The screen pixels of window, row by row (B, G, R and a fourth byte).
+std::vector<uint8_t> ScreenPixels(HWND window) {
   RECT rect;
   ::GetWindowRect(window, &rect);
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
+  core::CScopedBitmap picture = CreateSkinBitmap(rect.right - rect.left, rect.bottom - rect.top);
   core::CScopedWindowDC screen(nullptr);
-  core::CScopedBitmap picture(
-      ::CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   core::CScopedCreatedDC memory(::CreateCompatibleDC(screen.Get()));
-  if (!picture || !memory || !bits) return {};
+  if (!picture || !memory) return {};
   {
     core::CScopedSelectObject selected(memory.Get(), picture.Get());
-    ::BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), rect.left, rect.top, SRCCOPY);
+    ::BitBlt(memory.Get(), 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen.Get(),
+             rect.left, rect.top, SRCCOPY);
   }
-  const auto* pixels = static_cast<const uint32_t*>(bits);
-  std::vector<uint32_t> result(pixels, pixels + static_cast<size_t>(width) * height);
-  for (uint32_t& pixel : result) pixel &= 0xFFFFFF;
-  return result;
+  BitmapPixels pixels;
+  return ReadBitmapPixels(picture.Get(), pixels) ? pixels.bytes : std::vector<uint8_t>();
 }
 
-int DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+// Pixels whose colour differs (the fourth byte aside); -1 for pictures of
+// other sizes.
+int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
   if (a.size() != b.size()) return -1;
   int differing = 0;
-  for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i] ? 1 : 0;
+  for (size_t i = 0; i + kBytesPerPixel <= a.size(); i += kBytesPerPixel)
+    differing += std::equal(a.begin() + i, a.begin() + i + 3, b.begin() + i) ? 0 : 1;
   return differing;
 }
 
@@ -301,18 +290,18 @@ TEST_F(KeyboardTest, TheFocusMarkShowsOnTheFocusedControlOnceTheKeyboardIsUsed) 
     ASSERT_TRUE(WaitForFocus(shown, c.first)) << where;
     HWND control = ::GetDlgItem(shown.Window(), c.first);
     test::PumpFor(kPaintSettleMs);
-    const std::vector<uint32_t> focusedBeforeKeys = ScreenPixels(control);
+    const std::vector<uint8_t> focusedBeforeKeys = ScreenPixels(control);
     ASSERT_FALSE(focusedBeforeKeys.empty()) << where;
 
     test::PressKey(VK_TAB);
     ASSERT_TRUE(WaitForFocus(shown, c.second)) << where;
     test::PumpFor(kPaintSettleMs);
-    const std::vector<uint32_t> unfocused = ScreenPixels(control);
+    const std::vector<uint8_t> unfocused = ScreenPixels(control);
     EXPECT_EQ(DifferingPixels(focusedBeforeKeys, unfocused), 0) << where;
 
     PressWithShift(VK_TAB);
     ASSERT_TRUE(WaitForFocus(shown, c.first)) << where;
-    std::vector<uint32_t> marked;
+    std::vector<uint8_t> marked;
     EXPECT_TRUE(WaitUntil([&] {
       marked = ScreenPixels(control);
       return DifferingPixels(marked, unfocused) >= kMinMarkPixels;
