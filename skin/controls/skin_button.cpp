@@ -170,6 +170,10 @@ void CSkinButtonTextCommon::SetEnabled(bool enabled) {
   InvalidateButton();
 }
 
+bool CSkinButtonTextCommon::TakesFocus() const {
+  return enabled_ && Window() && ::IsWindowEnabled(Window());
+}
+
 void CSkinButtonTextCommon::InvalidateButton() const {
   if (!Window()) return;
   if (HWND dialog = ::GetParent(Window())) ::InvalidateRect(dialog, &rect, TRUE);

@@ -44,6 +44,9 @@ class CSkinButtonTextCommon : public CSkinControl, public ISkinButton, protected
   bool ToggleChecked() override { return false; }
   bool IsChecked() const override { return false; }
 
+  // Enabled buttons and check boxes take the keyboard focus.
+  bool TakesFocus() const override;
+
   bool IsHovered() const { return hover_; }
   bool IsPressed() const { return pressed_; }
   const std::wstring& Text() const { return text_; }
@@ -66,6 +69,8 @@ class CSkinButtonTextCommon : public CSkinControl, public ISkinButton, protected
   virtual void DrawText(int state, HDC dc, const RECT& rect);
   // The width of the picture left of the text (check boxes: the box).
   virtual int TextureWidth() const { return 0; }
+  // Where the focus mark goes in the button's rectangle rect.
+  virtual RECT FocusMarkRect(const RECT& rect) const;
   // ignoreText and text (with the case mode), also the window's text.
   void ReadText(const CThemeAttributes& attributes);
   // Resizes a text button or check box to its text in every state font.
@@ -111,6 +116,7 @@ class CSkinButtonTextCommon : public CSkinControl, public ISkinButton, protected
   void OnMouseMove(POINT point);
   void OnMouseLeave();
   void OnKillFocus();
+  bool OnSpaceWhileDisabled(UINT message);
   LRESULT OnNcHitTest(POINT screen) const;
   void OnSetText(const wchar_t* text);
 };
@@ -173,6 +179,8 @@ class CSkinCheckBox : public CSkinCheckable {
   void DrawBackground(int state, HDC dc, const RECT& rect, bool noText) override;
   void DrawText(int state, HDC dc, const RECT& rect) override;
   int TextureWidth() const override { return textureSize_.cx; }
+  // Around the text, right of the box.
+  RECT FocusMarkRect(const RECT& rect) const override;
 };
 
 // The theme's "buttonicontext": a text button with an icon per state.

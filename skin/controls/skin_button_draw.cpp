@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "skin/controls/control_pictures.h"
+#include "skin/controls/focus_mark.h"
 #include "skin/controls/skin_button.h"
 #include "skin/images/draw_alpha.h"
 
@@ -11,6 +12,8 @@ namespace {
 const COLORREF kWhite = RGB(255, 255, 255);
 const UINT kCentredLine = DT_SINGLELINE | DT_VCENTER | DT_CENTER;
 const UINT kLeftLine = DT_SINGLELINE | DT_VCENTER;
+// Between a check box's box and its text.
+const int kCheckTextGap = 3;
 
 bool HasArea(const RECT& rect) { return rect.right > rect.left && rect.bottom > rect.top; }
 
@@ -35,6 +38,15 @@ void CSkinButtonTextCommon::OnDrawItem(const DRAWITEMSTRUCT& item) {
   } else {
     DrawBackground(SpriteIndex(state), item.hDC, item.rcItem, false);
   }
+  if (enabled_ && WantsFocusMark(Window())) DrawFocusMark(item.hDC, FocusMarkRect(item.rcItem), 0);
+}
+
+// Inside the pictures; a text button (a link) has its outline around the
+// text itself.
+RECT CSkinButtonTextCommon::FocusMarkRect(const RECT& rect) const {
+  RECT mark = rect;
+  if (!noRegion_) ::InflateRect(&mark, -kFocusMarkInset, -kFocusMarkInset);
+  return mark;
 }
 
 // While the button is held the pushed look follows the pointer; a change
@@ -124,10 +136,15 @@ void CSkinCheckBox::DrawBackground(int state, HDC dc, const RECT& rect, bool noT
     DrawPicture(dc, box, rect.left, rect.top + (rect.bottom - rect.top - size.cy) / 2, alpha);
   }
   if (noText) return;
-  const int kTextGap = 3;
   RECT text = rect;
-  text.left += textureSize_.cx + kTextGap;
+  text.left += textureSize_.cx + kCheckTextGap;
   DrawText(pair / 2, dc, text);
+}
+
+RECT CSkinCheckBox::FocusMarkRect(const RECT& rect) const {
+  RECT mark = rect;
+  mark.left += textureSize_.cx + kCheckTextGap / 2;
+  return mark;
 }
 
 // Unchecked text shows in the disabled colour, checked text in the pressed

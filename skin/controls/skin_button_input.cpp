@@ -42,6 +42,9 @@ bool CSkinButtonTextCommon::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_MOUSELEAVE:
       OnMouseLeave();
       return true;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      return wParam == VK_SPACE && OnSpaceWhileDisabled(message);
     case WM_KILLFOCUS:
       OnKillFocus();
       return false;
@@ -96,6 +99,18 @@ void CSkinButtonTextCommon::OnMouseMove(POINT point) {
 void CSkinButtonTextCommon::OnMouseLeave() {
   hover_ = false;
   InvalidateButton();
+}
+
+// Space pushes and clicks the system button as a mouse press does; a
+// button that looks disabled swallows it, and one disabled while Space is
+// held lets go of its pushed look.
+bool CSkinButtonTextCommon::OnSpaceWhileDisabled(UINT message) {
+  if (enabled_) return false;
+  if (message == WM_KEYUP) {
+    ::SendMessageW(Window(), BM_SETSTATE, FALSE, 0);
+    if (HasCapture()) ::ReleaseCapture();
+  }
+  return true;
 }
 
 void CSkinButtonTextCommon::OnKillFocus() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "skin/controls/control_pictures.h"
+#include "skin/controls/focus_mark.h"
 #include "skin/images/draw_alpha.h"
 #include "skin/images/font_set.h"
 #include "skin/window/window_object.h"
@@ -92,6 +93,11 @@ bool CSkinComboBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       hover_ = false;
       ::InvalidateRect(Window(), nullptr, FALSE);
       return false;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // The focus mark runs along the whole closed box.
+      ::InvalidateRect(Window(), nullptr, FALSE);
+      return false;
     case window::kReflectBase + WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (static_cast<int>(item->itemID) == kEditItem || (item->itemState & ODS_COMBOBOXEDIT))
@@ -147,6 +153,12 @@ void CSkinComboBox::PaintClosed(HDC dc) {
   else if (hover_) sprite = kHover;
   DrawPicture(dc, sprites_[sprite].Get(), 0, 0);
   const SIZE box = PictureSize(sprites_[sprite].Get());
+  PaintSelection(dc, box, enabled);
+  if (WantsFocusMark(Window())) DrawFocusMark(dc, {0, 0, box.cx, box.cy}, kFocusMarkInset);
+}
+
+// The selected line's icon and text on the closed box.
+void CSkinComboBox::PaintSelection(HDC dc, const SIZE& box, bool enabled) {
   const int selected = static_cast<int>(::SendMessageW(Window(), CB_GETCURSEL, 0, 0));
   if (selected < 0) return;
   const ULONG_PTR data =

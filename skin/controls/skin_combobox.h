@@ -32,6 +32,8 @@ class CSkinComboBox : public CSkinControl {
   bool LoadFromTheme(const tinyxml2::XMLElement* element,
                      const tinyxml2::XMLElement* profiles) override;
   bool ReloadImages() override { return true; }
+  // An enabled box takes the keyboard focus.
+  bool TakesFocus() const override { return Window() && ::IsWindowEnabled(Window()); }
 
   // Adds a line with its item (kept by the box); its index, or -1 when the
   // box has no window or refuses it.
@@ -51,6 +53,7 @@ class CSkinComboBox : public CSkinControl {
   void OnCreate();
   void FitDroppedHeight();
   void PaintClosed(HDC dc);
+  void PaintSelection(HDC dc, const SIZE& box, bool enabled);
   void DrawListItem(const DRAWITEMSTRUCT& item);
   void FrameList() const;
   int IconOf(int index, ULONG_PTR data) const;

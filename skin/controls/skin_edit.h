@@ -19,6 +19,8 @@ class CSkinEdit : public CSkinControl {
   bool LoadFromTheme(const tinyxml2::XMLElement* element,
                      const tinyxml2::XMLElement* profiles) override;
   bool ReloadImages() override { return true; }
+  // An enabled field takes the keyboard focus (its caret shows it).
+  bool TakesFocus() const override { return Window() && ::IsWindowEnabled(Window()); }
   COLORREF TextColour() const { return text_; }
   COLORREF BackgroundColour() const { return background_; }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "skin/controls/control_pictures.h"
+#include "skin/controls/focus_mark.h"
 #include "skin/images/font_set.h"
 #include "skin/window/window_object.h"
 
@@ -91,6 +92,11 @@ bool CSkinListBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_SHOWWINDOW:
       ShowScrollBar(wParam != FALSE);
       return false;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // The focus mark runs along the whole list.
+      ::InvalidateRect(Window(), nullptr, FALSE);
+      return false;
     case window::kReflectBase + WM_MEASUREITEM:
       reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(LineHeight());
       *result = TRUE;
@@ -143,6 +149,10 @@ int CSkinListBox::LinesPerPage() const {
 
 int CSkinListBox::LineCount() const {
   return Window() ? static_cast<int>(::SendMessageW(Window(), LVM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+bool CSkinListBox::TakesFocus() const {
+  return Window() && ::IsWindowEnabled(Window()) && LastTop() > 0;
 }
 
 int CSkinListBox::LastTop() const { return std::max(0, LineCount() - LinesPerPage()); }
@@ -252,6 +262,7 @@ void CSkinListBox::Paint(HDC dc) const {
     ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &row,
                 DT_SINGLELINE | DT_VCENTER | align_);
   }
+  if (WantsFocusMark(Window())) DrawFocusMark(dc, client, 0);
 }
 
 }  // namespace skin

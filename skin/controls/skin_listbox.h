@@ -30,6 +30,9 @@ class CSkinListBox : public CSkinControl, public ISkinListBox {
   bool LoadFromTheme(const tinyxml2::XMLElement* element,
                      const tinyxml2::XMLElement* profiles) override;
   bool ReloadImages() override { return true; }
+  // A list takes the keyboard focus while it has more lines than it shows,
+  // so that the keys can scroll it.
+  bool TakesFocus() const override;
 
   int TopIndex() const override { return top_; }
   int MaxCharsInLine() const override { return maxChars_; }

@@ -27,6 +27,10 @@ class CSkinControl : public CSkinBase<CSkinControl, ISkinable>, public window::C
   void Update() override {}
   // The dialog's animation phase, for the controls that move with it.
   virtual void SetAnimationPhase(int phase) { (void)phase; }
+  // True when the keyboard may move the focus to the control now (its
+  // kind takes the focus and it is enabled); where it is shown is the
+  // dialog's question.
+  virtual bool TakesFocus() const { return false; }
 
  protected:
   // The window's text when it is created (the theme's "text").

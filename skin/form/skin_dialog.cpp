@@ -60,7 +60,7 @@ bool CDialog::ShowStep(int num, int sizeIndex) {
   currentStep_ = num;
   UpdateStepNumber();
   ShowStepControls(shown);
-  if (captionText_ && captionText_->Window()) ::SetFocus(captionText_->Window());
+  FocusFirstControl();
   ::InvalidateRect(Window(), nullptr, TRUE);
   return true;
 }

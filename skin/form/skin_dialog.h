@@ -84,6 +84,9 @@ class CDialog : public window::CDialogBase {
   CSkinControl* StepText() const { return stepText_.get(); }
   CSkinControl* VersionText() const { return versionText_.get(); }
   CSkinControl* StepBackground() const { return stepBackground_.get(); }
+  // True once the keyboard was used on the dialog: from then on the focused
+  // control shows its focus mark.
+  bool ShowsKeyboardCues() const { return keyboardCues_; }
   // The animation timer's period; 0 without animation.
   UINT AnimationElapse() const { return animation_ ? animationElapse_ : 0; }
   const RegionSettings& Region() const { return regionSettings_; }
@@ -91,6 +94,7 @@ class CDialog : public window::CDialogBase {
  protected:
   bool OnInitDialog(LPARAM initParam) override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  bool PreTranslateKeyboard(const MSG& message) override;
 
  private:
   // Loading (skin_dialog_load.cpp).
@@ -122,6 +126,16 @@ class CDialog : public window::CDialogBase {
   void OnTimer(UINT_PTR id);
   bool OnSizeMessage(UINT message, LPARAM lParam);
 
+  // The keyboard (skin_dialog_keyboard.cpp).
+  bool OwnsWindow(HWND window) const;
+  bool IsShownOnStep(const CSkinControl* control, const CSkinForm* form) const;
+  std::vector<CSkinControl*> FocusOrder() const;
+  CSkinControl* FocusedControl() const;
+  void FocusFirstControl();
+  void MoveFocus(bool forward);
+  void PressFocusedButton();
+  void ShowKeyboardCues();
+
   std::wstring title_;
   std::wstring version_;
   bool sizeLocked_ = false;
@@ -141,6 +155,7 @@ class CDialog : public window::CDialogBase {
   std::unique_ptr<CSkinControl> stepBackground_;
   int totalPages_ = 0;
   bool numberingOff_ = false;
+  bool keyboardCues_ = false;
   MessageCallback messageCallback_ = nullptr;
   void* messageContext_ = nullptr;
   TimerCallback timerCallback_ = nullptr;

@@ -45,6 +45,14 @@ bool CDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* res
     case WM_TIMER:
       OnTimer(wParam);
       return true;
+    case WM_QUERYUISTATE:
+      // The controls ask whether to draw their focus marks.
+      *result = keyboardCues_ ? 0 : UISF_HIDEFOCUS;
+      return true;
+    case DM_GETDEFID:
+      // No default button: Enter never becomes IDOK, the close button.
+      *result = 0;
+      return true;
     case WM_ENTERSIZEMOVE:
     case WM_EXITSIZEMOVE:
     case WM_WINDOWPOSCHANGING:

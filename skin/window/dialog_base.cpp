@@ -71,7 +71,8 @@ void CDialogBase::Destroy() {
 }
 
 bool CDialogBase::PreTranslateMessage(MSG* message) {
-  return window_ && ::IsDialogMessageW(window_, message);
+  if (!window_ || !message) return false;
+  return PreTranslateKeyboard(*message) || ::IsDialogMessageW(window_, message);
 }
 
 INT_PTR CALLBACK CDialogBase::DialogProc(HWND window, UINT message, WPARAM wParam,

@@ -28,7 +28,8 @@ class CDialogBase {
   HWND Window() const { return window_; }
 
   // The message filter of the thread's loop: true when the dialog used the
-  // message up (keyboard navigation), so it must not be dispatched.
+  // message up (keyboard navigation), so it must not be dispatched. The
+  // dialog's own keyboard handling goes first, then the system's.
   bool PreTranslateMessage(MSG* message);
 
  protected:
@@ -37,6 +38,12 @@ class CDialogBase {
   // A message of the dialog; true when handled with *result as the answer,
   // false to leave it to the default dialog procedure.
   virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) = 0;
+  // A message of the thread's loop before the system's dialog keyboard
+  // handling sees it; true when the dialog used it up.
+  virtual bool PreTranslateKeyboard(const MSG& message) {
+    (void)message;
+    return false;
+  }
 
  private:
   struct InitData;

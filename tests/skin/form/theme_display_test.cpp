@@ -3,12 +3,7 @@
 // on its own thread, as in the launcher, while the test drives the input.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
-#include "skin/form/shipped_theme.h"
+#include "skin/form/dialog_thread.h"
 #include "skin/form/skin_dialog.h"
 #include "skin/form/steps.h"
 #include "skin/images/skin_bitmap.h"
@@ -20,72 +15,6 @@ const int kShownWidth = 452;
 const int kShownHeight = 240;
 const DWORD kInputPauseMs = 60;
 const DWORD kSettleMs = 400;
-const int kBackdropMargin = 20;
-
-// The shipped theme's dialog on a thread of its own, pumping messages until
-// the fixture ends.
-class DialogThread {
- public:
-  explicit DialogThread(const char* theme) {
-    thread_ = std::thread([this, theme] { Run(theme); });
-    std::unique_lock<std::mutex> lock(lock_);
-    ready_.wait_for(lock, std::chrono::seconds(30), [this] { return started_; });
-  }
-  ~DialogThread() {
-    if (threadId_) ::PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-    thread_.join();
-  }
-  HWND Window() const { return window_; }
-  skin::CDialog* Dialog() { return dialog_; }
-
- private:
-  void Run(const char* theme) {
-    test::ShippedTheme shipped;
-    skin::CDialog dialog;
-    HWND backdrop = nullptr;
-    if (shipped.Load(theme) && dialog.CreateEmpty(::GetModuleHandleW(nullptr), shipped.Root()) &&
-        dialog.ShowStep(skin::kStepWaiting, 0)) {
-      backdrop = ShowBackdrop(dialog.Window());
-      ::ShowWindow(dialog.Window(), SW_SHOWNORMAL);
-      ::UpdateWindow(dialog.Window());
-      window_ = dialog.Window();
-      dialog_ = &dialog;
-    }
-    MSG message;
-    ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue
-    {
-      std::lock_guard<std::mutex> lock(lock_);
-      threadId_ = ::GetCurrentThreadId();
-      started_ = true;
-    }
-    ready_.notify_all();
-    while (window_ && ::GetMessageW(&message, nullptr, 0, 0) > 0) {
-      if (dialog.PreTranslateMessage(&message)) continue;
-      ::TranslateMessage(&message);
-      ::DispatchMessageW(&message);
-    }
-    if (backdrop) ::DestroyWindow(backdrop);
-  }
-
-  // A white window just behind the dialog and larger than it: what shows
-  // where the dialog's shape leaves the screen to the windows behind it.
-  static HWND ShowBackdrop(HWND dialog) {
-    RECT rect;
-    ::GetWindowRect(dialog, &rect);
-    ::InflateRect(&rect, kBackdropMargin, kBackdropMargin);
-    return ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_WHITERECT, rect.left,
-                             rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr,
-                             nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  }
-
-  std::thread thread_;
-  std::mutex lock_;
-  std::condition_variable ready_;
-  bool started_ = false;  // guarded by lock_
-  DWORD threadId_ = 0;
-  std::atomic<HWND> window_{nullptr};
-  skin::CDialog* dialog_ = nullptr;
-};
 
 void SendMouse(DWORD flags, int x, int y) {
   INPUT input = {};
@@ -119,7 +48,7 @@ class ClassicThemeOnScreen : public ::testing::Test {
     ::GetWindowRect(shown_.Window(), &window_);
   }
 
-  DialogThread shown_{"classic"};
+  test::DialogThread shown_{"classic", skin::kStepWaiting};
   RECT window_ = {};
 };
 
