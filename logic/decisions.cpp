@@ -1,6 +1,8 @@
 #include "logic/decisions.h"
 
 #include "core/run_mode.h"
+#include "skin/form/steps.h"
+#include "skin/form/waiting_kinds.h"
 
 namespace logic {
 
@@ -68,6 +70,22 @@ SilentOff DecideSilentOff(const SilentOffFacts& f) {
   if (f.mode == sdmFull && !f.clientStarting && (f.clientStartFailed || !f.clientWindow))
     return SilentOff::kContinueInForeground;
   return SilentOff::kIgnore;
+}
+
+CloseStep DecideClose(const CloseFacts& f) {
+  const bool choosing = f.page == skin::kStepDestFolder || f.page == skin::kStepDownload ||
+                        f.page == skin::kStepShortcuts;
+  if (f.cancelButton) {
+    if (choosing || f.page == skin::kStepExtApps) return CloseStep::kConfirm;
+    if (f.page == skin::kStepProgress)
+      return f.guest ? CloseStep::kConfirm : CloseStep::kConfirmDuringInstall;
+    return f.page == skin::kStepWaiting ? CloseStep::kQuit : CloseStep::kNothing;
+  }
+  if (!f.singlePage &&
+      (choosing || (f.page == skin::kStepWaiting && f.waitKind == skin::kWaitCheckingUpdates) ||
+       (f.page == skin::kStepProgress && f.guest) || f.waitKind == skin::kWaitClientData))
+    return CloseStep::kConfirm;
+  return f.page == skin::kStepProgress ? CloseStep::kConfirmDuringInstall : CloseStep::kQuit;
 }
 
 FirstJob DecideFirstJob(const FirstJobFacts& f) {

@@ -73,6 +73,23 @@ struct SilentOffFacts {
 enum class SilentOff { kRestartLauncher, kContinueInForeground, kIgnore };
 SilentOff DecideSilentOff(const SilentOffFacts& facts);
 
+// The caption close (and Esc) or a page's Cancel button: whether the
+// launcher asks first, and with which box.
+struct CloseFacts {
+  bool cancelButton = false;  // a page's Cancel, not the caption close
+  bool singlePage = false;
+  int page = 0;               // the page shown
+  int waitKind = 0;           // the waiting page's kind shown last
+  bool guest = false;         // a portable installation
+};
+enum class CloseStep {
+  kQuit,
+  kConfirm,               // "Are you sure?", Yes quits
+  kConfirmDuringInstall,  // the same, Yes also cancels the assistant
+  kNothing,               // a Cancel on a page that has none to offer
+};
+CloseStep DecideClose(const CloseFacts& facts);
+
 // The first network job of a run, once the network is up.
 struct FirstJobFacts {
   int mode = 0;              // the run mode

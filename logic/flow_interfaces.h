@@ -57,6 +57,10 @@ class ILauncherView {
   // The size index of the pages shown from now on.
   virtual void SetPageSize(int sizeIndex) = 0;
   virtual void ShowWaitingPage(int kind) = 0;
+  // The page shown last (0 before the first) and the waiting page's kind
+  // shown last (0 before the first).
+  virtual int CurrentPage() const = 0;
+  virtual int WaitKind() const = 0;
   virtual void ShowMessageBoxById(int stringId, int kind, int buttons, bool errorStyle) = 0;
   virtual void ShowMessageBoxText(const std::wstring& text, int kind, int buttons,
                                   bool errorStyle) = 0;
@@ -79,6 +83,7 @@ class ILauncherView {
   // One more line at the end of a list control.
   virtual void AddListLine(int id, const std::wstring& text) = 0;
   virtual void SetProgressPos(int id, int percent) = 0;
+  virtual void FocusControl(int id) = 0;
 };
 
 // The requests of the update run, sent by the downloader on the selected

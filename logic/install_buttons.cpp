@@ -42,8 +42,12 @@ void CInstallFlow::OnNext() {
 
 void CInstallFlow::OnBackIcons() { n_.view->ShowStep(skin::kStepDestFolder); }
 
+// Nothing of the choices can change once the installation starts.
 void CInstallFlow::OnInstallButton() {
-  n_.view->SetEnabled(skin::kCtlSingleInstallButtonInstall, false);
+  for (int id : {skin::kCtlSingleInstallCheckboxTerms, skin::kCtlSingleInstallCheckboxIconDesktop,
+                 skin::kCtlSingleInstallCheckboxIconPrograms, skin::kCtlSingleInstallCheckboxGuest,
+                 skin::kCtlSingleInstallButtonInstall, skin::kCtlSingleInstallButtonBrowse})
+    n_.view->SetEnabled(id, false);
   BeginInstall();
 }
 

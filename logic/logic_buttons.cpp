@@ -1,10 +1,27 @@
 // CLogic::OnBtnClicked: the table from a clicked control to its log name and
 // the flow that handles it.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "core/text.h"
+#include "logic/decisions.h"
 #include "logic/logic.h"
 #include "skin/form/control_ids.h"
+#include "skin/form/steps.h"
 #include "skin/form/waiting_kinds.h"
+#include "skin/localisation/current_language.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace logic {
+namespace {
+
+void OpenAddress(const std::wstring& address) {
+  // A failure leaves the launcher as it is; the player sees nothing open.
+  ::ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace
 
 void CLogic::OnBtnClicked(int controlId) {
   using Handler = void (*)(CLogic& logic, int id);
@@ -13,23 +30,49 @@ void CLogic::OnBtnClicked(int controlId) {
     const wchar_t* name;  // null: the click is not logged by name
     Handler handler;
   };
-  // Closing asks nothing until the message box exists.
+  // The caption close and the pages' Cancel buttons: the decision names
+  // the box that asks first, or the end.
+  static const Handler kClose = [](CLogic& l, int id) {
+    CloseFacts facts;
+    facts.cancelButton = id != skin::kCtlClose && id != skin::kCtlCloseUninstall;
+    facts.singlePage = l.context_.SinglePage();
+    facts.page = l.pages_.CurrentPage();
+    facts.waitKind = l.pages_.WaitKind();
+    facts.guest = l.context_.runMode.guest;
+    switch (DecideClose(facts)) {
+      case CloseStep::kQuit:
+        l.Quit();
+        break;
+      case CloseStep::kConfirm:
+        l.pages_.ShowMessageBoxById(skin::kStrAreYouSure, kBoxBack, MB_YESNO, false);
+        break;
+      case CloseStep::kConfirmDuringInstall:
+        l.pages_.ShowMessageBoxById(skin::kStrAreYouSure, kBoxQuitDuringInstall, MB_YESNO, false);
+        break;
+      case CloseStep::kNothing:
+        break;
+    }
+  };
+  static const Handler kCancelAssistantAndQuit = [](CLogic& l, int) {
+    l.assistant_.CancelAssistant();
+    l.Quit();
+  };
+  static const Handler kQuit = [](CLogic& l, int) { l.Quit(); };
+  static const Handler kBeginInstall = [](CLogic& l, int) { l.install_.BeginInstall(); };
+  static const Handler kMessageBoxButton = [](CLogic& l, int) { l.NotBuilt(L"Message box button"); };
   static const Row kRows[] = {
-      {skin::kCtlClose, L"ID_BTN_CAPTION_CLOSE", [](CLogic& l, int) { l.Quit(); }},
-      {skin::kCtlCloseUninstall, L"ID_BTN_CAPTION_CLOSE", [](CLogic& l, int) { l.Quit(); }},
-      {skin::kCtlDisagree, L"ID_BTN_DISAGREE", [](CLogic& l, int) { l.Quit(); }},
+      {skin::kCtlClose, L"ID_BTN_CAPTION_CLOSE", kClose},
+      {skin::kCtlCloseUninstall, L"ID_BTN_CAPTION_CLOSE", kClose},
+      {skin::kCtlDisagree, L"ID_BTN_DISAGREE", kQuit},
       {skin::kCtlAgree, L"ID_BTN_AGREE", [](CLogic& l, int) { l.install_.OnAgree(); }},
+      {skin::kCtlBack, L"ID_BTN_BACK",
+       [](CLogic& l, int) {
+         l.install_.ShowTermsPage();
+         l.pages_.FocusControl(skin::kCtlTerms);
+       }},
       {skin::kCtlNext, L"ID_BTN_NEXT", [](CLogic& l, int) { l.install_.OnNext(); }},
-      {skin::kCtlSingleInstallButtonCancelUpdate, nullptr,
-       [](CLogic& l, int) {
-         l.assistant_.CancelAssistant();
-         l.Quit();
-       }},
-      {skin::kCtlSingleInstallButtonCancel, nullptr,
-       [](CLogic& l, int) {
-         l.assistant_.CancelAssistant();
-         l.Quit();
-       }},
+      {skin::kCtlSingleInstallButtonCancelUpdate, nullptr, kCancelAssistantAndQuit},
+      {skin::kCtlSingleInstallButtonCancel, nullptr, kCancelAssistantAndQuit},
       {skin::kCtlSingleInstallButtonInstall, L"ID_SINGLEPAGEINSTALL_BTN_INSTALL",
        [](CLogic& l, int) { l.install_.OnInstallButton(); }},
       {skin::kCtlSingleInstallCheckboxTerms, L"ID_SINGLEPAGEINSTALL_BTN_CHECKBOX_TERMS",
@@ -41,11 +84,31 @@ void CLogic::OnBtnClicked(int controlId) {
       {skin::kCtlSingleInstallCheckboxIconPrograms,
        L"ID_SINGLEPAGEINSTALL_BTN_CHECKBOX_ICON_PROGRAMS",
        [](CLogic& l, int id) { l.install_.OnProgramsCheckBox(id); }},
+      {skin::kCtlSingleInstallButtonTerms, nullptr,
+       [](CLogic& l, int) {
+         OpenAddress(core::Utf8ToWide(l.network_.SelectedUrl() + "/terms?LANG=" +
+                                      l.languages_.ChosenCode()));
+       }},
       {skin::kCtlBackIcons, L"ID_BTN_BACK_ICONS", [](CLogic& l, int) { l.install_.OnBackIcons(); }},
       // No additional-application pages yet: the choices end here.
-      {skin::kCtlNextIcons, L"ID_BTN_NEXT_ICONS", [](CLogic& l, int) { l.install_.BeginInstall(); }},
-      {skin::kCtlNextExtApp, L"ID_BTN_NEXT_EXTAPP",
-       [](CLogic& l, int) { l.install_.BeginInstall(); }},
+      {skin::kCtlNextIcons, L"ID_BTN_NEXT_ICONS", kBeginInstall},
+      {skin::kCtlCancelIcons, L"ID_BTN_CANCEL", kClose},
+      {skin::kCtlPortableHelp, L"ID_BTN_PORTABLE_HELP",
+       [](CLogic& l, int) {
+         l.pages_.ShowMessageBoxText(skin::GetString(skin::kStrPortableHelp), kBoxBack, MB_OK,
+                                     false);
+       }},
+      {skin::kCtlBackExtApp, L"ID_BTN_BACK_EXTAPP",
+       [](CLogic& l, int) {
+         l.pages_.ShowStep(l.context_.config.installer.skipIconsPage ? skin::kStepDestFolder
+                                                                     : skin::kStepShortcuts);
+       }},
+      {skin::kCtlNextExtApp, L"ID_BTN_NEXT_EXTAPP", kBeginInstall},
+      {skin::kCtlCancelExtApp, L"ID_BTN_CANCEL", kClose},
+      {skin::kCtlCancelDestFolder, L"ID_BTN_CANCEL", kClose},
+      {skin::kCtlCancelDownload, L"ID_BTN_CANCEL", kClose},
+      {skin::kCtlCancelProgress, L"ID_BTN_CANCEL", kClose},
+      {skin::kCtlCancelFirstPage, L"ID_BTN_CANCEL", kClose},
       {skin::kCtlCheckboxGuest, L"ID_BTN_CHECKBOX_GUEST",
        [](CLogic& l, int id) { l.install_.OnGuestCheckBox(id); }},
       {skin::kCtlLaunch, L"ID_BTN_LAUNCH",
@@ -56,11 +119,18 @@ void CLogic::OnBtnClicked(int controlId) {
        }},
       {skin::kCtlUninstall, L"ID_BTN_UNINSTALL",
        [](CLogic& l, int) { l.uninstall_.ProcessUninstall(); }},
-      {skin::kCtlCancelUninstall, L"ID_BTN_CANCEL_UNINSTALL", [](CLogic& l, int) { l.Quit(); }},
+      {skin::kCtlCancelUninstall, L"ID_BTN_CANCEL_UNINSTALL", kQuit},
       {skin::kCtlCheckboxIconDesktop, L"ID_BTN_CHECKBOX_ICON_DESKTOP",
        [](CLogic& l, int id) { l.install_.OnDesktopCheckBox(id); }},
       {skin::kCtlCheckboxIconPrograms, L"ID_BTN_CHECKBOX_ICON_PROGRAMS",
        [](CLogic& l, int id) { l.install_.OnProgramsCheckBox(id); }},
+      {skin::kCtlMboxYes, L"ID_MBOX_BTN_YES", kMessageBoxButton},
+      {skin::kCtlMboxNo, L"ID_MBOX_BTN_NO", kMessageBoxButton},
+      {skin::kCtlMboxOk, L"ID_MBOX_BTN_OK", kMessageBoxButton},
+      {skin::kCtlMboxRetry, L"ID_MBOX_BTN_RETRY", kMessageBoxButton},
+      {skin::kCtlMboxCancel, L"ID_MBOX_BTN_CANCEL", kMessageBoxButton},
+      {skin::kCtlMboxLink, L"ID_MBOX_LINK",
+       [](CLogic&, int) { OpenAddress(skin::GetString(skin::kStrKbLinkUrl)); }},
   };
 
   context_.Log(L"CLogic::OnBtnClicked: ", false);
@@ -74,8 +144,6 @@ void CLogic::OnBtnClicked(int controlId) {
   for (const Row& row : kRows) {
     if (row.id != controlId) continue;
     context_.Log(row.name ? row.name : L"");
-    // The uninstaller's buttons mean nothing in another run mode.
-    if (controlId == skin::kCtlUninstall && !uninstaller) return;
     row.handler(*this, controlId);
     return;
   }

@@ -24,12 +24,14 @@ void CPages::NotBuilt(const std::wstring& what) const {
 
 // A page the theme does not have changes nothing on screen.
 void CPages::ShowStep(int step) {
+  currentPage_ = step;
   if (!dialog_.ShowStep(step, sizeIndex_)) context_.Log(L"No step " + std::to_wstring(step));
 }
 
 // Shows the waiting step itself, so the window has a face until the page
 // texts are filled in.
 void CPages::ShowWaitingPage(int kind) {
+  waitKind_ = kind;
   NotBuilt(L"Waiting page " + std::to_wstring(kind));
   ShowStep(context_.SinglePage() ? skin::kStepSingleInstall : skin::kStepWaiting);
 }
@@ -122,6 +124,10 @@ void CPages::AddListLine(int id, const std::wstring& text) {
 void CPages::SetProgressPos(int id, int percent) {
   if (auto* progress = skin::AsControl<skin::ISkinProgress>(dialog_.GetControlById(id)))
     progress->SetPos(percent);
+}
+
+void CPages::FocusControl(int id) {
+  if (HWND window = ControlWindow(id)) ::SetFocus(window);
 }
 
 }  // namespace logic

@@ -22,6 +22,8 @@ class CPages : public ILauncherView {
   void ShowStep(int step) override;
   void SetPageSize(int sizeIndex) override { sizeIndex_ = sizeIndex; }
   void ShowWaitingPage(int kind) override;
+  int CurrentPage() const override { return currentPage_; }
+  int WaitKind() const override { return waitKind_; }
   void ShowMessageBoxById(int stringId, int kind, int buttons, bool errorStyle) override;
   void ShowMessageBoxText(const std::wstring& text, int kind, int buttons,
                           bool errorStyle) override;
@@ -39,6 +41,7 @@ class CPages : public ILauncherView {
   void SetControlText(int id, const std::wstring& text) override;
   void AddListLine(int id, const std::wstring& text) override;
   void SetProgressPos(int id, int percent) override;
+  void FocusControl(int id) override;
 
  private:
   HWND ControlWindow(int id) const;
@@ -47,6 +50,8 @@ class CPages : public ILauncherView {
   LaunchContext& context_;
   skin::CDialog& dialog_;
   int sizeIndex_ = 0;
+  int currentPage_ = 0;
+  int waitKind_ = 0;
 };
 
 }  // namespace logic

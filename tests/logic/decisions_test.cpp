@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/run_mode.h"
+#include "skin/form/steps.h"
+#include "skin/form/waiting_kinds.h"
 
 namespace logic {
 namespace {
@@ -143,6 +145,47 @@ TEST(Decisions, SilentDownloadSwitchedOff) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.expected, DecideSilentOff(c.facts));
+  }
+}
+
+// The caption close and the pages' Cancel buttons: where the player could
+// lose choices or an installation under way, the launcher asks first.
+TEST(Decisions, CloseAsksWhereSomethingWouldBeLost) {
+  struct Case {
+    const char* what;
+    CloseFacts facts;
+    CloseStep expected;
+  };
+  const Case cases[] = {
+      {"close on the terms", {false, false, skin::kStepTerms, 0, false}, CloseStep::kQuit},
+      {"close on the folder page", {false, false, skin::kStepDestFolder, 0, false}, CloseStep::kConfirm},
+      {"close while downloading", {false, false, skin::kStepDownload, 0, false}, CloseStep::kConfirm},
+      {"close on the shortcuts", {false, false, skin::kStepShortcuts, 0, false}, CloseStep::kConfirm},
+      {"close while checking", {false, false, skin::kStepWaiting, skin::kWaitCheckingUpdates, false},
+       CloseStep::kConfirm},
+      {"close while starting", {false, false, skin::kStepWaiting, skin::kWaitInitializing, false},
+       CloseStep::kQuit},
+      {"close waiting for the client's task",
+       {false, false, skin::kStepCompletion, skin::kWaitClientData, false}, CloseStep::kConfirm},
+      {"close during a portable installation", {false, false, skin::kStepProgress, 0, true},
+       CloseStep::kConfirm},
+      {"close during the assistant's installation", {false, false, skin::kStepProgress, 0, false},
+       CloseStep::kConfirmDuringInstall},
+      {"single page: close on the folder's step number", {false, true, skin::kStepDestFolder, 0, false},
+       CloseStep::kQuit},
+      {"cancel on the folder page", {true, false, skin::kStepDestFolder, 0, false}, CloseStep::kConfirm},
+      {"cancel on the applications", {true, false, skin::kStepExtApps, 0, false}, CloseStep::kConfirm},
+      {"cancel during the assistant's installation", {true, false, skin::kStepProgress, 0, false},
+       CloseStep::kConfirmDuringInstall},
+      {"cancel during a portable installation", {true, false, skin::kStepProgress, 0, true},
+       CloseStep::kConfirm},
+      {"cancel while waiting", {true, false, skin::kStepWaiting, skin::kWaitServerInfo, false},
+       CloseStep::kQuit},
+      {"cancel on the terms", {true, false, skin::kStepTerms, 0, false}, CloseStep::kNothing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.expected, DecideClose(c.facts));
   }
 }
 

@@ -78,6 +78,9 @@ class FakeView : public ILauncherView {
   }
   void AddListLine(int id, const std::wstring& text) override { listLines[id].push_back(text); }
   void SetProgressPos(int id, int percent) override { progress[id] = percent; }
+  void FocusControl(int id) override { focused = id; }
+  int CurrentPage() const override { return steps.empty() ? 0 : steps.back(); }
+  int WaitKind() const override { return waitingKinds.empty() ? 0 : waitingKinds.back(); }
 
   // The page offers these controls.
   void Offer(std::initializer_list<int> ids) {
@@ -101,6 +104,7 @@ class FakeView : public ILauncherView {
   std::wstring progressText;
   std::wstring caption;
   int progressPercent = -1;
+  int focused = 0;
   int pageSize = 0;
   int downloadPages = 0;
 };
