@@ -164,8 +164,12 @@ bool CPageTexts::InitPageTexts() {
   SetCommonTexts();
   context_.Log(L"OK");
   FillLanguageBox();
+  // Once: a refresh runs inside a language change, which does the rest.
   const int chosen = languages_.ChosenPosition();
-  if (chosen >= 0) languages_.SetLanguage(chosen, true, languageView_);
+  if (!startLanguageShown_ && chosen >= 0) {
+    startLanguageShown_ = true;
+    languages_.SetLanguage(chosen, true, languageView_);
+  }
   ApplyTextItems(-1);
   return true;
 }

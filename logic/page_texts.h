@@ -82,6 +82,7 @@ class CPageTexts : public ITextItems, public IPageControls {
   skin::ILanguageView* languageView_ = nullptr;
   std::map<int, std::vector<TextItem>> items_;  // control id -> format and arguments
   int editCaptionString_ = 0;
+  bool startLanguageShown_ = false;  // the chosen language selected and checked
   core::CScopedWindow tooltip_;
 };
 

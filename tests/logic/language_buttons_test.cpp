@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,28 @@ class ClickForwarder : public ISkinFormNotify {
  private:
   std::atomic<logic::CLanguageSwitch*> target_{nullptr};
   std::atomic<int> clicks_{0};
+};
+
+// The network's part of each language change, recorded on the dialog's
+// thread.
+class NetworkRecorder : public logic::ILanguageNetwork {
+ public:
+  void SetDownloaderLanguage(const std::string& code) override {
+    std::lock_guard<std::mutex> lock(lock_);
+    calls_.push_back("language " + code);
+  }
+  void DownloadLicense() override {
+    std::lock_guard<std::mutex> lock(lock_);
+    calls_.push_back("licence");
+  }
+  std::vector<std::string> Calls() const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return calls_;
+  }
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<std::string> calls_;  // guarded by lock_
 };
 
 // What the page shows: which language button is checked and the install
@@ -109,6 +132,8 @@ TEST(LanguageButtons, TheCheckedOneDoesNothingAndAnotherSwitchesTheLanguage) {
   logic::CLanguageSwitch languageSwitch(context, *shown.Dialog(), languages, texts);
   texts.SetNeighbours(nullptr, &languageSwitch);
   ASSERT_TRUE(shown.Run([&](CDialog&) { texts.InitPageTexts(); }));
+  NetworkRecorder network;
+  languageSwitch.SetNetwork(&network);
   clicks.SetTarget(&languageSwitch);
 
   Shown page = ReadPage(shown, languages);
@@ -120,12 +145,15 @@ TEST(LanguageButtons, TheCheckedOneDoesNothingAndAnotherSwitchesTheLanguage) {
   EXPECT_EQ((std::vector<bool>{true, false, false}), page.checked);
   EXPECT_EQ(L"Install", page.installText);
   EXPECT_EQ("en", page.code);
+  EXPECT_TRUE(network.Calls().empty());
 
   ASSERT_TRUE(ClickAndWait(shown, clicks, kCtlButtonLang3));
   page = ReadPage(shown, languages);
   EXPECT_EQ((std::vector<bool>{false, false, true}), page.checked);
   EXPECT_EQ(L"Installieren", page.installText);
   EXPECT_EQ("de", page.code);
+  // A single-page theme asks for no licence.
+  EXPECT_EQ(std::vector<std::string>{"language de"}, network.Calls());
 
   clicks.SetTarget(nullptr);
   shown.Run([&](CDialog&) { texts.DestroyTooltips(); });
