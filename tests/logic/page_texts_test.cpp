@@ -110,15 +110,21 @@ TEST(PageTexts, TheBackAndNextButtonsGoWithoutArrowsWhenTheThemeSaysSo) {
   EXPECT_EQ(L"Next", page.Text(kCtlNext));
 }
 
+// The download line as the update run sets it: 1.5 KB of 2048 KB.
+void ShowProgress(test::TextsPage& page) {
+  page.texts.SetTextItem(kCtlDownloadInfo, TextItem::String(kStrDownloadedOfTotalKb),
+                         {TextItem::Fraction(1.5f), TextItem::Fraction(2048.0f)});
+}
+const wchar_t kEnglishProgress[] = L"Downloading: 1.5 KB of 2048.0 KB completed...";
+
 // The combo box lists the languages with their items, and a selection in
 // it switches the dialog's texts, also the one that carries values.
 TEST(PageTexts, ChoosingGermanInTheBoxRendersTheProgressTextInGermanWithTheSameNumbers) {
   test::TextsPage page("classic", false, core::rmInstall);
   ASSERT_TRUE(page.Ready());
   page.texts.InitPageTexts();
-  page.texts.SetTextItem(kCtlDownloadInfo, TextItem::String(kStrDownloadedOfTotalKb),
-                         {TextItem::Fraction(1.5f), TextItem::Fraction(2048.0f)});
-  EXPECT_EQ(L"Downloading: 1.5 KB of 2048.0 KB completed...", page.Text(kCtlDownloadInfo));
+  ShowProgress(page);
+  EXPECT_EQ(kEnglishProgress, page.Text(kCtlDownloadInfo));
 
   HWND box = page.Control(kCtlLanguage);
   ASSERT_NE(nullptr, box);
@@ -167,12 +173,11 @@ TEST(PageTexts, ATranslationThatDoesNotFitTheValuesShowsTheEnglishText) {
   archive.Put("de.lso", test::LsoBytes(german));
   ASSERT_TRUE(page.UseLanguages(kHostileList, archive));
   page.texts.InitPageTexts();
-  page.texts.SetTextItem(kCtlDownloadInfo, TextItem::String(kStrDownloadedOfTotalKb),
-                         {TextItem::Fraction(1.5f), TextItem::Fraction(2048.0f)});
+  ShowProgress(page);
 
   page.languages.SetLanguage(1, false, &page.languageSwitch);
   EXPECT_EQ(L"de 43", page.Text(kCtlAgree));
-  EXPECT_EQ(L"Downloading: 1.5 KB of 2048.0 KB completed...", page.Text(kCtlDownloadInfo));
+  EXPECT_EQ(kEnglishProgress, page.Text(kCtlDownloadInfo));
 }
 
 TEST(PageTexts, TheMessageBoxEditCaptionFollowsTheLanguage) {
