@@ -114,6 +114,12 @@ struct MenuTraits {
   static Type Invalid() { return nullptr; }
   static void Close(Type menu) { ::DestroyMenu(menu); }
 };
+// A window the owner made; it must be destroyed on the thread that made it.
+struct WindowTraits {
+  using Type = HWND;
+  static Type Invalid() { return nullptr; }
+  static void Close(Type window) { ::DestroyWindow(window); }
+};
 struct IconTraits {
   using Type = HICON;
   static Type Invalid() { return nullptr; }
@@ -173,6 +179,7 @@ using CScopedPen = CScopedT<GdiObjectTraits<HPEN>>;
 using CScopedCreatedDC = CScopedT<CreatedDcTraits>;
 using CScopedMenu = CScopedT<MenuTraits>;
 using CScopedIcon = CScopedT<IconTraits>;
+using CScopedWindow = CScopedT<WindowTraits>;
 using CScopedLocalMemory = CScopedT<LocalMemoryTraits>;
 using CScopedModule = CScopedT<ModuleTraits>;
 template <class Interface>

@@ -6,12 +6,15 @@ namespace logic {
 
 CLogic::CLogic()
     : pages_(context_, dialog_),
+      pageTexts_(context_, dialog_, languages_),
+      languageSwitch_(context_, dialog_, languages_, pageTexts_),
       update_(context_),
       network_(context_, update_),
       client_(context_),
       install_(context_),
       uninstall_(context_),
       assistant_(context_) {
+  pageTexts_.SetNeighbours(&pages_, &languageSwitch_);
   update_.SetNeighbours({this, &pages_, &network_, &client_, &install_, &assistant_, this});
   client_.SetNeighbours({this, &pages_, &update_, &network_});
   install_.SetNeighbours({this, &pages_, &assistant_, &update_, &client_});
@@ -53,9 +56,6 @@ bool CLogic::ApplyActions(bool install) {
   return false;
 }
 
-void CLogic::OnCBNSelChange(WPARAM command) {
-  context_.Log(L"CLogic::OnCBNSelChange: ", false);
-  context_.Log(std::to_wstring(LOWORD(command)));
-}
+void CLogic::OnCBNSelChange(WPARAM command) { languageSwitch_.OnCBNSelChange(command); }
 
 }  // namespace logic

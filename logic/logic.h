@@ -16,8 +16,10 @@
 #include "logic/client_session.h"
 #include "logic/flow_interfaces.h"
 #include "logic/install_flow.h"
+#include "logic/language_switch.h"
 #include "logic/launch_context.h"
 #include "logic/network_session.h"
+#include "logic/page_texts.h"
 #include "logic/pages.h"
 #include "logic/uninstall_flow.h"
 #include "logic/update_run.h"
@@ -43,7 +45,8 @@ class CLogic : public ILauncherControl, public IActions, public skin::ISkinFormN
   // unknown run mode or when no language can be chosen.
   bool init(int rc, const std::wstring& rcArgument);
   // The dialog and its message loop, until the launcher ends. Throws
-  // "Unable to create dialog" and "Check skin controls failed".
+  // "Unable to create dialog", the text of a missing control list or
+  // "Check skin controls failed".
   bool run();
   // Stops the workers and the network with their time limits, releases the
   // fonts and the languages.
@@ -95,6 +98,8 @@ class CLogic : public ILauncherControl, public IActions, public skin::ISkinFormN
 
   // The flows, wired to one another by the constructor.
   CPages pages_;
+  CPageTexts pageTexts_;
+  CLanguageSwitch languageSwitch_;
   CUpdateRun update_;
   CNetworkSession network_;
   CClientSession client_;

@@ -43,8 +43,8 @@ bool CLogic::run() {
 
   CreateDialogWindow();
   context_.Log(L"Dialog successfully created");
-  NotBuilt(L"Skin controls check");
-  NotBuilt(L"Dialog controls and page texts");
+  if (const wchar_t* failure = pageTexts_.CheckSkinControls()) throw failure;
+  pageTexts_.InitPageTexts();
   context_.Log(L"Dialog skin controls .. OK");
 
   const bool folderGiven = (mode == core::rmUninstaller && (context_.rc == core::rcUninstallFrom ||
@@ -66,6 +66,7 @@ bool CLogic::run() {
 
   for (UINT_PTR id = kTimerClientUpdateData; id <= kTimerReplaceDelete; ++id)
     ::KillTimer(dialog_.Window(), id);
+  pageTexts_.DestroyTooltips();
   dialog_.Destroy();
   ::PostQuitMessage(0);
   return true;

@@ -76,6 +76,9 @@ class CDialog : public window::CDialogBase {
   void SetPageNumber(int step, int page);
   void SetTotalPages(int total) { totalPages_ = total; }
   void SetNumberingOff(bool off) { numberingOff_ = off; }
+  // Writes the page number of the visible step again, in the current
+  // language.
+  void RefreshStepNumber() { UpdateStepNumber(); }
 
   size_t FormCount() const { return forms_.size(); }
   CSkinForm* Form(size_t index) const { return index < forms_.size() ? forms_[index].get() : nullptr; }
