@@ -43,12 +43,11 @@ void CInstallFlow::OnNext() {
 void CInstallFlow::OnBackIcons() { n_.view->ShowStep(skin::kStepDestFolder); }
 
 // Nothing of the choices can change once the installation starts.
-void CInstallFlow::OnInstallButton() {
+void CInstallFlow::LockInstallChoices() {
   for (int id : {skin::kCtlSingleInstallCheckboxTerms, skin::kCtlSingleInstallCheckboxIconDesktop,
                  skin::kCtlSingleInstallCheckboxIconPrograms, skin::kCtlSingleInstallCheckboxGuest,
                  skin::kCtlSingleInstallButtonInstall, skin::kCtlSingleInstallButtonBrowse})
     n_.view->SetEnabled(id, false);
-  BeginInstall();
 }
 
 void CInstallFlow::OnTermsCheckBox() {

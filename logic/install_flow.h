@@ -47,7 +47,8 @@ class CInstallFlow : public IInstallControl {
   void OnAgree();
   void OnNext();
   void OnBackIcons();
-  void OnInstallButton();
+  // The single page's choices and its install button stop taking input.
+  void LockInstallChoices();
   void OnTermsCheckBox();
   void OnGuestCheckBox(int id);
   void OnDesktopCheckBox(int id);

@@ -15,6 +15,7 @@ CLogic::CLogic()
       uninstall_(context_),
       assistant_(context_) {
   pageTexts_.SetNeighbours(&pages_, &languageSwitch_);
+  languageSwitch_.SetNetwork(&network_);
   update_.SetNeighbours({this, &pages_, &network_, &client_, &install_, &assistant_, this});
   client_.SetNeighbours({this, &pages_, &update_, &network_});
   install_.SetNeighbours({this, &pages_, &assistant_, &update_, &client_});

@@ -59,6 +59,9 @@ void CLogic::OnBtnClicked(int controlId) {
   };
   static const Handler kQuit = [](CLogic& l, int) { l.Quit(); };
   static const Handler kBeginInstall = [](CLogic& l, int) { l.install_.BeginInstall(); };
+  static const Handler kLanguageButton = [](CLogic& l, int id) {
+    l.languageSwitch_.OnLanguageButton(id);
+  };
   static const Handler kMessageBoxButton = [](CLogic& l, int) { l.NotBuilt(L"Message box button"); };
   static const Row kRows[] = {
       {skin::kCtlClose, L"ID_BTN_CAPTION_CLOSE", kClose},
@@ -74,9 +77,21 @@ void CLogic::OnBtnClicked(int controlId) {
       {skin::kCtlSingleInstallButtonCancelUpdate, nullptr, kCancelAssistantAndQuit},
       {skin::kCtlSingleInstallButtonCancel, nullptr, kCancelAssistantAndQuit},
       {skin::kCtlSingleInstallButtonInstall, L"ID_SINGLEPAGEINSTALL_BTN_INSTALL",
-       [](CLogic& l, int) { l.install_.OnInstallButton(); }},
+       [](CLogic& l, int) {
+         l.install_.LockInstallChoices();
+         l.pageTexts_.SetLanguageControlsEnabled(false);
+         l.pageTexts_.ShowInstallOptions(false);
+         l.install_.BeginInstall();
+       }},
       {skin::kCtlSingleInstallCheckboxTerms, L"ID_SINGLEPAGEINSTALL_BTN_CHECKBOX_TERMS",
-       [](CLogic& l, int) { l.install_.OnTermsCheckBox(); }},
+       [](CLogic& l, int) {
+         if (!l.pages_.HasControl(skin::kCtlSingleInstallCheckboxTerms)) return;
+         l.install_.OnTermsCheckBox();
+         const bool accepted = l.pages_.IsChecked(skin::kCtlSingleInstallCheckboxTerms);
+         l.pageTexts_.SetTextItem(
+             skin::kCtlSingleInstallTextProgressInfo,
+             TextItem::String(accepted ? skin::kStrReadyToInstall : skin::kStrReadTerms), {});
+       }},
       {skin::kCtlSingleInstallCheckboxGuest, L"ID_SINGLEPAGEINSTALL_BTN_CHECKBOX_GUEST",
        [](CLogic& l, int id) { l.install_.OnGuestCheckBox(id); }},
       {skin::kCtlSingleInstallCheckboxIconDesktop, L"ID_SINGLEPAGEINSTALL_BTN_CHECKBOX_ICON_DESKTOP",
@@ -89,6 +104,14 @@ void CLogic::OnBtnClicked(int controlId) {
          OpenAddress(core::Utf8ToWide(l.network_.SelectedUrl() + "/terms?LANG=" +
                                       l.languages_.ChosenCode()));
        }},
+      {skin::kCtlButtonLang1, nullptr, kLanguageButton},
+      {skin::kCtlButtonLang2, nullptr, kLanguageButton},
+      {skin::kCtlButtonLang3, nullptr, kLanguageButton},
+      {skin::kCtlButtonLang4, nullptr, kLanguageButton},
+      {skin::kCtlButtonLang5, nullptr, kLanguageButton},
+      {skin::kCtlButtonLang6, nullptr, kLanguageButton},
+      {skin::kCtlButtonLang7, nullptr, kLanguageButton},
+      {skin::kCtlButtonLang8, nullptr, kLanguageButton},
       {skin::kCtlBackIcons, L"ID_BTN_BACK_ICONS", [](CLogic& l, int) { l.install_.OnBackIcons(); }},
       // No additional-application pages yet: the choices end here.
       {skin::kCtlNextIcons, L"ID_BTN_NEXT_ICONS", kBeginInstall},

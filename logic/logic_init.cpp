@@ -105,6 +105,7 @@ bool CLogic::init(int rc, const std::wstring& rcArgument) {
     languages_.Release();
     return false;
   }
+  context_.languageCode = languages_.ChosenCode();
   if (!context_.runMode.usesNetwork) return true;
 
   config.ReadServerUrls();

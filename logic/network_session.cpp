@@ -139,6 +139,11 @@ void CNetworkSession::SetVersionArg(const std::string& version) {
   if (downloader_) downloader_->SetVersionArg(version);
 }
 
+void CNetworkSession::SetDownloaderLanguage(const std::string& code) {
+  context_.languageCode = code;
+  if (downloader_) downloader_->SetLanguage(code);
+}
+
 void CNetworkSession::NotBuilt(const std::wstring& what) const {
   context_.Log(what + L": not available in this build");
 }

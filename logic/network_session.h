@@ -12,6 +12,7 @@
 #include "download/downloader_notify.h"
 #include "download/url_selector.h"
 #include "logic/flow_interfaces.h"
+#include "logic/language_switch.h"
 #include "logic/launch_context.h"
 #include "net/net_transport.h"
 
@@ -19,7 +20,8 @@ namespace logic {
 
 class CNetworkSession : public download::IDownloaderNotify,
                         public IUpdateRequests,
-                        public IServerData {
+                        public IServerData,
+                        public ILanguageNetwork {
  public:
   // updates receives the update run's answers; both outlive the session.
   CNetworkSession(LaunchContext& context, IUpdateDownloadNotify& updates);
@@ -61,6 +63,10 @@ class CNetworkSession : public download::IDownloaderNotify,
   // IServerData
   std::string SelectedUrl() const override { return urlSelector_.SelectedUrl(); }
   void StoreClientUpdateData() override { urlSelector_.Save(true); }
+
+  // ILanguageNetwork
+  void SetDownloaderLanguage(const std::string& code) override;
+  void DownloadLicense() override { NotBuilt(L"Licence download"); }
 
   // IDownloaderNotify: the update run's answers go to it, the others are
   // logged until their flows exist.
