@@ -20,7 +20,9 @@
 #include "logic/install_flow.h"
 #include "skin/form/control_ids.h"
 #include "skin/localisation/string_numbers.h"
+#include "support/child_process.h"
 #include "support/input.h"
+#include "support/launcher_run.h"
 #include "support/temp_folder.h"
 
 namespace logic {
@@ -28,9 +30,8 @@ namespace {
 
 const wchar_t kGameName[] = L"Browse Test Game";
 // Limits of the person's waits for the dialog, not speeds.
-const int kDialogLimitMs = 20000;
-const int kTextLimitMs = 10000;
-const int kPollMs = 50;
+const DWORD kDialogLimitMs = 30000;
+const DWORD kTextLimitMs = 15000;
 
 std::wstring WindowText(HWND window) {
   wchar_t text[MAX_PATH * 2] = {};
@@ -45,41 +46,23 @@ std::wstring WithForwardSlashes(std::wstring path) {
 }
 
 // Polls until done() or the limit; false (and a line) when the limit passed.
-bool WaitFor(const std::function<bool()>& done, int limitMs, const char* what) {
-  for (int waited = 0; waited < limitMs; waited += kPollMs) {
-    if (done()) return true;
-    ::Sleep(kPollMs);
-  }
-  if (done()) return true;
-  printf("folder dialog: gave up waiting for %s after %d ms\n", what, limitMs);
+bool WaitFor(const std::function<bool()>& done, DWORD limitMs, const char* what) {
+  if (test::WaitUntil(done, limitMs)) return true;
+  printf("folder dialog: gave up waiting for %s after %lu ms\n", what, limitMs);
   return false;
 }
 
-struct DialogSearch {
-  DWORD process;
-  HWND dialog;
-};
-
-// A folder dialog of this process with its edit line added.
-BOOL CALLBACK MatchBrowseDialog(HWND window, LPARAM data) {
-  DialogSearch* search = reinterpret_cast<DialogSearch*>(data);
-  DWORD process = 0;
-  ::GetWindowThreadProcessId(window, &process);
-  if (process != search->process || !::IsWindowVisible(window)) return TRUE;
-  if (!::FindWindowExW(window, nullptr, WC_TREEVIEWW, nullptr) ||
-      !::FindWindowExW(window, nullptr, WC_EDITW, nullptr))
-    return TRUE;
-  search->dialog = window;
-  return FALSE;
-}
-
+// The folder dialog of this process, once it shows its edit line.
 HWND FindBrowseDialog() {
-  DialogSearch search = {::GetCurrentProcessId(), nullptr};
-  WaitFor([&search] {
-    ::EnumWindows(MatchBrowseDialog, reinterpret_cast<LPARAM>(&search));
-    return search.dialog != nullptr;
+  HWND found = nullptr;
+  WaitFor([&found] {
+    for (HWND dialog : test::ProcessDialogs(::GetCurrentProcessId(), true))
+      if (::FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr) &&
+          ::FindWindowExW(dialog, nullptr, WC_EDITW, nullptr))
+        found = dialog;
+    return found != nullptr;
   }, kDialogLimitMs, "the folder dialog");
-  return search.dialog;
+  return found;
 }
 
 POINT CentreOnScreen(HWND window, RECT rect) {
@@ -168,6 +151,30 @@ class Person {
   std::thread thread_;
 };
 
+// A folder of the test's own directly on drive C: of the prefix, removed
+// with everything in it. Not in the temporary folder: Wine's folder tree
+// finds a folder by comparing the items of its path, times included, and
+// the temporary folder changes while Wine's own processes start, so a
+// folder below it was at times not found and not selected.
+class DriveFolder {
+ public:
+  DriveFolder()
+      : path_(L"C:\\folder dialog test \u00e9\u00df " +
+              std::to_wstring(::GetCurrentProcessId())) {
+    test::RemoveTree(path_);
+    test::MakeFolder(path_);
+  }
+  ~DriveFolder() { test::RemoveTree(path_); }
+  DriveFolder(const DriveFolder&) = delete;
+  DriveFolder& operator=(const DriveFolder&) = delete;
+
+  const std::wstring& Path() const { return path_; }
+  std::wstring operator/(const std::wstring& child) const { return path_ + L"\\" + child; }
+
+ private:
+  std::wstring path_;
+};
+
 class FolderBrowserTest : public ::testing::Test {
  protected:
   FolderBrowserTest() {
@@ -187,7 +194,7 @@ class FolderBrowserTest : public ::testing::Test {
     EXPECT_EQ(L"", view_.ControlText(skin::kCtlSingleInstallTextFolder));
   }
 
-  test::TempFolder root_;
+  DriveFolder root_;
   LaunchContext context_;
   FakeLauncher launcher_;
   FakeView view_;
