@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 #include <objbase.h>
 #include <wininet.h>
 
@@ -259,6 +260,42 @@ class CScopedSelectObject {
  private:
   HDC dc_;
   HGDIOBJ previous_;
+};
+
+// A window procedure put in front of a window's own with SetWindowSubclass,
+// taken out again when the scope ends or at Remove. A window may be
+// destroyed first: the procedure then calls Remove on WM_NCDESTROY, the
+// window's last message.
+class CScopedWindowSubclass {
+ public:
+  CScopedWindowSubclass() = default;
+  ~CScopedWindowSubclass() { Remove(); }
+  CScopedWindowSubclass(const CScopedWindowSubclass&) = delete;
+  CScopedWindowSubclass& operator=(const CScopedWindowSubclass&) = delete;
+
+  // Adds proc (with id and data) to window; a procedure held before is
+  // taken out first. False when the system refused.
+  bool Attach(HWND window, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data) {
+    Remove();
+    if (!window || !::SetWindowSubclass(window, proc, id, data)) return false;
+    window_ = window;
+    proc_ = proc;
+    id_ = id;
+    return true;
+  }
+  bool IsAttached() const { return window_ != nullptr; }
+  void Remove() {
+    if (!window_) return;
+    DWORD error = ::GetLastError();
+    ::RemoveWindowSubclass(window_, proc_, id_);
+    ::SetLastError(error);
+    window_ = nullptr;
+  }
+
+ private:
+  HWND window_ = nullptr;
+  SUBCLASSPROC proc_ = nullptr;
+  UINT_PTR id_ = 0;
 };
 
 // The two handles CreateProcess hands out.

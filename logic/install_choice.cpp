@@ -11,26 +11,6 @@
 #include "skin/localisation/string_numbers.h"
 
 namespace logic {
-namespace {
-
-// The installer's folder field: a text on the single page, an edit field
-// on the destination page.
-
-// As the folder dialog gives a folder: no quotes, backslashes only, no
-// doubled or trailing backslash.
-std::wstring CleanFolder(std::wstring folder) {
-  std::wstring clean;
-  for (wchar_t c : folder) {
-    if (c == L'"') continue;
-    if (c == L'/') c = L'\\';
-    if (c == L'\\' && !clean.empty() && clean.back() == L'\\') continue;
-    clean += c;
-  }
-  if (!clean.empty() && clean.back() == L'\\') clean.pop_back();
-  return clean;
-}
-
-}  // namespace
 
 bool CInstallFlow::ChooseInstallFolder(const std::wstring& folder) {
   std::wstring chosen = folder.empty() ? context_.installFolder : folder;
@@ -48,6 +28,8 @@ bool CInstallFlow::ChooseInstallFolder(const std::wstring& folder) {
   return true;
 }
 
+// The installer's folder field: a text on the single page, an edit field
+// on the destination page.
 void CInstallFlow::ShowFolderText() {
   const int id = context_.SinglePage() ? skin::kCtlSingleInstallTextFolder : skin::kCtlFolder;
   n_.view->SetControlText(id, context_.installFolder);

@@ -53,6 +53,11 @@ class CInstallFlow : public IInstallControl {
   void OnGuestCheckBox(int id);
   void OnDesktopCheckBox(int id);
   void OnProgramsCheckBox(int id);
+  // The folder dialog of the browse and change-folder buttons: a folder
+  // confirmed there becomes the installation folder and is shown; an empty
+  // one shows why it cannot be used and keeps the folder; a cancelled
+  // dialog changes nothing. COM must be initialised on this thread.
+  void BrowseInstallFolder();
 
   // IInstallControl
   bool InstallBegun() const override { return installBegun_; }

@@ -46,6 +46,18 @@ bool ClimbsOut(const std::wstring& relative) {
 
 }  // namespace
 
+std::wstring CleanFolder(const std::wstring& folder) {
+  std::wstring clean;
+  for (wchar_t c : folder) {
+    if (c == L'"') continue;
+    if (c == L'/') c = L'\\';
+    if (c == L'\\' && !clean.empty() && clean.back() == L'\\') continue;
+    clean += c;
+  }
+  if (!clean.empty() && clean.back() == L'\\') clean.pop_back();
+  return clean;
+}
+
 std::vector<std::wstring> ReadInstallSlots(const std::wstring& regPath) {
   core::CRegKey key;
   if (!key.Open(HKEY_LOCAL_MACHINE, regPath + L"\\Install")) return {};

@@ -19,6 +19,11 @@ struct InstallFolderSources {
   std::wstring fullName;
 };
 
+// A folder as the player typed it, as a path the launcher uses: every quote
+// removed, forward slashes turned into backslashes, doubled backslashes
+// collapsed and one trailing backslash removed. Empty when nothing is left.
+std::wstring CleanFolder(const std::wstring& folder);
+
 // The ten installation slots of HKEY_LOCAL_MACHINE\<regPath>\Install
 // ("Directory", "Directory1" to "Directory9"), read only; a missing value
 // or one of another type reads as empty. Empty when the key is missing.
