@@ -59,6 +59,7 @@ void CLogic::OnBtnClicked(int controlId) {
   };
   static const Handler kQuit = [](CLogic& l, int) { l.Quit(); };
   static const Handler kBeginInstall = [](CLogic& l, int) { l.install_.BeginInstall(); };
+  static const Handler kBrowse = [](CLogic& l, int) { l.install_.BrowseInstallFolder(); };
   static const Handler kLanguageButton = [](CLogic& l, int id) {
     l.languageSwitch_.OnLanguageButton(id);
   };
@@ -104,6 +105,8 @@ void CLogic::OnBtnClicked(int controlId) {
          OpenAddress(core::Utf8ToWide(l.network_.SelectedUrl() + "/terms?LANG=" +
                                       l.languages_.ChosenCode()));
        }},
+      {skin::kCtlSingleInstallButtonBrowse, L"ID_BTN_CHANGE_FOLDER", kBrowse},
+      {skin::kCtlChangeFolder, L"ID_BTN_CHANGE_FOLDER", kBrowse},
       {skin::kCtlButtonLang1, nullptr, kLanguageButton},
       {skin::kCtlButtonLang2, nullptr, kLanguageButton},
       {skin::kCtlButtonLang3, nullptr, kLanguageButton},
