@@ -6,6 +6,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(x86 x64)
+# Checkouts of the same tree share their compiled objects through ccache.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$root"
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 for target in "${targets[@]}"; do
   case "$target" in
     x86) triple=i686-w64-mingw32; toolchain=i686 ;;
@@ -18,6 +24,6 @@ for target in "${targets[@]}"; do
   cmake -S "$root" -B "$dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$toolchain.cmake" \
     -DLAUNCHER_DEPS_FRAGMENT="$root/build/deps-$triple.cmake" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" >/dev/null
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" "${launcher[@]}" >/dev/null
   cmake --build "$dir"
 done

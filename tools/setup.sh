@@ -50,7 +50,7 @@ packages=(
   gcc-mingw-w64-i686-posix gcc-mingw-w64-x86-64-posix
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 mingw-w64-tools libz-mingw-w64-dev
   wine wine64 wine32:i386
-  xvfb xauth xdotool nginx-light curl openssl unrar zip unzip fonts-comfortaa bc procps
+  xvfb xauth xdotool nginx-light curl openssl unrar zip unzip fonts-comfortaa bc procps ccache
   librsvg2-bin osslsigncode
   cmake ninja-build make dpkg-dev perl file python3 googletest libgtest-dev
 )
