@@ -82,6 +82,9 @@ class ILauncherView {
   virtual void SetControlText(int id, const std::wstring& text) = 0;
   // One more line at the end of a list control.
   virtual void AddListLine(int id, const std::wstring& text) = 0;
+  // The list's lines become the rich text wrapped at lineLength
+  // characters; with logLines each line also goes to the launcher log.
+  virtual void ShowRichText(int id, const std::wstring& text, int lineLength, bool logLines) = 0;
   virtual void SetProgressPos(int id, int percent) = 0;
   virtual void FocusControl(int id) = 0;
 };
@@ -195,6 +198,9 @@ class IInstallControl {
   // The shortcuts of the internal applications (and the client's).
   virtual void UpdateDesktopIcons(bool withClient) = 0;
   virtual bool ChooseInstallFolder(const std::wstring& folder) = 0;
+  // The licence text arrived: kept for the terms page, and shown at once
+  // when that page is showing.
+  virtual void TakeLicence(const std::wstring& text) = 0;
 };
 
 // The post-update actions.

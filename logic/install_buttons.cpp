@@ -12,14 +12,24 @@ namespace {
 // Installer steps of the multi-page theme and the single page.
 // The single page's size with its install options shown.
 const int kInstallOptionsSize = 3;
+// Characters in a line of the terms list.
+const int kTermsLineLength = 57;
 
 }  // namespace
 
-// Until the licence is downloaded and shown, the terms page comes at once,
-// so that the installer's pages can be walked.
 void CInstallFlow::ShowTermsPage() {
-  Log(L"Licence download: not available in this build");
+  n_.view->ShowRichText(skin::kCtlTerms, licence_, kTermsLineLength, false);
+  n_.view->ShowControl(skin::kCtlAgree, true);
+  n_.view->ShowControl(skin::kCtlDisagree, true);
   n_.view->ShowStep(skin::kStepTerms);
+}
+
+// The terms page shows from the start, so a licence that arrives while the
+// player reads it replaces what is there.
+void CInstallFlow::TakeLicence(const std::wstring& text) {
+  licence_ = text;
+  if (context_.runMode.mode == core::rmInstall && n_.view->CurrentPage() == skin::kStepTerms)
+    ShowTermsPage();
 }
 
 void CInstallFlow::OnAgree() {

@@ -41,7 +41,8 @@ class CInstallFlow : public IInstallControl {
   // The folder's previous applications, removed by the assistant first.
   const std::vector<AssistantApp>& OldApps() const { return oldApps_; }
 
-  // The first page of a multi-page installation: the terms.
+  // The first page of a multi-page installation: the terms, with the
+  // licence as far as it has arrived.
   void ShowTermsPage();
   // The buttons of the installer's pages.
   void OnAgree();
@@ -64,6 +65,7 @@ class CInstallFlow : public IInstallControl {
   void ShowInstallPage() override;
   void UpdateDesktopIcons(bool withClient) override;
   bool ChooseInstallFolder(const std::wstring& folder) override;
+  void TakeLicence(const std::wstring& text) override;
 
  private:
   void ShowFolderText();
@@ -84,6 +86,7 @@ class CInstallFlow : public IInstallControl {
   InstallFlowNeighbours n_;
   bool installBegun_ = false;  // BeginInstall went on to the installation
   std::vector<AssistantApp> oldApps_;
+  std::wstring licence_;  // the terms, as the server sent them last
 };
 
 }  // namespace logic

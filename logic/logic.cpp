@@ -16,6 +16,7 @@ CLogic::CLogic()
       assistant_(context_) {
   pageTexts_.SetNeighbours(&pages_, &languageSwitch_);
   languageSwitch_.SetNetwork(&network_);
+  network_.SetInstall(&install_);
   update_.SetNeighbours({this, &pages_, &network_, &client_, &install_, &assistant_, this});
   client_.SetNeighbours({this, &pages_, &update_, &network_});
   install_.SetNeighbours({this, &pages_, &assistant_, &update_, &client_});

@@ -177,6 +177,7 @@ bool CLogic::StartWork() {
       break;
     case FirstJob::kLicence:
       install_.ShowTermsPage();
+      network_.DownloadLicense();
       break;
   }
   return true;

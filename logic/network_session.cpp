@@ -4,6 +4,7 @@
 #include "core/file.h"
 #include "core/text.h"
 #include "net/request_httx.h"
+#include "skin/richtext/licence_text.h"
 #include "update/cif_file.h"
 
 namespace logic {
@@ -110,6 +111,8 @@ void CNetworkSession::Stop() {
     static_cast<void>(downloader_.release());
     static_cast<void>(transport_.release());
   }
+  licencePending_ = false;
+  waitingManifest_.clear();
 }
 
 // A finished request from the transport: the downloader takes it back and
@@ -123,8 +126,24 @@ void CNetworkSession::OnDownloadProgress(WPARAM kind, LPARAM value) {
   if (downloader_) downloader_->EvaluateProgress(kind, value);
 }
 
+// The downloader runs one request at a time: a manifest asked for while the
+// licence text is on its way follows its answer.
 bool CNetworkSession::RequestManifest(const std::string& path) {
-  return downloader_ && downloader_->DownloadUpdateXml(path);
+  if (!downloader_) return false;
+  if (licencePending_) {
+    context_.Log(L"The update manifest follows the licence text");
+    waitingManifest_ = path;
+    return true;
+  }
+  return downloader_->DownloadUpdateXml(path);
+}
+
+void CNetworkSession::EndLicenceRequest() {
+  licencePending_ = false;
+  std::string path;
+  path.swap(waitingManifest_);
+  if (!path.empty() && !RequestManifest(path))
+    updates_.OnUpdateFailed(download::CDownloader::eJob_UpdateXml, ERROR_NOT_READY, 0, "");
 }
 
 bool CNetworkSession::RequestRange(const std::string& path, uint32_t from, uint32_t count) {
@@ -160,8 +179,32 @@ void CNetworkSession::OnKbData(const core::CBuffer& response) {
   NotBuilt(L"OnKbData (" + Bytes(response) + L")");
 }
 
+// Asked for again in another language only while no other request runs.
+void CNetworkSession::DownloadLicense() {
+  if (downloader_ && downloader_->CurrentJob() != download::CDownloader::eJob_None &&
+      !licencePending_) {
+    context_.Log(L"The licence text is not asked for during the update");
+    return;
+  }
+  if (!downloader_ || !downloader_->DownloadLicense(context_.config.urlLicense)) {
+    context_.Log(L"Unable to request the licence text");
+    return;
+  }
+  licencePending_ = true;
+}
+
+// An answer without a licence text fails the licence request as a refused
+// download would.
 void CNetworkSession::OnLicenseData(const core::CBuffer& response) {
-  NotBuilt(L"OnLicenseData (" + Bytes(response) + L")");
+  EndLicenceRequest();
+  std::string answer;
+  response.ToString(answer);
+  std::wstring licence;
+  if (!skin::PrepareLicenceText(answer, context_.log, &licence)) {
+    OnDownloadFailed(download::CDownloader::eJob_License, ERROR_INVALID_DATA, 0, answer);
+    return;
+  }
+  if (install_) install_->TakeLicence(licence);
 }
 
 void CNetworkSession::OnJob6Done() { NotBuilt(L"OnJob6Done"); }
@@ -189,6 +232,7 @@ void CNetworkSession::OnDownloadFailed(int32_t job, uint32_t errorCode, int32_t 
                                        const std::string& answer) {
   context_.Log(L"OnDownloadFailed: job " + std::to_wstring(job) + L", error " +
                std::to_wstring(errorCode) + L", status " + std::to_wstring(status));
+  if (job == download::CDownloader::eJob_License) EndLicenceRequest();
   if (job == download::CDownloader::eJob_UpdateXml || job == download::CDownloader::eJob_Update)
     updates_.OnUpdateFailed(job, errorCode, status, answer);
   else

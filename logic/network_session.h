@@ -39,6 +39,8 @@ class CNetworkSession : public download::IDownloaderNotify,
   std::string ClientUpdateProduct() const { return urlSelector_.Face(); }
   // The header line the launcher identifies itself with to the servers.
   void SetUserAgentHeader(const std::string& header) { userAgentHeader_ = header; }
+  // Where the licence text goes once it arrived; it outlives the session.
+  void SetInstall(IInstallControl* install) { install_ = install; }
   // A typed server address answered: it becomes a server of the list.
   void AcceptCustomUrl() { urlSelector_.AcceptCustomUrl(); }
 
@@ -66,7 +68,8 @@ class CNetworkSession : public download::IDownloaderNotify,
 
   // ILanguageNetwork
   void SetDownloaderLanguage(const std::string& code) override;
-  void DownloadLicense() override { NotBuilt(L"Licence download"); }
+  // The licence text in the chosen language, from the configured path.
+  void DownloadLicense() override;
 
   // IDownloaderNotify: the update run's answers go to it, the others are
   // logged until their flows exist.
@@ -86,9 +89,14 @@ class CNetworkSession : public download::IDownloaderNotify,
  private:
   static void CudLog(void* session, const std::string& text, bool endOfLine);
   void NotBuilt(const std::wstring& what) const;
+  // The licence request was answered: a manifest that waited for it goes.
+  void EndLicenceRequest();
 
   LaunchContext& context_;
   IUpdateDownloadNotify& updates_;
+  IInstallControl* install_ = nullptr;
+  bool licencePending_ = false;  // the licence request has not been answered
+  std::string waitingManifest_;  // the manifest asked for meanwhile
   download::CUrlSelector urlSelector_;
   std::string userAgentHeader_;
   // The transport thread with its internet session, while the network is up.

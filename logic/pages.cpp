@@ -9,6 +9,7 @@
 #include "skin/localisation/current_language.h"
 #include "skin/form/control_ids.h"
 #include "skin/form/steps.h"
+#include "skin/richtext/rich_text_list.h"
 
 namespace logic {
 namespace {
@@ -119,6 +120,14 @@ void CPages::AddListLine(int id, const std::wstring& text) {
   item.iItem = static_cast<int>(::SendMessageW(window, LVM_GETITEMCOUNT, 0, 0)) + 1;
   item.pszText = &line[0];
   ::SendMessageW(window, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void CPages::ShowRichText(int id, const std::wstring& text, int lineLength, bool logLines) {
+  HWND window = ControlWindow(id);
+  if (!window) return;
+  ::SendMessageW(window, LVM_DELETEALLITEMS, 0, 0);
+  skin::RenderRichText(window, core::WideToUtf8(text), lineLength, logLines ? context_.log : nullptr);
+  ::InvalidateRect(window, nullptr, TRUE);
 }
 
 void CPages::SetProgressPos(int id, int percent) {

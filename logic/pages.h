@@ -40,6 +40,7 @@ class CPages : public ILauncherView {
   std::wstring ControlText(int id) const override;
   void SetControlText(int id, const std::wstring& text) override;
   void AddListLine(int id, const std::wstring& text) override;
+  void ShowRichText(int id, const std::wstring& text, int lineLength, bool logLines) override;
   void SetProgressPos(int id, int percent) override;
   void FocusControl(int id) override;
 

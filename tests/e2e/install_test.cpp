@@ -12,8 +12,11 @@
 #include "core/text.h"
 #include "e2e/install_fixture.h"
 #include "skin/form/control_ids.h"
+#include "skin/richtext/licence_text.h"
+#include "skin/richtext/rich_text_renderer.h"
 #include "support/launcher_run.h"
 #include "support/process.h"
+#include "support/remote_list.h"
 #include "support/temp_folder.h"
 
 namespace e2e {
@@ -90,6 +93,48 @@ std::string ThemeName(const ::testing::TestParamInfo<const wchar_t*>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Themes, StandardInstall, ::testing::Values(L"classic", L"compact"),
                          ThemeName);
+
+// A licence of some 200 KB as a distributor writes it: headings, lists,
+// breaks and non-breaking spaces in the LICENSE element.
+std::string LongLicence() {
+  std::string text;
+  for (int section = 1; text.size() < 200 * 1024; ++section) {
+    text += "&lt;h2&gt;Section " + std::to_string(section) + "&lt;/h2&gt;";
+    text += "The player agrees to the rules of play of this section and to the care of the "
+            "account.&lt;br/&gt;Version&amp;nbsp;" + std::to_string(section) + ".&lt;ol&gt;";
+    for (int item = 1; item <= 4; ++item)
+      text += "&lt;li&gt;Rule " + std::to_string(item) +
+              ": fair play, no cheating and no trade in accounts.&lt;/li&gt;";
+    text += "&lt;/ol&gt;";
+  }
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LICENSE>" + text + "</LICENSE>\n";
+}
+
+// The terms page shows at once and fills with the licence the server sends,
+// wrapped as the list is wide; disagreeing ends the launcher.
+TEST_F(InstallTest, TheTermsPageShowsTheServersLicence) {
+  BuildRelease(ClientFiles(), "r1");
+  const std::string answer = LongLicence();
+  ASSERT_TRUE(test::WriteFileBytes(root_ / L"serve\\license.txt", answer));
+  std::wstring licence;
+  ASSERT_TRUE(skin::PrepareLicenceText(answer, nullptr, &licence));
+  const std::vector<std::wstring> expected = skin::RichTextLines(core::WideToUtf8(licence), 57);
+  ASSERT_GT(expected.size(), 1000u);
+  LauncherInDownloads();
+  ChooseTheme(L"classic");
+  ASSERT_TRUE(StartFromDownloads()) << DownloadsLogs();
+
+  HWND terms = WaitForControl(skin::kCtlTerms);
+  ASSERT_TRUE(terms);
+  std::vector<std::wstring> shown;
+  EXPECT_TRUE(WaitFor([&] { return (shown = test::ListLines(terms)).size() >= expected.size(); }))
+      << shown.size() << " lines\n" << DownloadsLogs();
+  EXPECT_TRUE(shown == expected) << Narrow(shown.empty() ? L"" : shown.front());
+  EXPECT_NE(std::string::npos, DownloadsLogs().find("License Ready"));
+
+  Click(skin::kCtlDisagree);
+  EXPECT_EQ(0, WaitForLauncher()) << DownloadsLogs();
+}
 
 // The classic theme's pages: portable chosen on the terms page, a folder
 // that does not exist typed into the destination page.

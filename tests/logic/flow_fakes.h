@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "logic/flow_interfaces.h"
+#include "skin/richtext/rich_text_renderer.h"
 
 namespace logic {
 
@@ -77,6 +79,9 @@ class FakeView : public ILauncherView {
     if (HasControl(id)) controls[id].text = text;
   }
   void AddListLine(int id, const std::wstring& text) override { listLines[id].push_back(text); }
+  void ShowRichText(int id, const std::wstring& text, int lineLength, bool) override {
+    listLines[id] = skin::RichTextLines(core::WideToUtf8(text), lineLength);
+  }
   void SetProgressPos(int id, int percent) override { progress[id] = percent; }
   void FocusControl(int id) override { focused = id; }
   int CurrentPage() const override { return steps.empty() ? 0 : steps.back(); }
@@ -211,7 +216,9 @@ class FakeInstall : public IInstallControl {
     chosen.push_back(value);
     return true;
   }
+  void TakeLicence(const std::wstring& text) override { licences.push_back(text); }
   bool begun = false;
+  std::vector<std::wstring> licences;
   int installPages = 0;
   std::vector<std::wstring> chosen;
 };

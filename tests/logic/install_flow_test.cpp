@@ -51,6 +51,26 @@ TEST_F(InstallFlowTest, TheChosenFolderIsShownAndHandedToTheUpdateRun) {
   EXPECT_EQ(root_ / L"Game", view_.ControlText(skin::kCtlFolder));
 }
 
+// The terms page shows at once; a licence that arrives while it shows
+// replaces its lines, one that arrives later waits for the next visit.
+TEST_F(InstallFlowTest, TheLicenceIsShownOnTheTermsPageWhenItArrives) {
+  view_.Offer({skin::kCtlTerms, skin::kCtlAgree, skin::kCtlDisagree});
+  flow_.ShowTermsPage();
+  EXPECT_EQ(skin::kStepTerms, view_.LastStep());
+  EXPECT_TRUE(view_.listLines[skin::kCtlTerms].empty());
+
+  flow_.TakeLicence(L"<h1>Terms</h1>First rule.\nSecond rule.");
+  const std::vector<std::wstring> shown = view_.listLines[skin::kCtlTerms];
+  EXPECT_EQ((std::vector<std::wstring>{L"Terms", L"", L"First rule.", L"Second rule."}), shown)
+      << "as the renderer makes them";
+
+  view_.ShowStep(skin::kStepDestFolder);
+  flow_.TakeLicence(L"Newer terms.");
+  EXPECT_EQ(shown, view_.listLines[skin::kCtlTerms]);
+  flow_.ShowTermsPage();
+  EXPECT_EQ(std::vector<std::wstring>{L"Newer terms."}, view_.listLines[skin::kCtlTerms]);
+}
+
 // Terms, folder (as typed, cleaned), shortcut choices: the pages follow in
 // order and the choices reach the configuration the installation uses.
 TEST_F(InstallFlowTest, MultiPageInstallerWalksTermsFolderAndShortcuts) {

@@ -7,6 +7,7 @@
 
 #include "core/file.h"
 #include "download/downloader.h"
+#include "logic/flow_fakes.h"
 #include "support/temp_folder.h"
 
 namespace logic {
@@ -49,6 +50,21 @@ TEST_F(NetworkSessionTest, UpdateAnswersGoToTheUpdateRunAndNoOthers) {
   const std::vector<std::string> expected = {"xml", "block", "part failed", "progress",
                                              "failed 5 500", "failed 4 503"};
   EXPECT_EQ(expected, updates_.calls);
+}
+
+// A licence answer reaches the installation only when it carries a text.
+TEST_F(NetworkSessionTest, OnlyALicenceWithTextReachesTheInstallation) {
+  FakeInstall install;
+  session_.SetInstall(&install);
+  const char* const answers[] = {"", "<LICENSE/>", "<html>busy</html>",
+                                 "<LICENSE>Rules&lt;br/&gt;of&amp;nbsp;play</LICENSE>"};
+  for (const char* answer : answers) {
+    core::CBuffer bytes;
+    bytes.Append(answer, static_cast<uint32_t>(strlen(answer)));
+    session_.OnLicenseData(bytes);
+  }
+  EXPECT_EQ(std::vector<std::wstring>{L"Rules\nof play"}, install.licences);
+  EXPECT_TRUE(updates_.calls.empty());
 }
 
 TEST_F(NetworkSessionTest, RequestsWhileTheNetworkIsDownAreRefused) {
