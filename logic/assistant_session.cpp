@@ -28,7 +28,13 @@ bool CAssistantSession::RunAssistant(uint32_t command) {
   if (result == Result::StartFailed)
     n_.view->ShowMessageBoxById(skin::kStrAssistantDeclined, kBoxAssistantRetry,
                                 MB_RETRYCANCEL, true);
-  return result == Result::Started;
+  if (result != Result::Started) return false;
+  const bool removal = command == core::eLauncherCmd_Uninstall;
+  const int headline = removal ? skin::kStrUninstalling
+                       : command == core::eLauncherCmd_IconUpdate ? skin::kStrUpdatingIcons
+                                                                 : skin::kStrPreparing;
+  n_.view->ShowProgressPage(headline, removal);
+  return true;
 }
 
 AssistantInputs CAssistantSession::InputsNow() {
@@ -69,8 +75,7 @@ void CAssistantSession::OnInitResult(WPARAM wParam, LPARAM lParam) {
 CAssistantClient::WorkResult CAssistantSession::OnWorkResult(WPARAM wParam, LPARAM lParam) {
   CAssistantClient::WorkResult result = client_.OnWorkResult(wParam, lParam);
   if (result.progress) {
-    context_.Log(L"Work progress " + std::to_wstring(result.error) +
-                 L": not available in this build");
+    n_.view->ShowWorkProgress(static_cast<int>(result.error));
     result.known = false;
   } else if (!result.known) {
     n_.view->ShowMessageBoxById(skin::kStrInstallerError, kBoxBack, MB_OK, true);

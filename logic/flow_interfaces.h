@@ -48,6 +48,9 @@ class ILauncherControl {
 // The dialog as the flows see it: pages, message boxes and the controls of
 // the current page by id. Every call on a control the page lacks does
 // nothing (getters give false or empty).
+// The size the downloader reports for a download of unknown size.
+const uint32_t kUnknownDownloadSize = 0xFFFFFFFF;
+
 class ILauncherView {
  public:
   virtual ~ILauncherView() = default;
@@ -69,6 +72,21 @@ class ILauncherView {
   virtual void ShowFileError(const std::string& entry, int32_t errorCode) = 0;
   // The progress line and bar of the download page.
   virtual void ShowProgress(const std::wstring& text, int percent) = 0;
+  // The page of the assistant's work or of a removal, with its headline
+  // string; hideInstallControls also clears the single install page.
+  virtual void ShowProgressPage(int headline, bool hideInstallControls) = 0;
+  // The work's percent on that page; nothing on another page.
+  virtual void ShowWorkProgress(int percent) = 0;
+  // The Windows update package's bytes (size kUnknownDownloadSize when the
+  // server did not tell).
+  virtual void ShowKbProgress(uint32_t received, uint32_t size) = 0;
+  // The single install page: its choices and buttons go (a work runs) or
+  // come back (after an error, or when the choices begin).
+  virtual void HideInstallControls() = 0;
+  virtual void RestoreInstallOptions() = 0;
+  // The page numbers the waiting page shows while the installation is
+  // checked and while the client starts.
+  virtual void SetWaitingPageNumbers(int checking, int launch) = 0;
   virtual void SetCaption(const std::wstring& caption) = 0;
 
   virtual bool HasControl(int id) const = 0;

@@ -78,13 +78,11 @@ void CInstallFlow::OnProgramsCheckBox(int id) {
 // the terms are accepted (always when the theme asks for none).
 void CInstallFlow::ShowInstallPage() {
   if (!context_.SinglePage()) return;
-  n_.view->SetPageSize(kInstallOptionsSize);
-  n_.view->ShowStep(skin::kStepSingleInstall);
   n_.view->SetChecked(skin::kCtlSingleInstallCheckboxIconDesktop, context_.config.installer.iconCreateDesktop);
   n_.view->SetChecked(skin::kCtlSingleInstallCheckboxIconPrograms, context_.config.installer.iconCreatePrograms);
-  const bool terms = n_.view->HasControl(skin::kCtlSingleInstallCheckboxTerms);
-  n_.view->SetEnabled(skin::kCtlSingleInstallButtonInstall,
-                      !installBegun_ && (!terms || n_.view->IsChecked(skin::kCtlSingleInstallCheckboxTerms)));
+  // The choices were locked while the server was asked.
+  n_.view->RestoreInstallOptions();
+  if (installBegun_) n_.view->SetEnabled(skin::kCtlSingleInstallButtonInstall, false);
 }
 
 }  // namespace logic

@@ -15,6 +15,7 @@ CLogic::CLogic()
       uninstall_(context_),
       assistant_(context_) {
   pageTexts_.SetNeighbours(&pages_, &languageSwitch_);
+  pages_.SetNeighbours(&pageTexts_, &pageTexts_);
   languageSwitch_.SetNetwork(&network_);
   network_.SetInstall(&install_);
   update_.SetNeighbours({this, &pages_, &network_, &client_, &install_, &assistant_, this});

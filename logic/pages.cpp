@@ -29,14 +29,6 @@ void CPages::ShowStep(int step) {
   if (!dialog_.ShowStep(step, sizeIndex_)) context_.Log(L"No step " + std::to_wstring(step));
 }
 
-// Shows the waiting step itself, so the window has a face until the page
-// texts are filled in.
-void CPages::ShowWaitingPage(int kind) {
-  waitKind_ = kind;
-  NotBuilt(L"Waiting page " + std::to_wstring(kind));
-  ShowStep(context_.SinglePage() ? skin::kStepSingleInstall : skin::kStepWaiting);
-}
-
 void CPages::ShowMessageBoxById(int stringId, int, int, bool) {
   NotBuilt(L"Message box \"" + skin::GetString(stringId) + L"\"");
 }
@@ -45,21 +37,9 @@ void CPages::ShowMessageBoxText(const std::wstring& text, int, int, bool) {
   NotBuilt(L"Message box \"" + text + L"\"");
 }
 
-void CPages::ShowDownloadPage() { NotBuilt(L"Download page"); }
-
 void CPages::ShowFileError(const std::string& entry, int32_t errorCode) {
   NotBuilt(L"File error box (" + core::Utf8ToWide(entry) + L", error " +
            std::to_wstring(errorCode) + L")");
-}
-
-void CPages::ShowProgress(const std::wstring& text, int percent) {
-  const bool single = context_.SinglePage();
-  if (HWND info = ControlWindow(single ? skin::kCtlSingleInstallTextProgressInfo : skin::kCtlDownloadInfo))
-    ::SetWindowTextW(info, text.c_str());
-  if (HWND bar = ControlWindow(single ? skin::kCtlSingleInstallProgress : skin::kCtlDownloadProgress)) {
-    ::SendMessageW(bar, PBM_SETPOS, percent, 0);
-    ::InvalidateRect(bar, nullptr, TRUE);
-  }
 }
 
 void CPages::SetCaption(const std::wstring& caption) {
@@ -92,7 +72,7 @@ void CPages::SetEnabled(int id, bool enabled) {
 }
 
 void CPages::ShowControl(int id, bool show) {
-  if (HWND window = ControlWindow(id)) ::ShowWindow(window, show ? SW_SHOW : SW_HIDE);
+  if (dialog_.Window()) dialog_.SetControlVisible(id, show);
 }
 
 std::wstring CPages::ControlText(int id) const {

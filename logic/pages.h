@@ -7,6 +7,7 @@
 
 #include "logic/flow_interfaces.h"
 #include "logic/launch_context.h"
+#include "logic/text_items.h"
 #include "skin/form/skin_dialog.h"
 
 namespace logic {
@@ -16,6 +17,13 @@ class CPages : public ILauncherView {
   CPages(LaunchContext& context, skin::CDialog& dialog) : context_(context), dialog_(dialog) {}
   CPages(const CPages&) = delete;
   CPages& operator=(const CPages&) = delete;
+
+  // The texts with values and the install page's options; both outlive
+  // the pages.
+  void SetNeighbours(ITextItems* texts, IPageControls* options) {
+    texts_ = texts;
+    options_ = options;
+  }
 
   // ILauncherView
   HWND Window() const override { return dialog_.Window(); }
@@ -30,6 +38,15 @@ class CPages : public ILauncherView {
   void ShowDownloadPage() override;
   void ShowFileError(const std::string& entry, int32_t errorCode) override;
   void ShowProgress(const std::wstring& text, int percent) override;
+  void ShowProgressPage(int headline, bool hideInstallControls) override;
+  void ShowWorkProgress(int percent) override;
+  void ShowKbProgress(uint32_t received, uint32_t size) override;
+  void HideInstallControls() override;
+  void RestoreInstallOptions() override;
+  void SetWaitingPageNumbers(int checking, int launch) override {
+    checkingPageNumber_ = checking;
+    launchPageNumber_ = launch;
+  }
   void SetCaption(const std::wstring& caption) override;
   bool HasControl(int id) const override { return dialog_.GetControlById(id) != nullptr; }
   bool IsChecked(int id) const override;
@@ -46,6 +63,13 @@ class CPages : public ILauncherView {
 
  private:
   HWND ControlWindow(int id) const;
+  bool IsShown(int id) const;
+  // The bar at percent, clamped to 0..100, when it shows.
+  void SetVisibleBar(int id, int percent);
+  void SetText(int id, int format, std::initializer_list<TextItem> args = {});
+  // The install page's buttons and check boxes, by id.
+  void EnableAll(std::initializer_list<int> ids, bool enabled);
+  void ShowAll(std::initializer_list<int> ids, bool show);
   void NotBuilt(const std::wstring& what) const;
 
   LaunchContext& context_;
@@ -53,6 +77,10 @@ class CPages : public ILauncherView {
   int sizeIndex_ = 0;
   int currentPage_ = 0;
   int waitKind_ = 0;
+  int checkingPageNumber_ = 0;
+  int launchPageNumber_ = 0;
+  ITextItems* texts_ = nullptr;
+  IPageControls* options_ = nullptr;
 };
 
 }  // namespace logic

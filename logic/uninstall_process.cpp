@@ -34,7 +34,7 @@ void CUninstallFlow::ProcessUninstall() {
   // The button stays until the page changes: a second click does nothing.
   if (stage_ != Stage::kWaiting) return;
   stage_ = Stage::kRemoving;
-  n_.view->ShowStep(context_.config.theme.singlePageMode ? skin::kStepSingleInstall : skin::kStepProgress);
+  n_.view->ShowProgressPage(skin::kStrUninstalling, true);
   const bool guestMode = context_.rc == core::rcUninstallGuest;
   Log(L"Process Uninstall Started in ", false);
   Log(guestMode ? L"Guest mode" : L"Standard mode");
@@ -73,11 +73,7 @@ void CUninstallFlow::OnUninstallThreadResult(LPARAM failed) {
   OnUninstallFinished(failed == 0);
 }
 
-// The pages' progress display: the bar of the progress page.
-void CUninstallFlow::OnUninstallProgress(int percent) {
-  n_.view->SetProgressPos(context_.SinglePage() ? skin::kCtlSingleInstallProgress : skin::kCtlProgressProgress,
-                          percent);
-}
+void CUninstallFlow::OnUninstallProgress(int percent) { n_.view->ShowWorkProgress(percent); }
 
 void CUninstallFlow::OnUninstallFinished(bool success) {
   stage_ = Stage::kFinished;

@@ -77,6 +77,23 @@ ISkinable* CDialog::GetControlById(int id) const {
   return nullptr;
 }
 
+bool CDialog::SetControlVisible(int id, bool visible) {
+  bool found = false;
+  for (size_t index = 0; index < forms_.size(); ++index) {
+    const CSkinForm& form = *forms_[index];
+    for (unsigned i = 0; i < form.GetControlCount(); ++i) {
+      CSkinControl* control = form.Control(i);
+      HWND window = control->Window();
+      if (!window || ::GetDlgCtrlID(window) != id) continue;
+      found = true;
+      control->SetVisible(visible);
+      if (static_cast<int>(index) + 1 == currentStep_)
+        ::ShowWindow(window, visible ? SW_SHOWNA : SW_HIDE);
+    }
+  }
+  return found;
+}
+
 void CDialog::SetPageNumber(int step, int page) {
   if (step >= 1 && step <= static_cast<int>(pageNumbers_.size())) pageNumbers_[step - 1] = page;
 }

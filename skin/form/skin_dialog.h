@@ -72,8 +72,16 @@ class CDialog : public window::CDialogBase {
   // The control whose window has the id id, on any step; null when none
   // (the form keeps it).
   ISkinable* GetControlById(int id) const;
+  // Every control with the window id id shows from now on, or not: at
+  // once on the current step, on the others when their step shows. False
+  // when there is none.
+  bool SetControlVisible(int id, bool visible);
   // The page number shown on step (1 .. number of steps; others ignored).
   void SetPageNumber(int step, int page);
+  // 0 for a step without a number (or no such step).
+  int PageNumber(int step) const {
+    return step >= 1 && step <= static_cast<int>(pageNumbers_.size()) ? pageNumbers_[step - 1] : 0;
+  }
   void SetTotalPages(int total) { totalPages_ = total; }
   void SetNumberingOff(bool off) { numberingOff_ = off; }
   // Writes the page number of the visible step again, in the current

@@ -56,6 +56,16 @@ class FakeView : public ILauncherView {
     progressText = text;
     progressPercent = percent;
   }
+  void ShowProgressPage(int headline, bool hideInstallControls) override {
+    progressPages.push_back({headline, hideInstallControls});
+  }
+  void ShowWorkProgress(int percent) override { workProgress.push_back(percent); }
+  void ShowKbProgress(uint32_t received, uint32_t) override { kbReceived = received; }
+  void HideInstallControls() override { ++installControlsHidden; }
+  void RestoreInstallOptions() override { ++installOptionsRestored; }
+  void SetWaitingPageNumbers(int checking, int launch) override {
+    waitingNumbers = {checking, launch};
+  }
   void SetCaption(const std::wstring& text) override { caption = text; }
   bool HasControl(int id) const override { return controls.count(id) != 0; }
   bool IsChecked(int id) const override { return HasControl(id) && controls.at(id).checked; }
@@ -109,6 +119,12 @@ class FakeView : public ILauncherView {
   std::wstring progressText;
   std::wstring caption;
   int progressPercent = -1;
+  std::vector<std::pair<int, bool>> progressPages;  // headline, controls hidden
+  std::vector<int> workProgress;
+  uint32_t kbReceived = 0;
+  int installControlsHidden = 0;
+  int installOptionsRestored = 0;
+  std::pair<int, int> waitingNumbers;
   int focused = 0;
   int pageSize = 0;
   int downloadPages = 0;

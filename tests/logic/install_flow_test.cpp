@@ -104,8 +104,7 @@ TEST_F(InstallFlowTest, SinglePageOffersInstallOnlyWithTheTermsAccepted) {
   context_.config.theme.singlePageMode = true;
   view_.Offer({skin::kCtlSingleInstallButtonInstall, skin::kCtlSingleInstallCheckboxTerms});
   flow_.ShowInstallPage();
-  EXPECT_EQ(skin::kStepSingleInstall, view_.LastStep());
-  EXPECT_FALSE(view_.controls[skin::kCtlSingleInstallButtonInstall].enabled);
+  EXPECT_EQ(1, view_.installOptionsRestored);
   flow_.OnTermsCheckBox();
   EXPECT_TRUE(view_.controls[skin::kCtlSingleInstallButtonInstall].enabled);
   flow_.OnTermsCheckBox();

@@ -10,6 +10,7 @@
 #include "logic/flow_fakes.h"
 #include "skin/form/control_ids.h"
 #include "skin/form/steps.h"
+#include "skin/localisation/string_numbers.h"
 #include "support/temp_folder.h"
 
 namespace logic {
@@ -51,7 +52,7 @@ TEST_F(UninstallFlowTest, StandardRemovalIsTheAssistantsAndStartsOnce) {
   EXPECT_EQ(std::vector<bool>{true}, client_.notified);
   ASSERT_EQ(1u, assistant_.commands.size());
   EXPECT_EQ(static_cast<uint32_t>(core::eLauncherCmd_Uninstall), assistant_.commands[0]);
-  EXPECT_EQ(skin::kStepProgress, view_.LastStep());
+  EXPECT_EQ((std::vector<std::pair<int, bool>>{{skin::kStrUninstalling, true}}), view_.progressPages);
 
   flow_.OnAssistantUninstalled(0);
   EXPECT_EQ(skin::kStepUninstallResult, view_.LastStep());

@@ -1,0 +1,138 @@
+// The pages that show the launcher at work, on hidden dialogs of the
+// shipped themes: the waiting page's headline, cancel button and number by
+// kind, the progress of the assistant's work and of the Windows update
+// package, and the single install page's controls as a work begins and
+// ends.
+#include "logic/pages.h"
+
+#include <gtest/gtest.h>
+
+#include "core/run_mode.h"
+#include "logic/page_texts_fixture.h"
+#include "skin/controls/control_interfaces.h"
+#include "skin/form/control_ids.h"
+#include "skin/form/steps.h"
+#include "skin/form/waiting_kinds.h"
+#include "skin/localisation/string_numbers.h"
+
+namespace {
+
+using namespace skin;
+
+bool Visible(const test::TextsPage& page, int id) {
+  HWND control = page.Control(id);
+  return control && (::GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+bool Enabled(const test::TextsPage& page, int id) {
+  auto* button = AsControl<ISkinButton>(page.dialog.GetControlById(id));
+  return button && button->IsEnabled();
+}
+
+int BarPosition(const test::TextsPage& page, int id) {
+  auto* bar = AsControl<ISkinProgress>(page.dialog.GetControlById(id));
+  return bar ? bar->GetPos() : -1;
+}
+
+class PagesTest : public ::testing::Test {
+ protected:
+  void Open(const char* theme, bool singlePage, int mode) {
+    page_.reset(new test::TextsPage(theme, singlePage, mode));
+    ASSERT_TRUE(page_->Ready());
+    page_->pages.SetNeighbours(&page_->texts, &page_->texts);
+    page_->texts.InitPageTexts();
+  }
+  std::unique_ptr<test::TextsPage> page_;
+};
+
+TEST_F(PagesTest, TheWaitingPageTellsWhatTheLauncherWaitsFor) {
+  Open("classic", false, core::rmInstall);
+  logic::CPages& pages = page_->pages;
+  pages.SetWaitingPageNumbers(7, 10);
+  const struct {
+    int kind;
+    const wchar_t* headline;
+    int number;
+    bool cancel;
+  } cases[] = {
+      {kWaitRestarting, L"Restarting", 0, false},
+      {kWaitInitializing, L"Initializing", 0, true},
+      {kWaitServerInfo, L"Getting Server Info", 0, true},
+      {kWaitCheckingUpdates, L"Checking for Updates", 7, true},
+      {kWaitLaunching, L"Launching", 10, true},
+      {kWaitClientData, L"Waiting Client Data", 10, true},
+      {kWaitUpdating, L"Updating", 0, false},
+      {99, L"Initializing", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    pages.ShowWaitingPage(c.kind);
+    EXPECT_EQ(kStepWaiting, pages.CurrentPage());
+    EXPECT_EQ(c.kind, pages.WaitKind());
+    EXPECT_EQ(c.headline, page_->Text(kCtlHeadlineFirstPageInfo));
+    EXPECT_EQ(L"Please wait...", page_->Text(kCtlFirstPageInfo));
+    EXPECT_EQ(c.number, page_->dialog.PageNumber(kStepWaiting));
+    EXPECT_EQ(c.cancel, Visible(*page_, kCtlCancelFirstPage));
+  }
+}
+
+// The bar and text of the progress page follow the work only while that
+// page shows; the Windows update package's size may be unknown.
+TEST_F(PagesTest, ProgressOfTheWorkAndOfTheUpdatePackage) {
+  Open("classic", false, core::rmInstall);
+  logic::CPages& pages = page_->pages;
+  pages.ShowProgressPage(kStrPreparing, false);
+  EXPECT_EQ(kStepProgress, pages.CurrentPage());
+  EXPECT_EQ(L"Preparing", page_->Text(kCtlHeadlineProgressInfo));
+  EXPECT_EQ(L"0% completed...", page_->Text(kCtlProgressInfo));
+  pages.ShowWorkProgress(120);
+  EXPECT_EQ(100, BarPosition(*page_, kCtlProgressProgress));
+  EXPECT_EQ(L"120% completed...", page_->Text(kCtlProgressInfo));
+
+  pages.ShowDownloadPage();
+  EXPECT_EQ(L"Connecting...", page_->Text(kCtlDownloadInfo));
+  pages.ShowWorkProgress(40);
+  EXPECT_EQ(L"120% completed...", page_->Text(kCtlProgressInfo)) << "another page shows";
+
+  pages.ShowKbProgress(1024000 / 2, logic::kUnknownDownloadSize);
+  EXPECT_EQ(L"Downloading: 500.0 KB completed...", page_->Text(kCtlDownloadInfo));
+  EXPECT_EQ(50, BarPosition(*page_, kCtlDownloadProgress));
+  pages.ShowKbProgress(3 * 1024 * 1024, 4 * 1024 * 1024);
+  EXPECT_EQ(L"Downloading: 3072.0 KB of 4096.0 KB completed...", page_->Text(kCtlDownloadInfo));
+  EXPECT_EQ(75, BarPosition(*page_, kCtlDownloadProgress));
+}
+
+// The single install page: waiting takes the choices away and shows the
+// bar; restoring gives them back, the install button only with the terms
+// accepted.
+TEST_F(PagesTest, TheSingleInstallPageLocksAndRestoresItsChoices) {
+  Open("compact", true, core::rmInstall);
+  logic::CPages& pages = page_->pages;
+  const int choices[] = {kCtlSingleInstallButtonBrowse, kCtlSingleInstallButtonInstall,
+                         kCtlSingleInstallCheckboxTerms, kCtlSingleInstallCheckboxIconDesktop,
+                         kCtlSingleInstallCheckboxIconPrograms, kCtlSingleInstallCheckboxGuest};
+  pages.ShowWaitingPage(kWaitServerInfo);
+  EXPECT_EQ(kStepSingleInstall, pages.CurrentPage());
+  EXPECT_EQ(L"Getting Server Info", page_->Text(kCtlSingleInstallTextProgressInfo));
+  for (int id : choices) EXPECT_FALSE(Enabled(*page_, id)) << id;
+  EXPECT_TRUE(Enabled(*page_, kCtlSingleInstallButtonCancel));
+  EXPECT_TRUE(Visible(*page_, kCtlSingleInstallProgress));
+  EXPECT_FALSE(Visible(*page_, kCtlSingleInstallButtonCancelUpdate));
+
+  pages.RestoreInstallOptions();
+  for (int id : choices)
+    EXPECT_EQ(id != kCtlSingleInstallButtonInstall, Enabled(*page_, id)) << id;
+  EXPECT_EQ(L"Please read Terms and Conditions", page_->Text(kCtlSingleInstallTextProgressInfo));
+  pages.SetChecked(kCtlSingleInstallCheckboxTerms, true);
+  pages.RestoreInstallOptions();
+  EXPECT_TRUE(Enabled(*page_, kCtlSingleInstallButtonInstall));
+  EXPECT_EQ(L"Ready to install", page_->Text(kCtlSingleInstallTextProgressInfo));
+
+  pages.ShowProgressPage(kStrUninstalling, true);
+  EXPECT_FALSE(Visible(*page_, kCtlSingleInstallButtonBrowse));
+  EXPECT_FALSE(Visible(*page_, kCtlSingleInstallCheckboxTerms));
+  EXPECT_TRUE(Visible(*page_, kCtlSingleInstallButtonInstall)) << "it cancels the removal";
+  EXPECT_EQ(L"0% completed...", page_->Text(kCtlSingleInstallTextProgressInfo));
+}
+
+}  // namespace
