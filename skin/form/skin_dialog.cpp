@@ -57,10 +57,11 @@ bool CDialog::ShowStep(int num, int sizeIndex) {
   ::SetWindowPos(Window(), nullptr, 0, 0, lockedSize_.cx, lockedSize_.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (currentStep_ == -1) CentreWindow();
+  const bool sameStep = currentStep_ == num;
   currentStep_ = num;
   UpdateStepNumber();
   ShowStepControls(shown);
-  FocusFirstControl();
+  FocusStep(sameStep);
   ::InvalidateRect(Window(), nullptr, TRUE);
   return true;
 }

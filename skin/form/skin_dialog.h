@@ -143,6 +143,7 @@ class CDialog : public window::CDialogBase {
   std::vector<CSkinControl*> FocusOrder() const;
   CSkinControl* FocusedControl() const;
   void FocusFirstControl();
+  void FocusStep(bool sameStep);
   void MoveFocus(bool forward);
   void PressFocusedButton();
   void ShowKeyboardCues();

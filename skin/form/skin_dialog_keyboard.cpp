@@ -105,6 +105,15 @@ void CDialog::FocusFirstControl() {
   ::SetFocus(captionText_ && captionText_->Window() ? captionText_->Window() : Window());
 }
 
+// A new step starts at its first stop. The step shown again (in another
+// size, or with other controls) keeps the focus where the player put it
+// while that control is still a stop on it.
+void CDialog::FocusStep(bool sameStep) {
+  const CSkinControl* focused = sameStep ? FocusedControl() : nullptr;
+  if (focused && IsKeyboardStop(focused) && IsShownOnStep(focused, CurrentForm())) return;
+  FocusFirstControl();
+}
+
 // From the focused control to the next stop (or the previous one), around
 // the end; without a focused control on the step, from before the first
 // (or after the last).

@@ -5,9 +5,11 @@
 #include <shlobj.h>
 
 #include "shell/shell_fixture.h"
+#include "core/file.h"
 #include "core/handle.h"
 #include "core/registry.h"
 #include "core/text.h"
+#include "skin/form/control_ids.h"
 #include "support/launcher_run.h"
 #include "support/process.h"
 
@@ -15,6 +17,8 @@ namespace e2e {
 
 const wchar_t kRegPath[] = L"Software\\Talvex\\Launcher";
 const wchar_t kFullName[] = L"Talvex Online";
+const wchar_t kUninstallKey[] =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Talvex Online 0";
 
 namespace {
 
@@ -26,6 +30,9 @@ const DWORD kPollMs = 50;
 const DWORD kInputSettleMs = 200;
 // A guard against a hang only, well inside the test's own time limit.
 const DWORD kControlWaitMs = 60000;
+
+std::string Narrow(const std::wstring& text) { return core::WideToUtf8(text); }
+
 std::wstring DownloadsFolder() {
   PWSTR path = nullptr;
   if (FAILED(::SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_CREATE, nullptr, &path)))
@@ -149,6 +156,43 @@ void InstallTest::Click(int id) const {
   ::Sleep(kInputSettleMs);
 }
 
+// The lowest of the install options lies inside the window once the page
+// has its size with the options.
+bool InstallTest::WaitForInstallOptions() const {
+  HWND option = WaitForControl(skin::kCtlSingleInstallCheckboxIconPrograms);
+  return option && WaitFor([&] {
+    RECT window = {}, place = {}, both = {};
+    ::GetWindowRect(dialog_, &window);
+    ::GetWindowRect(option, &place);
+    return ::IntersectRect(&both, &window, &place) && ::EqualRect(&both, &place);
+  });
+}
+
+GUITHREADINFO InstallTest::LauncherInput() const {
+  GUITHREADINFO input = {};
+  input.cbSize = sizeof(input);
+  const DWORD thread = ::GetWindowThreadProcessId(dialog_, nullptr);
+  if (!thread || !::GetGUIThreadInfo(thread, &input)) {
+    input = {};
+    input.cbSize = sizeof(input);
+  }
+  return input;
+}
+
+int InstallTest::FocusedControl() const {
+  HWND focus = LauncherInput().hwndFocus;
+  return focus && ::IsChild(dialog_, focus) ? ::GetDlgCtrlID(focus) : 0;
+}
+
+bool InstallTest::WaitForFocus(int id) const {
+  const DWORD start = ::GetTickCount();
+  while (FocusedControl() != id) {
+    if (::GetTickCount() - start > kControlWaitMs || !::IsWindow(dialog_)) return false;
+    ::Sleep(kPollMs);
+  }
+  return true;
+}
+
 std::string InstallTest::DownloadsLogs() const { return LogsIn(downloads_); }
 
 long InstallTest::WaitForLauncher() { return launcher_.Wait(test::kLauncherHangGuardMs); }
@@ -184,6 +228,46 @@ bool InstallTest::KeyGrantsUsers(const std::wstring& key) {
       return true;
   }
   return false;
+}
+
+void InstallTest::ExpectStandardInstallation(const std::wstring& launcher,
+                                             const std::vector<test::TreeFile>& client) {
+  // The assistant registered the installation in slot 0 with its uninstall
+  // entry and opened its keys to the users.
+  const std::wstring slots = std::wstring(kRegPath) + L"\\Install";
+  EXPECT_TRUE(core::SameTextIgnoringCase(install_, MachineValue(slots, L"Directory")))
+      << Narrow(MachineValue(slots, L"Directory"));
+  EXPECT_EQ(kFullName, MachineValue(kUninstallKey, L"DisplayName"));
+  EXPECT_TRUE(
+      core::SameTextIgnoringCase(install_, MachineValue(kUninstallKey, L"InstallLocation")));
+  const std::wstring uninstall = MachineValue(kUninstallKey, L"UninstallString");
+  EXPECT_EQ(0u, uninstall.find(L"\"" + install_ + L"\\Launcher.exe\" /uninstall \""))
+      << Narrow(uninstall);
+  EXPECT_TRUE(KeyGrantsUsers(kRegPath));
+  EXPECT_TRUE(KeyGrantsUsers(slots));
+
+  // The launcher copied itself with its distributor's values, the update
+  // run filled the installation and started the client with its identity.
+  EXPECT_EQ(test::ReadFileBytes(launcher), test::ReadFileBytes(install_ + L"\\Launcher.exe"));
+  ExpectInstalled(client);
+  const std::string commandLine = ClientCommandLine();
+  EXPECT_NE(std::string::npos, commandLine.find(Narrow(install_ + L"\\GameClient.exe")))
+      << commandLine;
+  EXPECT_NE(std::string::npos, commandLine.find(" -appID \"AppID_Talvex Online_")) << commandLine;
+  EXPECT_FALSE(core::PathExists(install_ + L"\\guest.dat"));
+}
+
+void InstallTest::ExpectProgramsShortcut(bool made) const {
+  const std::wstring path =
+      test::SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + kFullName + L"\\" + kFullName + L".lnk";
+  if (!made) {
+    EXPECT_FALSE(core::PathExists(path)) << Narrow(path);
+    return;
+  }
+  const test::ShortcutContent shortcut = test::ReadShortcut(path);
+  EXPECT_TRUE(shortcut.loaded) << Narrow(path);
+  EXPECT_TRUE(core::SameTextIgnoringCase(install_ + L"\\Launcher.exe", shortcut.target))
+      << Narrow(shortcut.target);
 }
 
 }  // namespace e2e

@@ -22,9 +22,6 @@
 namespace e2e {
 namespace {
 
-const wchar_t kUninstallKey[] =
-    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Talvex Online 0";
-
 std::string Narrow(const std::wstring& text) { return core::WideToUtf8(text); }
 
 // Both shipped themes: the classic one's pages clicked through as they
@@ -42,9 +39,7 @@ TEST_P(StandardInstall, FirstInstallationFromTheDownloadsFolder) {
   install_ = test::SpecialFolder(CSIDL_PROGRAM_FILES) + L"\\" + kFullName;
   ASSERT_TRUE(StartFromDownloads()) << DownloadsLogs();
   if (std::wstring(GetParam()) == L"compact") {
-    ASSERT_TRUE(WaitFor([this] {
-      return DownloadsLogs().find("Server info ready") != std::string::npos;
-    })) << DownloadsLogs();
+    ASSERT_TRUE(WaitForInstallOptions()) << DownloadsLogs();
     Click(skin::kCtlSingleInstallCheckboxTerms);
     Click(skin::kCtlSingleInstallButtonInstall);
   } else {
@@ -55,36 +50,8 @@ TEST_P(StandardInstall, FirstInstallationFromTheDownloadsFolder) {
     Click(skin::kCtlLaunch);
   }
   ASSERT_EQ(0, WaitForLauncher()) << DownloadsLogs();
-
-  // The assistant registered the installation in slot 0 with its uninstall
-  // entry, opened its keys to the users and made the all-users shortcut.
-  const std::wstring slots = std::wstring(kRegPath) + L"\\Install";
-  EXPECT_TRUE(core::SameTextIgnoringCase(install_, MachineValue(slots, L"Directory")))
-      << Narrow(MachineValue(slots, L"Directory"));
-  EXPECT_EQ(kFullName, MachineValue(kUninstallKey, L"DisplayName"));
-  EXPECT_TRUE(
-      core::SameTextIgnoringCase(install_, MachineValue(kUninstallKey, L"InstallLocation")));
-  const std::wstring uninstall = MachineValue(kUninstallKey, L"UninstallString");
-  EXPECT_EQ(0u, uninstall.find(L"\"" + install_ + L"\\Launcher.exe\" /uninstall \""))
-      << Narrow(uninstall);
-  EXPECT_TRUE(KeyGrantsUsers(kRegPath));
-  EXPECT_TRUE(KeyGrantsUsers(slots));
-  const test::ShortcutContent shortcut = test::ReadShortcut(
-      test::SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + kFullName + L"\\" + kFullName + L".lnk");
-  EXPECT_TRUE(shortcut.loaded);
-  EXPECT_TRUE(core::SameTextIgnoringCase(install_ + L"\\Launcher.exe", shortcut.target))
-      << Narrow(shortcut.target);
-
-  // The launcher copied itself with its distributor's values, the update
-  // run filled the installation and started the client with its identity.
-  EXPECT_EQ(test::ReadFileBytes(launcher), test::ReadFileBytes(install_ + L"\\Launcher.exe"));
-  ExpectInstalled(client);
-  const std::string commandLine = ClientCommandLine();
-  EXPECT_NE(std::string::npos,
-            commandLine.find(Narrow(install_ + L"\\GameClient.exe")))
-      << commandLine;
-  EXPECT_NE(std::string::npos, commandLine.find(" -appID \"AppID_Talvex Online_")) << commandLine;
-  EXPECT_FALSE(core::PathExists(install_ + L"\\guest.dat"));
+  ExpectStandardInstallation(launcher, client);
+  ExpectProgramsShortcut(true);
 }
 
 std::string ThemeName(const ::testing::TestParamInfo<const wchar_t*>& info) {

@@ -21,6 +21,14 @@ INPUT MouseInput(DWORD flags, LONG x = 0, LONG y = 0, DWORD data = 0) {
   return input;
 }
 
+INPUT KeyInput(WORD key, DWORD flags) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = flags;
+  return input;
+}
+
 }  // namespace
 
 void PumpMessages() {
@@ -64,12 +72,16 @@ void TurnWheel(int notches) {
 }
 
 void PressKey(WORD key) {
-  INPUT input = {};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  Send(input);
-  input.ki.dwFlags = KEYEVENTF_KEYUP;
-  Send(input);
+  Send(KeyInput(key, 0));
+  Send(KeyInput(key, KEYEVENTF_KEYUP));
+}
+
+// In one call, so that no other input comes between Shift and the key.
+void PressKeyWithShift(WORD key) {
+  INPUT keys[] = {KeyInput(VK_SHIFT, 0), KeyInput(key, 0), KeyInput(key, KEYEVENTF_KEYUP),
+                  KeyInput(VK_SHIFT, KEYEVENTF_KEYUP)};
+  ::SendInput(4, keys, sizeof(INPUT));
+  PumpFor(kInputSettleMs);
 }
 
 }  // namespace test

@@ -19,5 +19,7 @@ void ReleaseLeft();
 void ClickAt(POINT screen);
 void TurnWheel(int notches);  // positive: away from the user
 void PressKey(WORD key);
+// The key pressed and released while Shift is held.
+void PressKeyWithShift(WORD key);
 
 }  // namespace test

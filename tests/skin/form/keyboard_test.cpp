@@ -5,18 +5,16 @@
 // the launcher, while the test presses the keys.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "core/handle.h"
 #include "skin/form/control_ids.h"
 #include "skin/form/dialog_thread.h"
 #include "skin/form/steps.h"
-#include "skin/images/skin_bitmap.h"
 #include "support/input.h"
+#include "support/screen_pixels.h"
 
 namespace {
 
@@ -63,21 +61,6 @@ bool WaitUntil(const std::function<bool()>& done) {
 
 bool WaitForFocus(const test::DialogThread& shown, int id) {
   return WaitUntil([&] { return shown.FocusedId() == id; });
-}
-
-INPUT Key(WORD key, DWORD flags) {
-  INPUT input = {};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.dwFlags = flags;
-  return input;
-}
-
-void PressWithShift(WORD key) {
-  INPUT keys[] = {Key(VK_SHIFT, 0), Key(key, 0), Key(key, KEYEVENTF_KEYUP),
-                  Key(VK_SHIFT, KEYEVENTF_KEYUP)};
-  ::SendInput(4, keys, sizeof(INPUT));
-  test::PumpFor(kInputSettleMs);
 }
 
 // Tabs until the control id has the focus; false when a round of the page
@@ -145,11 +128,49 @@ TEST_F(KeyboardTest, TabVisitsThePageInReadingOrderAndShiftTabGoesBack) {
           << where << ": Tab " << i << " gave " << shown.FocusedId();
     }
     for (size_t i = 1; i <= count; ++i) {
-      PressWithShift(VK_TAB);
+      test::PressKeyWithShift(VK_TAB);
       EXPECT_TRUE(WaitForFocus(shown, c.stops[count - i]))
           << where << ": Shift+Tab " << i << " gave " << shown.FocusedId();
     }
     EXPECT_TRUE(clicks.Clicks().empty()) << where;
+  }
+}
+
+struct ShowAgainCase {
+  const char* theme;
+  int step;
+  int sizeIndex;
+  int focused;  // tabbed to before the page is shown
+  int nextStep;
+  int nextSizeIndex;
+  int expected;
+};
+
+// The launcher shows the page it shows again when the page changes its
+// size or its controls (the single page when its options appear): the
+// focus stays where the player put it while that control is still a stop;
+// a control the new size cuts off, and a new page, give the focus to the
+// page's first control.
+TEST_F(KeyboardTest, ShowingThePageAgainKeepsTheFocusAndANewPageStartsAtItsFirstControl) {
+  const std::vector<ShowAgainCase> cases = {
+      {"compact", kStepSingleInstall, 0, kCtlSingleInstallCheckboxTerms, kStepSingleInstall, 3,
+       kCtlSingleInstallCheckboxTerms},
+      {"compact", kStepSingleInstall, 3, kCtlSingleInstallButtonInstall, kStepSingleInstall, 3,
+       kCtlSingleInstallButtonInstall},
+      {"compact", kStepSingleInstall, 3, kCtlSingleInstallCheckboxIconDesktop, kStepSingleInstall,
+       0, kCtlButtonLang1},
+      {"classic", kStepTerms, 0, kCtlAgree, kStepDestFolder, 0, kCtlFolder},
+      {"classic", kStepShortcuts, 0, kCtlNextIcons, kStepTerms, 0, kCtlLanguage},
+  };
+  for (const ShowAgainCase& c : cases) {
+    const std::string where = Where(c.theme, c.step) + " to step " + std::to_string(c.nextStep) +
+                              " size " + std::to_string(c.nextSizeIndex);
+    test::DialogThread shown(c.theme, c.step, c.sizeIndex);
+    ASSERT_NE(shown.Window(), nullptr) << where;
+    ASSERT_TRUE(TabTo(shown, c.focused)) << where;
+    ASSERT_TRUE(shown.Run([&](CDialog& dialog) { dialog.ShowStep(c.nextStep, c.nextSizeIndex); }))
+        << where;
+    EXPECT_EQ(shown.FocusedId(), c.expected) << where;
   }
 }
 
@@ -238,33 +259,6 @@ TEST_F(KeyboardTest, EscapeIsTheCaptionClose) {
   for (const PressCase& c : cases) ExpectOneClickAfterKey(c, kCtlClose);
 }
 
-// The screen pixels of window, row by row (B, G, R and a fourth byte).
-std::vector<uint8_t> ScreenPixels(HWND window) {
-  RECT rect;
-  ::GetWindowRect(window, &rect);
-  core::CScopedBitmap picture = CreateSkinBitmap(rect.right - rect.left, rect.bottom - rect.top);
-  core::CScopedWindowDC screen(nullptr);
-  core::CScopedCreatedDC memory(::CreateCompatibleDC(screen.Get()));
-  if (!picture || !memory) return {};
-  {
-    core::CScopedSelectObject selected(memory.Get(), picture.Get());
-    ::BitBlt(memory.Get(), 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen.Get(),
-             rect.left, rect.top, SRCCOPY);
-  }
-  BitmapPixels pixels;
-  return ReadBitmapPixels(picture.Get(), pixels) ? pixels.bytes : std::vector<uint8_t>();
-}
-
-// Pixels whose colour differs (the fourth byte aside); -1 for pictures of
-// other sizes.
-int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  if (a.size() != b.size()) return -1;
-  int differing = 0;
-  for (size_t i = 0; i + kBytesPerPixel <= a.size(); i += kBytesPerPixel)
-    differing += std::equal(a.begin() + i, a.begin() + i + 3, b.begin() + i) ? 0 : 1;
-  return differing;
-}
-
 struct MarkCase {
   const char* theme;
   int step;
@@ -290,22 +284,22 @@ TEST_F(KeyboardTest, TheFocusMarkShowsOnTheFocusedControlOnceTheKeyboardIsUsed) 
     ASSERT_TRUE(WaitForFocus(shown, c.first)) << where;
     HWND control = ::GetDlgItem(shown.Window(), c.first);
     test::PumpFor(kPaintSettleMs);
-    const std::vector<uint8_t> focusedBeforeKeys = ScreenPixels(control);
-    ASSERT_FALSE(focusedBeforeKeys.empty()) << where;
+    const skin::BitmapPixels focusedBeforeKeys = test::ScreenPixels(control);
+    ASSERT_FALSE(focusedBeforeKeys.bytes.empty()) << where;
 
     test::PressKey(VK_TAB);
     ASSERT_TRUE(WaitForFocus(shown, c.second)) << where;
     test::PumpFor(kPaintSettleMs);
-    const std::vector<uint8_t> unfocused = ScreenPixels(control);
-    EXPECT_EQ(DifferingPixels(focusedBeforeKeys, unfocused), 0) << where;
+    const skin::BitmapPixels unfocused = test::ScreenPixels(control);
+    EXPECT_EQ(test::DifferingPixels(focusedBeforeKeys, unfocused), 0) << where;
 
-    PressWithShift(VK_TAB);
+    test::PressKeyWithShift(VK_TAB);
     ASSERT_TRUE(WaitForFocus(shown, c.first)) << where;
-    std::vector<uint8_t> marked;
+    skin::BitmapPixels marked;
     EXPECT_TRUE(WaitUntil([&] {
-      marked = ScreenPixels(control);
-      return DifferingPixels(marked, unfocused) >= kMinMarkPixels;
-    })) << where << ": " << DifferingPixels(marked, unfocused) << " pixels differ";
+      marked = test::ScreenPixels(control);
+      return test::DifferingPixels(marked, unfocused) >= kMinMarkPixels;
+    })) << where << ": " << test::DifferingPixels(marked, unfocused) << " pixels differ";
   }
 }
 
