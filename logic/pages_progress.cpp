@@ -158,6 +158,8 @@ void CPages::RestoreInstallOptions() {
   SetText(kCtlSingleInstallTextProgressInfo, ready ? kStrReadyToInstall : kStrReadTerms);
   ShowControl(kCtlSingleInstallSpriteRangeWait, false);
   SetVisibleBar(kCtlSingleInstallProgress, 0);
+  // The choices begin (again): the keyboard starts at the first of them.
+  if (dialog_.Window()) dialog_.FocusFirstControl();
 }
 
 // The control's own flag: the dialog may still be hidden.

@@ -84,6 +84,8 @@ class CDialog : public window::CDialogBase {
   }
   void SetTotalPages(int total) { totalPages_ = total; }
   void SetNumberingOff(bool off) { numberingOff_ = off; }
+  // The keyboard focus to the first control of the step that takes it.
+  void FocusFirstControl();
   // Writes the page number of the visible step again, in the current
   // language.
   void RefreshStepNumber() { UpdateStepNumber(); }
@@ -142,7 +144,6 @@ class CDialog : public window::CDialogBase {
   bool IsShownOnStep(const CSkinControl* control, const CSkinForm* form) const;
   std::vector<CSkinControl*> FocusOrder() const;
   CSkinControl* FocusedControl() const;
-  void FocusFirstControl();
   void FocusStep(bool sameStep);
   void MoveFocus(bool forward);
   void PressFocusedButton();
