@@ -109,14 +109,32 @@ bool InstallTest::StartIn(const std::wstring& folder) {
   return dialog_ != nullptr;
 }
 
+HWND InstallTest::VisibleControl(int id) const {
+  struct Search {
+    int id;
+    HWND found;
+  } search = {id, nullptr};
+  ::EnumChildWindows(
+      dialog_,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (::GetDlgCtrlID(child) != s->id || !::IsWindowVisible(child)) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 HWND InstallTest::WaitForControl(int id) const {
   HWND control = nullptr;
   const DWORD start = ::GetTickCount();
   while (::GetTickCount() - start < kControlWaitMs && ::IsWindow(dialog_)) {
-    control = ::GetDlgItem(dialog_, id);
-    if (control && ::IsWindowVisible(control)) return control;
+    control = VisibleControl(id);
+    if (control) return control;
     ::Sleep(kPollMs);
   }
+  control = ::GetDlgItem(dialog_, id);
   ADD_FAILURE() << "control " << id << (control ? " stayed hidden" : " has no window")
                 << (::IsWindow(dialog_) ? "" : "; the dialog is gone");
   return nullptr;

@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/handle.h"
 #include "skin/form/control_ids.h"
 #include "skin/form/dialog_thread.h"
 #include "skin/form/steps.h"
-#include "skin/images/skin_bitmap.h"
 #include "support/input.h"
+#include "support/screen_pixels.h"
 
 namespace {
 
@@ -238,33 +237,6 @@ TEST_F(KeyboardTest, EscapeIsTheCaptionClose) {
   for (const PressCase& c : cases) ExpectOneClickAfterKey(c, kCtlClose);
 }
 
-// The screen pixels of window, row by row (B, G, R and a fourth byte).
-std::vector<uint8_t> ScreenPixels(HWND window) {
-  RECT rect;
-  ::GetWindowRect(window, &rect);
-  core::CScopedBitmap picture = CreateSkinBitmap(rect.right - rect.left, rect.bottom - rect.top);
-  core::CScopedWindowDC screen(nullptr);
-  core::CScopedCreatedDC memory(::CreateCompatibleDC(screen.Get()));
-  if (!picture || !memory) return {};
-  {
-    core::CScopedSelectObject selected(memory.Get(), picture.Get());
-    ::BitBlt(memory.Get(), 0, 0, rect.right - rect.left, rect.bottom - rect.top, screen.Get(),
-             rect.left, rect.top, SRCCOPY);
-  }
-  BitmapPixels pixels;
-  return ReadBitmapPixels(picture.Get(), pixels) ? pixels.bytes : std::vector<uint8_t>();
-}
-
-// Pixels whose colour differs (the fourth byte aside); -1 for pictures of
-// other sizes.
-int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  if (a.size() != b.size()) return -1;
-  int differing = 0;
-  for (size_t i = 0; i + kBytesPerPixel <= a.size(); i += kBytesPerPixel)
-    differing += std::equal(a.begin() + i, a.begin() + i + 3, b.begin() + i) ? 0 : 1;
-  return differing;
-}
-
 struct MarkCase {
   const char* theme;
   int step;
@@ -290,22 +262,22 @@ TEST_F(KeyboardTest, TheFocusMarkShowsOnTheFocusedControlOnceTheKeyboardIsUsed) 
     ASSERT_TRUE(WaitForFocus(shown, c.first)) << where;
     HWND control = ::GetDlgItem(shown.Window(), c.first);
     test::PumpFor(kPaintSettleMs);
-    const std::vector<uint8_t> focusedBeforeKeys = ScreenPixels(control);
+    const std::vector<uint8_t> focusedBeforeKeys = test::ScreenPixels(control);
     ASSERT_FALSE(focusedBeforeKeys.empty()) << where;
 
     test::PressKey(VK_TAB);
     ASSERT_TRUE(WaitForFocus(shown, c.second)) << where;
     test::PumpFor(kPaintSettleMs);
-    const std::vector<uint8_t> unfocused = ScreenPixels(control);
-    EXPECT_EQ(DifferingPixels(focusedBeforeKeys, unfocused), 0) << where;
+    const std::vector<uint8_t> unfocused = test::ScreenPixels(control);
+    EXPECT_EQ(test::DifferingPixels(focusedBeforeKeys, unfocused), 0) << where;
 
     PressWithShift(VK_TAB);
     ASSERT_TRUE(WaitForFocus(shown, c.first)) << where;
     std::vector<uint8_t> marked;
     EXPECT_TRUE(WaitUntil([&] {
-      marked = ScreenPixels(control);
-      return DifferingPixels(marked, unfocused) >= kMinMarkPixels;
-    })) << where << ": " << DifferingPixels(marked, unfocused) << " pixels differ";
+      marked = test::ScreenPixels(control);
+      return test::DifferingPixels(marked, unfocused) >= kMinMarkPixels;
+    })) << where << ": " << test::DifferingPixels(marked, unfocused) << " pixels differ";
   }
 }
 
