@@ -94,7 +94,8 @@ enum class Effect {
   kShowsPortableHelp,     // the portable installation's help is shown; the page stays
   kOpensFolderDialog,     // the system's folder dialog opens (cancelled: nothing changes)
   kOpensTermsAddress,     // the browser is given the server's terms in the chosen language
-  kLocksInstallChoices,   // the options hide and the page shrinks; the rest is disabled
+  kLocksInstallChoices,   // the options hide and the page shrinks, the rest is disabled;
+                          // a portable installation is made
   kIgnored,               // a disabled control: the click reaches nothing
   kInstallsPortable,      // a portable installation is made, then the next page shows
   kLaunchesClient,        // the client starts in the installation; the launcher ends
@@ -108,12 +109,12 @@ const int kProgramsLink = 2;
 // What a click leads to.
 struct Outcome {
   Effect effect;
-  int shows;            // kShowsPage, kInstallsPortable, kUninstalls
+  int shows;            // kShowsPage, kInstallsPortable, kUninstalls (0: none)
   int hides;            // the same
   int textOf;           // a control whose text is then text (0: none)
   const wchar_t* text;
   const char* pressed;  // a button the handler presses in turn: its logged name
-  int links;            // kInstallsPortable: kDesktopLink | kProgramsLink
+  int links;            // a portable installation's: kDesktopLink | kProgramsLink
 };
 
 Outcome Then(Effect effect) { return {effect, 0, 0, 0, nullptr, nullptr, 0}; }
@@ -129,6 +130,9 @@ Outcome LooksSame(int textOf = 0, const wchar_t* text = nullptr) {
 // The choices end as with the last application page's Next.
 Outcome InstallsPortable(int shows, int hides, int links) {
   return {Effect::kInstallsPortable, shows, hides, 0, nullptr, "ID_BTN_NEXT_EXTAPP", links};
+}
+Outcome LocksAndInstallsPortable(int links) {
+  return {Effect::kLocksInstallChoices, 0, 0, 0, nullptr, nullptr, links};
 }
 Outcome Uninstalls(int shows, int hides) {
   return {Effect::kUninstalls, shows, hides, 0, nullptr, nullptr, 0};
@@ -246,8 +250,6 @@ const ClickCase kCases[] = {
      kCtlSingleInstallButtonInstall, "ID_SINGLEPAGEINSTALL_BTN_CHECKBOX_GUEST", Toggles()},
     {Run::kCompactPage, "desktop box checked", kCtlSingleInstallCheckboxIconDesktop,
      kCtlSingleInstallButtonInstall, "ID_SINGLEPAGEINSTALL_BTN_CHECKBOX_ICON_DESKTOP", Toggles()},
-    {Run::kCompactPage, "desktop box clear", kCtlSingleInstallCheckboxIconDesktop,
-     kCtlSingleInstallButtonInstall, "ID_SINGLEPAGEINSTALL_BTN_CHECKBOX_ICON_DESKTOP", Toggles()},
     {Run::kCompactPage, "programs box checked", kCtlSingleInstallCheckboxIconPrograms,
      kCtlSingleInstallButtonInstall, "ID_SINGLEPAGEINSTALL_BTN_CHECKBOX_ICON_PROGRAMS",
      Toggles()},
@@ -260,9 +262,10 @@ const ClickCase kCases[] = {
      kCtlSingleInstallButtonInstall, "ID_BTN_CHANGE_FOLDER", Then(Effect::kOpensFolderDialog)},
     {Run::kCompactPage, "install options shown", kCtlPortableHelp,
      kCtlSingleInstallButtonInstall, "ID_BTN_PORTABLE_HELP", Then(Effect::kShowsPortableHelp)},
+    // The desktop shortcut was declined, the programs one kept.
     {Run::kCompactPage, "terms accepted, portable box checked", kCtlSingleInstallButtonInstall,
      kCtlSingleInstallButtonInstall, "ID_SINGLEPAGEINSTALL_BTN_INSTALL",
-     Then(Effect::kLocksInstallChoices)},
+     LocksAndInstallsPortable(kProgramsLink)},
     {Run::kCompactPage, "installing", kCtlButtonLang3, kCtlSingleInstallButtonInstall, nullptr,
      Then(Effect::kIgnored)},
     {Run::kCompactPage, "installing", kCtlSingleInstallCheckboxTerms,
@@ -369,13 +372,13 @@ void ClickTable::Expect(const ClickCase& c, const Pixels& before, int heightBefo
       EXPECT_TRUE(VisibleControl(c.page));
       return;
     case Effect::kAsksToConfirm:
-      EXPECT_NE(std::string::npos, WaitForLog(kConfirmLine, logBefore)) << Log();
+    case Effect::kShowsPortableHelp: {
+      const bool confirm = then.effect == Effect::kAsksToConfirm;
+      EXPECT_NE(std::string::npos, WaitForLog(confirm ? kConfirmLine : kPortableHelpLine, logBefore))
+          << Log();
       EXPECT_TRUE(VisibleControl(c.page));
       return;
-    case Effect::kShowsPortableHelp:
-      EXPECT_NE(std::string::npos, WaitForLog(kPortableHelpLine, logBefore)) << Log();
-      EXPECT_TRUE(VisibleControl(c.page));
-      return;
+    }
     case Effect::kOpensFolderDialog:
       EXPECT_TRUE(CancelFolderDialog());
       EXPECT_NE(std::string::npos, WaitForLog(kFolderDialogCancelled, logBefore)) << Log();
@@ -390,6 +393,7 @@ void ClickTable::Expect(const ClickCase& c, const Pixels& before, int heightBefo
       test::WaitUntil([&] { return WindowHeight() < heightBefore; }, kShownLimitMs);
       EXPECT_LT(WindowHeight(), heightBefore);
       for (int id : kInstallOptions) EXPECT_FALSE(VisibleControl(id)) << id;
+      ExpectInstalled(then);
       return;
     case Effect::kIgnored:
       return;
@@ -419,11 +423,15 @@ void ClickTable::ExpectToggled(int id, const Pixels& before) {
   toggles_[id] = {before, after};
 }
 
-// Portable: the marker file in the folder, the shortcuts chosen, and the
-// page that follows the installation.
+// Portable: the marker file in the folder, the shortcuts chosen (made before
+// the launcher copies itself there), and the page that follows.
 void ClickTable::ExpectInstalled(const Outcome& then) {
-  EXPECT_TRUE(WaitForControl(then.shows)) << Log();
-  EXPECT_TRUE(WaitHidden(then.hides));
+  if (then.shows) {
+    EXPECT_TRUE(WaitForControl(then.shows)) << Log();
+    EXPECT_TRUE(WaitHidden(then.hides));
+  }
+  EXPECT_TRUE(test::WaitUntil([&] { return core::FileExists(InstallFolder() + L"\\Launcher.exe"); },
+                              kShownLimitMs));
   EXPECT_TRUE(core::FileExists(InstallFolder() + L"\\guest.dat"));
   const std::wstring link = std::wstring(L"\\") + kFullName + L".lnk";
   EXPECT_EQ((then.links & kDesktopLink) != 0,
