@@ -48,6 +48,19 @@ INPUT MouseInput(DWORD flags, LONG x = 0, LONG y = 0) {
   return input;
 }
 
+// A visible window with the control id, among a window's children.
+struct ControlSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK FindVisibleControl(HWND child, LPARAM data) {
+  auto* search = reinterpret_cast<ControlSearch*>(data);
+  if (::GetDlgCtrlID(child) != search->id || !::IsWindowVisible(child)) return TRUE;
+  search->found = child;
+  return FALSE;
+}
+
 }  // namespace
 
 void InstallTest::SetUp() {
@@ -110,19 +123,8 @@ bool InstallTest::StartIn(const std::wstring& folder) {
 }
 
 HWND InstallTest::VisibleControl(int id) const {
-  struct Search {
-    int id;
-    HWND found;
-  } search = {id, nullptr};
-  ::EnumChildWindows(
-      dialog_,
-      [](HWND child, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        if (::GetDlgCtrlID(child) != s->id || !::IsWindowVisible(child)) return TRUE;
-        s->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ControlSearch search = {id, nullptr};
+  ::EnumChildWindows(dialog_, FindVisibleControl, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
