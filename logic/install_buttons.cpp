@@ -41,10 +41,6 @@ void CInstallFlow::OnAgree() {
 void CInstallFlow::OnNext() {
   TakeFolderFromField();
   const core::InstallerSwitches& installer = context_.config.installer;
-  if (installer.skipIconsPage) {
-    BeginInstall();
-    return;
-  }
   n_.view->ShowStep(skin::kStepShortcuts);
   n_.view->SetChecked(skin::kCtlCheckboxIconDesktop, installer.iconCreateDesktop);
   n_.view->SetChecked(skin::kCtlCheckboxIconPrograms, installer.iconCreatePrograms);

@@ -59,9 +59,16 @@ void CLogic::OnBtnClicked(int controlId) {
   };
   static const Handler kQuit = [](CLogic& l, int) { l.Quit(); };
   static const Handler kBeginInstall = [](CLogic& l, int) { l.install_.BeginInstall(); };
+  // The shortcut page's Next: no additional applications are offered yet,
+  // so the choices end as with the last application page's Next, pressed.
+  static const Handler kNextIcons = [](CLogic& l, int) { l.OnBtnClicked(skin::kCtlNextExtApp); };
   static const Handler kBrowse = [](CLogic& l, int) { l.install_.BrowseInstallFolder(); };
   static const Handler kLanguageButton = [](CLogic& l, int id) {
     l.languageSwitch_.OnLanguageButton(id);
+  };
+  // The additional applications' help boxes come with their pages.
+  static const Handler kExtAppHelp = [](CLogic& l, int) {
+    l.NotBuilt(L"Additional application help box");
   };
   static const Handler kMessageBoxButton = [](CLogic& l, int) { l.NotBuilt(L"Message box button"); };
   static const Row kRows[] = {
@@ -74,7 +81,12 @@ void CLogic::OnBtnClicked(int controlId) {
          l.install_.ShowTermsPage();
          l.pages_.FocusControl(skin::kCtlTerms);
        }},
-      {skin::kCtlNext, L"ID_BTN_NEXT", [](CLogic& l, int) { l.install_.OnNext(); }},
+      {skin::kCtlNext, L"ID_BTN_NEXT",
+       [](CLogic& l, int id) {
+         // Without the shortcut page the folder page's Next is that page's.
+         if (l.context_.config.installer.skipIconsPage) kNextIcons(l, id);
+         else l.install_.OnNext();
+       }},
       {skin::kCtlSingleInstallButtonCancelUpdate, nullptr, kCancelAssistantAndQuit},
       {skin::kCtlSingleInstallButtonCancel, nullptr, kCancelAssistantAndQuit},
       {skin::kCtlSingleInstallButtonInstall, L"ID_SINGLEPAGEINSTALL_BTN_INSTALL",
@@ -116,8 +128,7 @@ void CLogic::OnBtnClicked(int controlId) {
       {skin::kCtlButtonLang7, nullptr, kLanguageButton},
       {skin::kCtlButtonLang8, nullptr, kLanguageButton},
       {skin::kCtlBackIcons, L"ID_BTN_BACK_ICONS", [](CLogic& l, int) { l.install_.OnBackIcons(); }},
-      // No additional-application pages yet: the choices end here.
-      {skin::kCtlNextIcons, L"ID_BTN_NEXT_ICONS", kBeginInstall},
+      {skin::kCtlNextIcons, L"ID_BTN_NEXT_ICONS", kNextIcons},
       {skin::kCtlCancelIcons, L"ID_BTN_CANCEL", kClose},
       {skin::kCtlPortableHelp, L"ID_BTN_PORTABLE_HELP",
        [](CLogic& l, int) {
@@ -130,6 +141,9 @@ void CLogic::OnBtnClicked(int controlId) {
                                                                      : skin::kStepShortcuts);
        }},
       {skin::kCtlNextExtApp, L"ID_BTN_NEXT_EXTAPP", kBeginInstall},
+      {skin::kCtlButtonExtAppHelp1, nullptr, kExtAppHelp},
+      {skin::kCtlButtonExtAppHelp2, nullptr, kExtAppHelp},
+      {skin::kCtlButtonExtAppHelp3, nullptr, kExtAppHelp},
       {skin::kCtlCancelExtApp, L"ID_BTN_CANCEL", kClose},
       {skin::kCtlCancelDestFolder, L"ID_BTN_CANCEL", kClose},
       {skin::kCtlCancelDownload, L"ID_BTN_CANCEL", kClose},

@@ -111,17 +111,6 @@ TEST(LauncherProcess, PlainStartLogsHeaderAndRunMode) {
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(folder.c_str())) << font;
 }
 
-// A copy of the launcher whose embedded archive is replaced by bytes.
-bool ReplaceArchive(const std::wstring& exe, const std::string& bytes) {
-  HANDLE update = ::BeginUpdateResourceW(exe.c_str(), FALSE);
-  if (!update) return false;
-  const BOOL ok = ::UpdateResourceW(update, L"ZIP", MAKEINTRESOURCEW(130),
-                                    MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
-                                    const_cast<char*>(bytes.data()),
-                                    static_cast<DWORD>(bytes.size()));
-  return ::EndUpdateResourceW(update, !ok) && ok;
-}
-
 // A start that cannot go on shows the system message box "Installer Error"
 // with what went wrong, logs it when it can, and ends once it is answered.
 TEST(LauncherProcess, StartFailuresShowTheirMessageBox) {
@@ -140,7 +129,7 @@ TEST(LauncherProcess, StartFailuresShowTheirMessageBox) {
     SCOPED_TRACE(c.what);
     ASSERT_FALSE(c.archive.empty());
     Installation install;
-    ASSERT_TRUE(ReplaceArchive(install.exe, c.archive));
+    ASSERT_TRUE(test::ReplaceArchive(install.exe, c.archive));
     test::ChildProcess launcher;
     ASSERT_TRUE(launcher.Start(install.exe, L"", install.folder.Path()));
     std::wstring caption, text;

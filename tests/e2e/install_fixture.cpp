@@ -55,6 +55,19 @@ INPUT MouseInput(DWORD flags, LONG x = 0, LONG y = 0) {
   return input;
 }
 
+// A visible window with the control id, among a window's children.
+struct ControlSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK FindVisibleControl(HWND child, LPARAM data) {
+  auto* search = reinterpret_cast<ControlSearch*>(data);
+  if (::GetDlgCtrlID(child) != search->id || !::IsWindowVisible(child)) return TRUE;
+  search->found = child;
+  return FALSE;
+}
+
 }  // namespace
 
 void InstallTest::SetUp() {
@@ -116,14 +129,21 @@ bool InstallTest::StartIn(const std::wstring& folder) {
   return dialog_ != nullptr;
 }
 
+HWND InstallTest::VisibleControl(int id) const {
+  ControlSearch search = {id, nullptr};
+  ::EnumChildWindows(dialog_, FindVisibleControl, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 HWND InstallTest::WaitForControl(int id) const {
   HWND control = nullptr;
   const DWORD start = ::GetTickCount();
   while (::GetTickCount() - start < kControlWaitMs && ::IsWindow(dialog_)) {
-    control = ::GetDlgItem(dialog_, id);
-    if (control && ::IsWindowVisible(control)) return control;
+    control = VisibleControl(id);
+    if (control) return control;
     ::Sleep(kPollMs);
   }
+  control = ::GetDlgItem(dialog_, id);
   ADD_FAILURE() << "control " << id << (control ? " stayed hidden" : " has no window")
                 << (::IsWindow(dialog_) ? "" : "; the dialog is gone");
   return nullptr;

@@ -46,7 +46,10 @@ class InstallTest : public UpdateRunTest {
   // folder's name leaves); removed with the product.
   static std::wstring PortableParent();
 
-  // The launcher's control, once it is visible (null after the guard).
+  // The launcher's visible control with id, on whichever page shows it;
+  // null when none is visible.
+  HWND VisibleControl(int id) const;
+  // The same, once one is visible (null after the guard).
   HWND WaitForControl(int id) const;
   // The control's window text, once it is visible.
   std::wstring ControlText(int id) const;

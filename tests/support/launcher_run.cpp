@@ -5,6 +5,7 @@
 #include "core/handle.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "resources/resource_ids.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -23,6 +24,16 @@ std::string LauncherLogs(const std::wstring& folder, const std::wstring& mask) {
   do text += ReadSharedFile(folder + L"\\" + found.cFileName) + "\n";
   while (::FindNextFileW(search.Get(), &found));
   return text;
+}
+
+bool ReplaceArchive(const std::wstring& exe, const std::string& bytes) {
+  HANDLE update = ::BeginUpdateResourceW(exe.c_str(), FALSE);
+  if (!update) return false;
+  const BOOL ok = ::UpdateResourceW(update, L"ZIP", MAKEINTRESOURCEW(IDR_ARCHIVE),
+                                    MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
+                                    const_cast<char*>(bytes.data()),
+                                    static_cast<DWORD>(bytes.size()));
+  return ::EndUpdateResourceW(update, !ok) && ok;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {

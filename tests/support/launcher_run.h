@@ -27,6 +27,10 @@ bool PostLauncherExit(HWND dialog);
 long RunLauncher(const std::wstring& exe, const std::wstring& arguments,
                  const std::wstring& folder, DWORD timeoutMs = kLauncherHangGuardMs);
 
+// Replaces the embedded archive of the launcher file exe by bytes (in place);
+// false when the file's resources cannot be rewritten.
+bool ReplaceArchive(const std::wstring& exe, const std::string& bytes);
+
 // Every launcher log of folder whose name matches mask (also those still
 // being written), one after another; empty when there is none.
 std::string LauncherLogs(const std::wstring& folder, const std::wstring& mask = L"*.log");
