@@ -7,9 +7,9 @@
 //
 // Not reachable by a click yet, so not here: the message box's buttons and
 // link (12412 to 12418) and the additional-application pages (12379 to
-// 12387) are not shown by this build; the download page (12389) is not
-// shown either; the single page's cancel during an update (12351) is never
-// shown, and its install button in the uninstaller (12354) is on a page
+// 12387) are not shown by this build; the waiting page's cancel (12391)
+// shows only for moments on the way to the download page; the single
+// page's cancel during an update (12351) is never shown, and its install button in the uninstaller (12354) is on a page
 // the uninstaller does not show. The confirmations and the portable help
 // box are seen as the message box's stand-in line of the log until the
 // box exists.
@@ -41,11 +41,11 @@ using namespace skin;
 
 // The launcher starts of the table.
 enum class Run {
-  kClassicPages,           // the multi-page installer's pages, up to the waiting page
+  kClassicPages,           // the multi-page installer's pages, up to the download page
   kClassicLaunch,          // an installation to its end and the launch
   kClassicDisagree,
   kClassicCloseOnTerms,
-  kClassicUpdateClose,     // an update waiting for its download
+  kClassicUpdateClose,     // an update during its download
   kClassicVariant,         // no shortcut page; an unlisted check box
   kCompactPage,            // the single page, up to its installation
   kCompactCancel,
@@ -192,11 +192,11 @@ const ClickCase kCases[] = {
     // The desktop shortcut was declined, the programs one kept.
     {Run::kClassicPages, "shortcut page, desktop box clear", kCtlNextIcons,
      kCtlCheckboxIconDesktop, "ID_BTN_NEXT_ICONS",
-     InstallsPortable(kCtlCancelFirstPage, kCtlCheckboxIconDesktop, kProgramsLink)},
-    {Run::kClassicPages, "waiting page, the installation checked", kCtlClose,
-     kCtlCancelFirstPage, "ID_BTN_CAPTION_CLOSE", Then(Effect::kAsksToConfirm)},
-    {Run::kClassicPages, "waiting page, the installation checked", kCtlCancelFirstPage,
-     kCtlCancelFirstPage, "ID_BTN_CANCEL", Then(Effect::kQuits)},
+     InstallsPortable(kCtlCancelDownload, kCtlCheckboxIconDesktop, kProgramsLink)},
+    {Run::kClassicPages, "download page, the client downloading", kCtlClose,
+     kCtlCancelDownload, "ID_BTN_CAPTION_CLOSE", Then(Effect::kAsksToConfirm)},
+    {Run::kClassicPages, "download page, the client downloading", kCtlCancelDownload,
+     kCtlCancelDownload, "ID_BTN_CANCEL", Then(Effect::kAsksToConfirm)},
 
     {Run::kClassicLaunch, "terms page, portable box clear", kCtlCheckboxGuest, kCtlAgree,
      "ID_BTN_CHECKBOX_GUEST", Toggles()},
@@ -214,8 +214,8 @@ const ClickCase kCases[] = {
      Then(Effect::kQuits)},
     {Run::kClassicCloseOnTerms, "terms page", kCtlClose, kCtlAgree, "ID_BTN_CAPTION_CLOSE",
      Then(Effect::kQuits)},
-    {Run::kClassicUpdateClose, "waiting page, the update downloading", kCtlClose,
-     kCtlCancelFirstPage, "ID_BTN_CAPTION_CLOSE", Then(Effect::kQuits)},
+    {Run::kClassicUpdateClose, "download page, the update downloading", kCtlClose,
+     kCtlCancelDownload, "ID_BTN_CAPTION_CLOSE", Then(Effect::kAsksToConfirm)},
 
     // The test theme's terms page shows a check box of the additional
     // applications' page, and the configuration leaves out the shortcut page.
@@ -226,7 +226,7 @@ const ClickCase kCases[] = {
     {Run::kClassicVariant, "terms page, portable box checked", kCtlAgree, kCtlAgree,
      "ID_BTN_AGREE", ShowsPage(kCtlFolder, kCtlTerms)},
     {Run::kClassicVariant, "folder page, no shortcut page", kCtlNext, kCtlFolder, "ID_BTN_NEXT",
-     InstallsPortable(kCtlCancelFirstPage, kCtlFolder, kDesktopLink | kProgramsLink)},
+     InstallsPortable(kCtlCancelDownload, kCtlFolder, kDesktopLink | kProgramsLink)},
 
     // The single page once the release is known, its download crawling.
     {Run::kCompactPage, "English checked", kCtlButtonLang1, kCtlSingleInstallButtonInstall, "",
