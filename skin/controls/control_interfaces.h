@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "skin/form/skin_interfaces.h"
 
 namespace skin {
@@ -43,6 +46,25 @@ class ISkinListBox {
   // The line length the text renderer uses for this list (0: its caller
   // chooses).
   virtual int MaxCharsInLine() const = 0;
+};
+
+// Where a control draws its text: the text as drawn, the room the control
+// gives it (client pixels), the DrawTextW format it is drawn with and the
+// font of the current language.
+struct TextFrame {
+  std::wstring text;
+  RECT room = {0, 0, 0, 0};
+  UINT format = 0;
+  HFONT font = nullptr;  // kept by the control
+};
+
+// The controls that draw a text of their own (buttons, check boxes, texts).
+class ISkinTextFrames {
+ public:
+  virtual ~ISkinTextFrames() = default;
+  // One frame per font the text is drawn with (the looks of a button),
+  // for the control's current size; empty when it draws no text.
+  virtual std::vector<TextFrame> TextFrames() const = 0;
 };
 
 // The operations I of control, or null when it has none (or is null).

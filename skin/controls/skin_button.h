@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/handle.h"
 #include "skin/controls/control_fonts.h"
@@ -26,7 +27,10 @@ enum ButtonState { kStateNormal = 0, kStateHover = 1, kStatePressed = 2, kStateD
 const int kFrameParts = 9;
 const int kStateCount = 4;
 
-class CSkinButtonTextCommon : public CSkinControl, public ISkinButton, protected CThemeSource {
+class CSkinButtonTextCommon : public CSkinControl,
+                              public ISkinButton,
+                              public ISkinTextFrames,
+                              protected CThemeSource {
  public:
   CSkinButtonTextCommon() : CSkinControl(kKindButton) {}
 
@@ -54,6 +58,10 @@ class CSkinButtonTextCommon : public CSkinControl, public ISkinButton, protected
   const StateFont& StateFontOf(ButtonState state) const { return fonts_[state]; }
   // True for a button without pictures, sized to its text.
   bool IsTextButton() const { return noRegion_; }
+  // The text in each state font that draws it, over the text's room in the
+  // button's client area; none when the text is ignored or empty, the
+  // button has no window or its kind draws no text.
+  std::vector<TextFrame> TextFrames() const override;
 
  protected:
   // The outcome of reading a button's pictures.
@@ -67,6 +75,11 @@ class CSkinButtonTextCommon : public CSkinControl, public ISkinButton, protected
   virtual void OnDrawItem(const DRAWITEMSTRUCT& item);
   virtual void DrawBackground(int state, HDC dc, const RECT& rect, bool noText);
   virtual void DrawText(int state, HDC dc, const RECT& rect);
+  // Where the text of a button drawn in rect goes and the DrawTextW format
+  // that draws it; false for kinds that draw no text.
+  virtual bool TextRoom(const RECT& rect, RECT* room, UINT* format) const;
+  // The states whose fonts draw the text.
+  virtual std::vector<int> TextStates() const;
   // The width of the picture left of the text (check boxes: the box).
   virtual int TextureWidth() const { return 0; }
   // Where the focus mark goes in the button's rectangle rect.
@@ -138,6 +151,8 @@ class CSkinCheckable : public CSkinButtonTextCommon {
 class CSkinButtonText : public CSkinButtonTextCommon {
  protected:
   void DrawText(int state, HDC dc, const RECT& rect) override;
+  // The whole button moved by the offset, centred on one line.
+  bool TextRoom(const RECT& rect, RECT* room, UINT* format) const override;
 };
 
 // The theme's "button": a picture button; its "text" names a picture of
@@ -178,6 +193,10 @@ class CSkinCheckBox : public CSkinCheckable {
   Pictures LoadImages(const CThemeAttributes& attributes) override;
   void DrawBackground(int state, HDC dc, const RECT& rect, bool noText) override;
   void DrawText(int state, HDC dc, const RECT& rect) override;
+  // Right of the box, moved by the offset, left-aligned on one line.
+  bool TextRoom(const RECT& rect, RECT* room, UINT* format) const override;
+  // The hover, pressed and disabled fonts (see DrawText).
+  std::vector<int> TextStates() const override;
   int TextureWidth() const override { return textureSize_.cx; }
   // Around the text, right of the box.
   RECT FocusMarkRect(const RECT& rect) const override;
@@ -193,6 +212,8 @@ class CSkinIconButtonText : public CSkinButtonTextCommon {
 
  protected:
   void DrawText(int state, HDC dc, const RECT& rect) override;
+  // What the icon and its gaps leave of the button, centred on one line.
+  bool TextRoom(const RECT& rect, RECT* room, UINT* format) const override;
 
  private:
   enum Align { kAlignNone = 0, kAlignLeft = 1, kAlignRight = 2 };

@@ -17,10 +17,25 @@ const int kCheckTextGap = 3;
 
 bool HasArea(const RECT& rect) { return rect.right > rect.left && rect.bottom > rect.top; }
 
-void DrawLine(HDC dc, const std::wstring& text, RECT rect, POINT offset, UINT format) {
-  ::OffsetRect(&rect, offset.x, offset.y);
+void DrawLine(HDC dc, const std::wstring& text, RECT room, UINT format) {
   ::SetBkMode(dc, TRANSPARENT);
-  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect, format);
+  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room, format);
+}
+
+// The row of box sprites (unchecked, checked) for a check box's state
+// index: normal 0, pressed 2, hover 4, disabled 6.
+int CheckBoxPair(int state) {
+  if (state == kStateNormal * kFrameParts) return 0;
+  if (state == kStatePressed * kFrameParts) return 2;
+  if (state == kStateHover * kFrameParts) return 4;
+  return 6;
+}
+
+// The state font of a check box's text: the pair's state, whose normal
+// look takes the pressed font when checked and the disabled one when not.
+int CheckTextState(int pairState, bool checked) {
+  if (pairState != kStateNormal) return pairState;
+  return checked ? kStatePressed : kStateDisabled;
 }
 
 }  // namespace
@@ -94,6 +109,27 @@ void CSkinButtonTextCommon::DrawBackground(int state, HDC dc, const RECT& rect, 
 
 void CSkinButtonTextCommon::DrawText(int, HDC, const RECT&) {}
 
+bool CSkinButtonTextCommon::TextRoom(const RECT&, RECT*, UINT*) const { return false; }
+
+std::vector<int> CSkinButtonTextCommon::TextStates() const {
+  return {kStateNormal, kStateHover, kStatePressed, kStateDisabled};
+}
+
+std::vector<TextFrame> CSkinButtonTextCommon::TextFrames() const {
+  std::vector<TextFrame> frames;
+  RECT client;
+  TextFrame frame;
+  if (ignoreText_ || text_.empty() || !Window() || !::GetClientRect(Window(), &client) ||
+      !TextRoom(client, &frame.room, &frame.format))
+    return frames;
+  frame.text = text_;
+  for (int state : TextStates()) {
+    frame.font = ChooseLanguageFont(fonts_[state].fonts);
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
 std::unique_ptr<core::CScopedSelectObject> CSkinButtonTextCommon::SelectStateFont(
     HDC dc, int state) const {
   if (state < kStateNormal || state > kStateDisabled) return SelectLanguageFont(dc, fonts_[kStateNormal].fonts);
@@ -102,9 +138,18 @@ std::unique_ptr<core::CScopedSelectObject> CSkinButtonTextCommon::SelectStateFon
 }
 
 void CSkinButtonText::DrawText(int state, HDC dc, const RECT& rect) {
-  if (ignoreText_) return;
+  RECT room;
+  UINT format = 0;
+  if (ignoreText_ || !TextRoom(rect, &room, &format)) return;
   auto font = SelectStateFont(dc, state);
-  DrawLine(dc, text_, rect, offset_, kCentredLine);
+  DrawLine(dc, text_, room, format);
+}
+
+bool CSkinButtonText::TextRoom(const RECT& rect, RECT* room, UINT* format) const {
+  *room = rect;
+  ::OffsetRect(room, offset_.x, offset_.y);
+  *format = kCentredLine;
+  return true;
 }
 
 void CSkinButton::DrawText(int state, HDC dc, const RECT& rect) {
@@ -125,20 +170,14 @@ void CSkinButtonCheck::DrawBackground(int state, HDC dc, const RECT& rect, bool 
 // disabled) picks a pair of box sprites (unchecked, checked); the text
 // takes the state font of half the pair's number.
 void CSkinCheckBox::DrawBackground(int state, HDC dc, const RECT& rect, bool noText) {
-  int pair = 6;
-  if (state == kStateNormal * kFrameParts) pair = 0;
-  else if (state == kStatePressed * kFrameParts) pair = 2;
-  else if (state == kStateHover * kFrameParts) pair = 4;
+  const int pair = CheckBoxPair(state);
   const size_t index = static_cast<size_t>(pair + (checked_ ? 1 : 0));
   if (index < sprites_.size()) {
     HBITMAP box = sprites_[index].Get();
     const SIZE size = PictureSize(box);
     DrawPicture(dc, box, rect.left, rect.top + (rect.bottom - rect.top - size.cy) / 2, alpha);
   }
-  if (noText) return;
-  RECT text = rect;
-  text.left += textureSize_.cx + kCheckTextGap;
-  DrawText(pair / 2, dc, text);
+  if (!noText) DrawText(pair / 2, dc, rect);
 }
 
 RECT CSkinCheckBox::FocusMarkRect(const RECT& rect) const {
@@ -150,10 +189,30 @@ RECT CSkinCheckBox::FocusMarkRect(const RECT& rect) const {
 // Unchecked text shows in the disabled colour, checked text in the pressed
 // one, while the mouse is elsewhere.
 void CSkinCheckBox::DrawText(int state, HDC dc, const RECT& rect) {
-  if (ignoreText_) return;
-  if (state == kStateNormal) state = checked_ ? kStatePressed : kStateDisabled;
-  auto font = SelectStateFont(dc, state);
-  DrawLine(dc, text_, rect, offset_, kLeftLine);
+  RECT room;
+  UINT format = 0;
+  if (ignoreText_ || !TextRoom(rect, &room, &format)) return;
+  auto font = SelectStateFont(dc, CheckTextState(state, checked_));
+  DrawLine(dc, text_, room, format);
+}
+
+bool CSkinCheckBox::TextRoom(const RECT& rect, RECT* room, UINT* format) const {
+  *room = rect;
+  room->left += textureSize_.cx + kCheckTextGap;
+  ::OffsetRect(room, offset_.x, offset_.y);
+  *format = kLeftLine;
+  return true;
+}
+
+std::vector<int> CSkinCheckBox::TextStates() const {
+  std::vector<int> states;
+  for (int look : {kStateNormal, kStateHover, kStatePressed, kStateDisabled}) {
+    for (bool checked : {false, true}) {
+      const int state = CheckTextState(CheckBoxPair(SpriteIndex(look)) / 2, checked);
+      if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
+    }
+  }
+  return states;
 }
 
 // The icon and the text form one centred group unless the icon is aligned
@@ -186,8 +245,27 @@ void CSkinIconButtonText::DrawText(int state, HDC dc, const RECT& rect) {
   const int iconY = rect.top + (rect.bottom - rect.top - iconSize.cy) / 2;
   DrawPicture(dc, icon, iconX + shift, iconY + shift, alpha);
   if (ignoreText_) return;
-  ::OffsetRect(&text, shift, shift);
-  DrawLine(dc, text_, text, offset_, kCentredLine);
+  ::OffsetRect(&text, shift + offset_.x, shift + offset_.y);
+  DrawLine(dc, text_, text, kCentredLine);
+}
+
+// A centred group starts at least a gap from the left edge and puts a gap
+// between icon and text: the text has the button less the icon and two
+// gaps. An icon aligned to a side leaves the text the whole button.
+bool CSkinIconButtonText::TextRoom(const RECT& rect, RECT* room, UINT* format) const {
+  *room = rect;
+  if (iconAlign_ == kAlignNone) {
+    const int icon = icons_.empty() ? 0 : PictureSize(icons_[0].Get()).cx;
+    if (textAlign_ == kAlignRight) {
+      room->left += iconBorder_ + icon + iconBorder_;
+    } else {
+      room->left += iconBorder_;
+      room->right -= iconBorder_ + icon;
+    }
+  }
+  ::OffsetRect(room, offset_.x, offset_.y);
+  *format = kCentredLine;
+  return true;
 }
 
 }  // namespace skin

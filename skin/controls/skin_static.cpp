@@ -11,6 +11,8 @@ namespace skin {
 namespace {
 
 const int kPercentMax = 100;
+// A vertically centred line sits this many pixels above the middle.
+const int kCentreRaise = 1;
 
 void InvalidateInDialog(HWND window, const RECT& rect) {
   if (!window) return;
@@ -40,6 +42,7 @@ bool CSkinText::LoadFromTheme(const tinyxml2::XMLElement* element,
   attributes.Bool("bgClip", &backgroundClip_);
   const char* vertical = attributes.Find("alignVertical");
   centreVertically_ = vertical && std::string(vertical) == "center";
+  attributes.Bool("wordBreak", &wordBreak_);
   ReloadImages();
   return true;
 }
@@ -79,7 +82,11 @@ void CSkinText::Paint(HDC dc) {
   ::SetBkMode(dc, transparent_ ? TRANSPARENT : OPAQUE);
   ::SetBkColor(dc, background_);
   ::SetTextColor(dc, font_.colour);
-  int x = borders_.x;
+  if (wordBreak_) {
+    PaintLines(dc, client);
+    return;
+  }
+  int x = TextRoom(client).left;
   UINT textAlign = TA_LEFT;
   if (align_ == kAlignCenter) {
     x = client.right / 2;
@@ -89,10 +96,56 @@ void CSkinText::Paint(HDC dc) {
     textAlign = TA_RIGHT;
   }
   ::SetTextAlign(dc, textAlign | TA_TOP);
-  const int y = centreVertically_ ? (client.bottom - extent.cy) / 2 - 1 : 0;
+  const int y = centreVertically_ ? (client.bottom - extent.cy) / 2 - kCentreRaise : 0;
   const UINT options = ETO_CLIPPED | (transparent_ ? 0 : ETO_OPAQUE);
   ::ExtTextOutW(dc, x, y, options, &client, text_.c_str(), static_cast<UINT>(text_.size()),
                 nullptr);
+}
+
+// Lines centred vertically share what the room leaves above and below.
+void CSkinText::PaintLines(HDC dc, const RECT& client) {
+  if (!transparent_) ::FillRect(dc, &client, backgroundBrush_.Get());
+  RECT room = TextRoom(client);
+  const UINT format = TextFormat();
+  const int length = static_cast<int>(text_.size());
+  if (centreVertically_) {
+    RECT lines = room;
+    ::DrawTextW(dc, text_.c_str(), length, &lines, format | DT_CALCRECT);
+    room.top += std::max<int>(0, (room.bottom - room.top - (lines.bottom - lines.top)) / 2);
+  }
+  ::DrawTextW(dc, text_.c_str(), length, &room, format);
+}
+
+// A centred line is drawn kCentreRaise above the middle: its room loses
+// twice that at the bottom, so that the line centred in the room is where
+// it is drawn, and a line taller than the room loses its top row.
+RECT CSkinText::TextRoom(const RECT& client) const {
+  RECT room = client;
+  if (align_ == kAlignLeft) room.left += borders_.x;
+  if (centreVertically_ && !wordBreak_) room.bottom -= 2 * kCentreRaise;
+  return room;
+}
+
+// ExtTextOutW draws a single line as DrawTextW would with this format: no
+// prefix characters, the alignment, the vertical centring.
+UINT CSkinText::TextFormat() const {
+  UINT format = DT_NOPREFIX;
+  if (wordBreak_) format |= DT_WORDBREAK;
+  else format |= DT_SINGLELINE | (centreVertically_ ? DT_VCENTER : DT_TOP);
+  if (align_ == kAlignCenter) format |= DT_CENTER;
+  if (align_ == kAlignRight) format |= DT_RIGHT;
+  return format;
+}
+
+std::vector<TextFrame> CSkinText::TextFrames() const {
+  RECT client;
+  if (text_.empty() || !Window() || !::GetClientRect(Window(), &client)) return {};
+  TextFrame frame;
+  frame.text = text_;
+  frame.room = TextRoom(client);
+  frame.format = TextFormat();
+  frame.font = ChooseLanguageFont(font_.fonts);
+  return {frame};
 }
 
 void CSkinText::DrawBackgroundPicture(HDC dc, const RECT& paint, int textWidth) {

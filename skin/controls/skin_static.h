@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "core/handle.h"
 #include "skin/controls/control_fonts.h"
@@ -16,9 +17,10 @@
 
 namespace skin {
 
-// A one-line text in the theme's font and colour, optionally on a
-// background colour or picture.
-class CSkinText : public CSkinControl, private CThemeSource {
+// A text in the theme's font and colour, optionally on a background colour
+// or picture: one clipped line, or lines broken between words where the
+// theme asks for it (wordBreak).
+class CSkinText : public CSkinControl, public ISkinTextFrames, private CThemeSource {
  public:
   CSkinText() : CSkinControl(kKindText) {}
   // Fonts and the text's attributes; false only when a font cannot be made.
@@ -26,6 +28,9 @@ class CSkinText : public CSkinControl, private CThemeSource {
                      const tinyxml2::XMLElement* profiles) override;
   bool ReloadImages() override;
   const std::wstring& Text() const { return text_; }
+  // The text in the language's font over the client area (right of the
+  // left margin when left-aligned); none without text or window.
+  std::vector<TextFrame> TextFrames() const override;
 
  protected:
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -33,6 +38,14 @@ class CSkinText : public CSkinControl, private CThemeSource {
  private:
   enum Align { kAlignLeft, kAlignCenter, kAlignRight };
   void Paint(HDC dc);
+  // The lines of a text that breaks between words, in room.
+  void PaintLines(HDC dc, const RECT& client);
+  // Where the text may go in client: from the left margin when
+  // left-aligned, else the whole width; it is clipped at the right edge.
+  RECT TextRoom(const RECT& client) const;
+  // The DrawTextW format of the text (ExtTextOutW draws a single line the
+  // same way).
+  UINT TextFormat() const;
   void DrawBackgroundPicture(HDC dc, const RECT& paint, int textWidth);
 
   StateFont font_;
@@ -45,6 +58,7 @@ class CSkinText : public CSkinControl, private CThemeSource {
   POINT borders_ = {0, 0};  // left and right inner margins
   bool backgroundClip_ = false;
   bool centreVertically_ = false;
+  bool wordBreak_ = false;
   core::CScopedBitmap picture_;
 };
 

@@ -138,7 +138,7 @@ TEST(PageTexts, ChoosingGermanInTheBoxRendersTheProgressTextInGermanWithTheSameN
   ::SendMessageW(box, CB_SETCURSEL, test::kGerman, 0);
   page.languageSwitch.OnCBNSelChange(MAKEWPARAM(kCtlLanguage, CBN_SELCHANGE));
   EXPECT_EQ("de", page.languages.ChosenCode());
-  EXPECT_EQ(L"Herunterladen: 1.5 KB von 2048.0 KB abgeschlossen...", page.Text(kCtlDownloadInfo));
+  EXPECT_EQ(L"1.5 KB von 2048.0 KB heruntergeladen...", page.Text(kCtlDownloadInfo));
   EXPECT_EQ(L"Ich stimme zu", page.Text(kCtlAgree));
   EXPECT_EQ(L"< Zur\u00fcck", page.Text(kCtlBack));
   // The box is filled once.

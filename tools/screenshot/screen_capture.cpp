@@ -11,6 +11,9 @@ namespace {
 
 // Long enough for the window's shape and paint to reach the X server.
 const DWORD kSettleMs = 300;
+// Where the pointer waits while a picture is taken: a corner of the screen,
+// so that no control under it shows its hover look.
+const POINT kPointerAway = {0, 0};
 
 void PumpFor(DWORD milliseconds) {
   const DWORD start = ::GetTickCount();
@@ -52,6 +55,7 @@ bool CopyScreen(const RECT& rect, std::vector<uint8_t>* bgrx) {
 }  // namespace
 
 bool CaptureWindow(HWND window, const std::wstring& path) {
+  ::SetCursorPos(kPointerAway.x, kPointerAway.y);
   ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
   ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   PumpFor(kSettleMs);

@@ -8,8 +8,8 @@
 
 namespace screenshot {
 
-// Shows window on top, lets it paint, copies its rectangle from the screen
-// and writes it to path. False when the window has no size or the file
+// Moves the pointer off the window, shows the window on top, lets it
+// paint, copies its rectangle from the screen and writes it to path. False when the window has no size or the file
 // cannot be written.
 bool CaptureWindow(HWND window, const std::wstring& path);
 

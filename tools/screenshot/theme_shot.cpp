@@ -1,5 +1,7 @@
 // ThemeShot.exe: screenshots of the skinned dialog as the launcher builds it
-// from its embedded archive: a chosen theme, step and language, shown on the
+// from its embedded archive: a chosen theme, step and language, with the
+// texts the launcher writes on every page in that language and samples of
+// what a run shows (licence, message, folder, progress), shown on the
 // display (the virtual one under Wine) and captured from the screen into a
 // PNG that keeps the window's shape (transparent outside its region).
 //
@@ -15,12 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "core/config/config_query.h"
 #include "core/config/launcher_config.h"
+#include "core/run_mode.h"
 #include "core/text.h"
+#include "logic/launch_context.h"
 #include "skin/form/skin_dialog.h"
 #include "skin/localisation/current_language.h"
-#include "skin/localisation/launcher_lang_table.h"
+#include "skin/localisation/languages.h"
 #include "skin/localisation/private_fonts.h"
+#include "tools/screenshot/sample_pages.h"
 #include "tools/screenshot/screen_capture.h"
 
 namespace {
@@ -54,13 +60,17 @@ std::vector<std::string> ThemeNames(const core::CLauncherConfig& config) {
   return names;
 }
 
-// The string table and the picture prefix of language; false when the
-// archive has no table for it.
+// The shipped languages with language chosen, as the launcher starts in
+// it: its string table and its picture prefix. False when the
+// configuration does not list it.
 bool UseLanguage(const core::CLauncherConfig& config, const std::string& language,
-                 skin::CLauncherLangTable* table) {
-  if (!table->AddLanguage(config.Archive(), language + ".lso", language, language, "", 0))
+                 skin::CLanguages* languages) {
+  if (!languages->ReadLanguages(core::QueryElement(config.Root(), "common/languages"),
+                                config.Archive()))
     return false;
-  skin::SetProcessLangTable(table);
+  const auto found = languages->Codes().find(language);
+  if (found == languages->Codes().end()) return false;
+  languages->SetLanguage(found->second, true, nullptr);
   skin::SetImageLanguagePrefix(language + "_");
   return true;
 }
@@ -87,26 +97,18 @@ std::wstring OutputPath(const Request& request, const std::string& theme, int st
   return request.folder + L"\\" + name;
 }
 
-// Writes the pictures of one theme; the number of failures.
-int ShootTheme(core::CLauncherConfig& config, const Request& request, const std::string& theme) {
+// The theme and its switches as the launcher reads them; false when the
+// archive has no such theme.
+bool LoadTheme(core::CLauncherConfig& config, const std::string& theme) {
   core::SetArchivePrefix("skins\\" + theme + "\\");
-  std::vector<uint8_t> bytes;
-  tinyxml2::XMLDocument document;
-  if (!config.Archive().GetFile(core::ArchivePrefix() + "config.xml", bytes) ||
-      document.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) !=
-          tinyxml2::XML_SUCCESS) {
-    std::fwprintf(stderr, L"ThemeShot: no theme %hs\n", theme.c_str());
-    return 1;
-  }
-  skin::CPrivateFonts fonts;
-  if (fonts.UnpackFonts(config.Archive(), core::ArchivePrefix(), nullptr)) fonts.InitFonts(nullptr);
-  skin::CDialog dialog;
-  dialog.SetTitle(L"Launcher");
-  if (!dialog.CreateEmpty(::GetModuleHandleW(nullptr), document.RootElement())) {
-    std::fwprintf(stderr, L"ThemeShot: theme %hs failed with code %d\n", theme.c_str(),
-                  static_cast<int>(dialog.ThemeFailure()));
-    return 1;
-  }
+  if (!config.LoadTheme() || !config.ThemeCommon()) return false;
+  config.ReadThemeSwitches();
+  return true;
+}
+
+// Captures the steps the request names, in each size; the number of
+// pictures that failed.
+int ShootSteps(skin::CDialog& dialog, const Request& request, const std::string& theme) {
   int failures = 0;
   for (size_t i = 0; i < dialog.FormCount(); ++i) {
     const skin::CSkinForm& form = *dialog.Form(i);
@@ -120,6 +122,33 @@ int ShootTheme(core::CLauncherConfig& config, const Request& request, const std:
                     path.c_str());
       failures += written ? 0 : 1;
     }
+  }
+  return failures;
+}
+
+// Writes the pictures of one theme; the number of failures.
+int ShootTheme(logic::LaunchContext& context, skin::CLanguages& languages, const Request& request,
+               const std::string& theme) {
+  if (!LoadTheme(context.config, theme)) {
+    std::fwprintf(stderr, L"ThemeShot: no theme %hs\n", theme.c_str());
+    return 1;
+  }
+  skin::CPrivateFonts fonts;
+  if (fonts.UnpackFonts(context.config.Archive(), core::ArchivePrefix(), nullptr))
+    fonts.InitFonts(nullptr);
+  skin::CDialog dialog;
+  dialog.SetTitle(L"Launcher");
+  if (!dialog.CreateEmpty(::GetModuleHandleW(nullptr), context.config.ThemeRoot())) {
+    std::fwprintf(stderr, L"ThemeShot: theme %hs failed with code %d\n", theme.c_str(),
+                  static_cast<int>(dialog.ThemeFailure()));
+    return 1;
+  }
+  int failures = 0;
+  {
+    // The page texts and their tooltip go before the dialog.
+    screenshot::CSamplePages pages(context, dialog, languages);
+    pages.Fill();
+    failures = ShootSteps(dialog, request, theme);
   }
   dialog.Destroy();
   fonts.UninitFonts(nullptr);
@@ -135,9 +164,12 @@ int wmain(int argc, wchar_t** argv) {
     std::fwprintf(stderr, L"usage: ThemeShot.exe <output folder> <language> [theme [step [size]]]\n");
     return 2;
   }
-  core::CLauncherConfig config;
-  skin::CLauncherLangTable table;
-  if (!config.LoadLauncherConfig() || !UseLanguage(config, request.language, &table)) {
+  // A first installation, whose pages show every choice.
+  logic::LaunchContext context;
+  context.runMode.mode = core::rmInstall;
+  skin::CLanguages languages;
+  if (!context.config.LoadLauncherConfig() ||
+      !UseLanguage(context.config, request.language, &languages)) {
     std::fwprintf(stderr, L"ThemeShot: no configuration or no language %hs\n",
                   request.language.c_str());
     return 2;
@@ -145,8 +177,8 @@ int wmain(int argc, wchar_t** argv) {
   ::CreateDirectoryW(request.folder.c_str(), nullptr);
   int failures = 0;
   const std::vector<std::string> themes =
-      request.theme.empty() ? ThemeNames(config) : std::vector<std::string>{request.theme};
-  for (const std::string& theme : themes) failures += ShootTheme(config, request, theme);
-  skin::SetProcessLangTable(nullptr);
+      request.theme.empty() ? ThemeNames(context.config) : std::vector<std::string>{request.theme};
+  for (const std::string& theme : themes) failures += ShootTheme(context, languages, request, theme);
+  languages.Release();
   return failures ? 1 : 0;
 }

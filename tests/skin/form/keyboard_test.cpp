@@ -111,8 +111,8 @@ TEST_F(KeyboardTest, TabVisitsThePageInReadingOrderAndShiftTabGoesBack) {
       {"compact", kStepSingleInstall, 3,
        {kCtlButtonLang1, kCtlButtonLang2, kCtlButtonLang3, kCtlSingleInstallCheckboxTerms,
         kCtlSingleInstallButtonTerms, kCtlSingleInstallButtonCancel,
-        kCtlSingleInstallButtonInstall, kCtlSingleInstallButtonBrowse,
-        kCtlSingleInstallCheckboxIconDesktop, kCtlSingleInstallCheckboxGuest, kCtlPortableHelp,
+        kCtlSingleInstallButtonInstall, kCtlSingleInstallCheckboxGuest, kCtlPortableHelp,
+        kCtlSingleInstallButtonBrowse, kCtlSingleInstallCheckboxIconDesktop,
         kCtlSingleInstallCheckboxIconPrograms}},
   };
   for (const TabCase& c : cases) {
