@@ -6,6 +6,8 @@
 // and the one that loses it loses the mark.
 #include <windows.h>
 
+#include <algorithm>
+
 #include <shlobj.h>
 
 #include <functional>
@@ -26,7 +28,8 @@ namespace e2e {
 namespace {
 
 // A focus mark runs around a control: far more pixels, and far more dots
-// of its frame, than a stray one.
+// of its frame, than a stray one (around a small button, a little fewer
+// pixels: half its frame's dots, at least).
 const int kMinMarkPixels = 40;
 const int kMinMarkDots = 40;
 // A check box's tick changes more pixels than this.
@@ -129,10 +132,14 @@ void KeyboardInstall::Press(const Stroke& stroke) {
 void KeyboardInstall::ExpectMarkArrives(int id, const skin::BitmapPixels& before) const {
   HWND control = ControlWindow(id);
   skin::BitmapPixels now;
+  RECT box = {};
+  ::GetWindowRect(control, &box);
+  const int changed =
+      std::min(kMinMarkPixels, static_cast<int>(box.right - box.left + box.bottom - box.top) * 3 / 4);
   EXPECT_TRUE(WaitForScreen([&] {
     now = test::ScreenPixels(control);
     return test::FocusMarkDots(now) >= kMinMarkDots &&
-           (before.bytes.empty() || test::DifferingPixels(now, before) >= kMinMarkPixels);
+           (before.bytes.empty() || test::DifferingPixels(now, before) >= changed);
   })) << id << ": " << test::FocusMarkDots(now) << " mark dots"
       << (before.bytes.empty() ? "" : ", pixels changed: " +
                                           std::to_string(test::DifferingPixels(now, before)));
@@ -216,10 +223,14 @@ const Walk kWalks[] = {
       {Key::kTab, skin::kCtlSingleInstallButtonTerms},
       {Key::kTab, skin::kCtlSingleInstallButtonCancel},
       {Key::kTab, skin::kCtlSingleInstallButtonInstall},
+      {Key::kTab, skin::kCtlSingleInstallCheckboxGuest},
+      {Key::kTab, skin::kCtlPortableHelp},
       {Key::kTab, skin::kCtlSingleInstallButtonBrowse},
       {Key::kTab, skin::kCtlSingleInstallCheckboxIconDesktop},
       {Key::kSpace, skin::kCtlSingleInstallCheckboxIconDesktop},
       {Key::kShiftTab, skin::kCtlSingleInstallButtonBrowse},
+      {Key::kShiftTab, skin::kCtlPortableHelp},
+      {Key::kShiftTab, skin::kCtlSingleInstallCheckboxGuest},
       {Key::kShiftTab, skin::kCtlSingleInstallButtonInstall},
       {Key::kEnter, 0}},
      true, true},
