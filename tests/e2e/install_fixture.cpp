@@ -73,6 +73,11 @@ BOOL CALLBACK FindVisibleControl(HWND child, LPARAM data) {
 void InstallTest::SetUp() {
   UpdateRunTest::SetUp();
   downloads_ = DownloadsFolder() + L"\\Talvex installer test";
+  // A launcher (or client) that a test stopped midway left running would
+  // hold the files this test makes anew.
+  for (const std::wstring& folder :
+       {downloads_, test::SpecialFolder(CSIDL_PROGRAM_FILES) + L"\\" + kFullName, PortableParent()})
+    test::EndProcessesIn(folder);
   RemoveProduct();
 }
 

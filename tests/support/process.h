@@ -17,6 +17,11 @@ long RunProcessOutput(const std::wstring& program, const std::wstring& arguments
                       const std::wstring& folder, std::string* output,
                       DWORD timeoutMs = 60000);
 
+// Ends every process whose executable lies in folder (or below it) and
+// waits up to 5 s for each: what a test that was stopped midway left
+// running. The number of processes ended.
+int EndProcessesIn(const std::wstring& folder);
+
 // Copies a file; false on failure.
 bool CopyFileTo(const std::wstring& from, const std::wstring& to);
 
