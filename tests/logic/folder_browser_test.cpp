@@ -16,8 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "logic/flow_fakes.h"
-#include "logic/install_flow.h"
+#include "logic/install_flow_fixture.h"
 #include "skin/form/control_ids.h"
 #include "skin/localisation/string_numbers.h"
 #include "support/child_process.h"
@@ -175,17 +174,13 @@ class DriveFolder {
   std::wstring path_;
 };
 
-class FolderBrowserTest : public ::testing::Test {
+class FolderBrowserTest : public InstallFlowFixture {
  protected:
   FolderBrowserTest() {
-    ::CoInitialize(nullptr);
-    context_.runMode.mode = core::rmInstall;
     context_.config.fullNameWide = kGameName;
-    flow_.SetNeighbours({&launcher_, &view_, &assistant_, &update_, &client_});
     view_.Offer({skin::kCtlFolder, skin::kCtlSingleInstallTextFolder});
     test::MakeFolder(root_ / L"Games");
   }
-  ~FolderBrowserTest() override { ::CoUninitialize(); }
 
   // The flow keeps this folder: nothing chosen, no box.
   void ExpectFolderKept(const std::wstring& folder) {
@@ -195,13 +190,6 @@ class FolderBrowserTest : public ::testing::Test {
   }
 
   DriveFolder root_;
-  LaunchContext context_;
-  FakeLauncher launcher_;
-  FakeView view_;
-  FakeAssistant assistant_;
-  FakeUpdate update_;
-  FakeClient client_;
-  CInstallFlow flow_{context_};
 };
 
 // The folder does not exist yet: the dialog starts in the nearest folder

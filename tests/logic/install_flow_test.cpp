@@ -11,7 +11,7 @@
 
 #include "core/assistant_protocol.h"
 #include "core/file.h"
-#include "logic/flow_fakes.h"
+#include "logic/install_flow_fixture.h"
 #include "shell/shortcuts.h"
 #include "skin/form/control_ids.h"
 #include "skin/form/steps.h"
@@ -20,27 +20,15 @@
 namespace logic {
 namespace {
 
-class InstallFlowTest : public ::testing::Test {
+class InstallFlowTest : public InstallFlowFixture {
  protected:
   InstallFlowTest() {
-    context_.runMode.mode = core::rmInstall;
     context_.config.fullNameWide = L"Flow Test Game";
     context_.config.installer.shortcutFile = "Launcher.exe";
-    flow_.SetNeighbours({&launcher_, &view_, &assistant_, &update_, &client_});
-    // The portable installation makes its shortcuts through the shell.
-    ::CoInitialize(nullptr);
   }
-  ~InstallFlowTest() override { ::CoUninitialize(); }
 
   // Shortcuts point into it: Wine keeps their targets in the ANSI code page.
   test::TempFolder root_{true};
-  LaunchContext context_;
-  FakeLauncher launcher_;
-  FakeView view_;
-  FakeAssistant assistant_;
-  FakeUpdate update_;
-  FakeClient client_;
-  CInstallFlow flow_{context_};
 };
 
 TEST_F(InstallFlowTest, TheChosenFolderIsShownAndHandedToTheUpdateRun) {
