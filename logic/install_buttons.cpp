@@ -78,7 +78,6 @@ void CInstallFlow::ShowInstallPage() {
   n_.view->SetChecked(skin::kCtlSingleInstallCheckboxIconPrograms, context_.config.installer.iconCreatePrograms);
   // The choices were locked while the server was asked.
   n_.view->RestoreInstallOptions();
-  if (installBegun_) n_.view->SetEnabled(skin::kCtlSingleInstallButtonInstall, false);
 }
 
 }  // namespace logic

@@ -196,7 +196,6 @@ void CNetworkSession::DownloadLicense() {
 // An answer without a licence text fails the licence request as a refused
 // download would.
 void CNetworkSession::OnLicenseData(const core::CBuffer& response) {
-  EndLicenceRequest();
   std::string answer;
   response.ToString(answer);
   std::wstring licence;
@@ -204,6 +203,7 @@ void CNetworkSession::OnLicenseData(const core::CBuffer& response) {
     OnDownloadFailed(download::CDownloader::eJob_License, ERROR_INVALID_DATA, 0, answer);
     return;
   }
+  EndLicenceRequest();
   if (install_) install_->TakeLicence(licence);
 }
 

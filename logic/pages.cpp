@@ -7,17 +7,9 @@
 #include "core/text.h"
 #include "skin/controls/control_interfaces.h"
 #include "skin/localisation/current_language.h"
-#include "skin/form/control_ids.h"
-#include "skin/form/steps.h"
 #include "skin/richtext/rich_text_list.h"
 
 namespace logic {
-namespace {
-
-// The steps that show the waiting page in multi-page and single-page themes.
-// The download page's progress line and bar.
-
-}  // namespace
 
 void CPages::NotBuilt(const std::wstring& what) const {
   context_.Log(what + L": not available in this build");
