@@ -27,7 +27,7 @@ bool CAssistantSession::RunAssistant(uint32_t command) {
   const Result result = client_.RunAssistant(command, n_.view->Window(), core::ModulePath());
   if (result == Result::StartFailed)
     n_.view->ShowMessageBoxById(skin::kStrAssistantDeclined, kBoxAssistantRetry,
-                                MB_RETRYCANCEL, true);
+                                MB_RETRYCANCEL, false);
   if (result != Result::Started) return false;
   const bool removal = command == core::eLauncherCmd_Uninstall;
   const int headline = removal ? skin::kStrUninstalling
@@ -67,9 +67,9 @@ void CAssistantSession::OnInitResult(WPARAM wParam, LPARAM lParam) {
   using Outcome = CAssistantClient::InitOutcome;
   const Outcome outcome = client_.OnInitResult(wParam, lParam, InputsNow());
   if (outcome == Outcome::Failed)
-    n_.view->ShowMessageBoxById(skin::kStrInstallerError, kBoxBack, MB_OK, true);
+    n_.view->ShowMessageBoxById(skin::kStrInstallerError, kBoxQuit, MB_OK, false);
   else if (outcome == Outcome::NotPrepared)
-    n_.view->ShowMessageBoxById(skin::kStrCantPrepareData, kBoxBack, MB_OK, true);
+    n_.view->ShowMessageBoxById(skin::kStrCantPrepareData, kBoxInstallFolder, MB_OK, true);
 }
 
 CAssistantClient::WorkResult CAssistantSession::OnWorkResult(WPARAM wParam, LPARAM lParam) {
@@ -78,7 +78,7 @@ CAssistantClient::WorkResult CAssistantSession::OnWorkResult(WPARAM wParam, LPAR
     n_.view->ShowWorkProgress(static_cast<int>(result.error));
     result.known = false;
   } else if (!result.known) {
-    n_.view->ShowMessageBoxById(skin::kStrInstallerError, kBoxBack, MB_OK, true);
+    n_.view->ShowMessageBoxById(skin::kStrInstallerError, kBoxQuit, MB_OK, false);
   }
   return result;
 }

@@ -45,6 +45,7 @@ class CAssistantSession : public IAssistantRunner {
   // IAssistantRunner
   bool RunAssistant(uint32_t command) override;
   void CancelAssistant() override { client_.CancelAssistant(); }
+  uint32_t PendingCommand() const override { return client_.PendingCommand(); }
 
   // The data the pending command is sent with.
   AssistantInputs InputsNow();

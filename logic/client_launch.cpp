@@ -244,7 +244,7 @@ bool CClientSession::RestartLauncher(const std::wstring& fileName) {
   PROCESS_INFORMATION process = {};
   if (!::CreateProcessW(executable.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process)) {
-    n_.view->ShowMessageBoxById(skin::kStrCantStartUpdatedLauncher, kBoxBack, MB_OK, true);
+    n_.view->ShowMessageBoxById(skin::kStrCantStartUpdatedLauncher, kBoxQuit, MB_OK, false);
     return false;
   }
   const core::CScopedProcessInformation started(process);

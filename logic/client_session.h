@@ -52,7 +52,7 @@ class CClientSession : public IClientControl {
   // Starts the client on the start thread (which watches for its event),
   // or brings a running client of this brand to the front.
   bool RunClient();
-  void ShowLauncherWindow(bool show);
+  void ShowLauncherWindow(bool show) override;
   bool WindowShown() const { return windowShown_; }
   void ShowTrayIcon(bool show);
   void TogglePause();

@@ -9,9 +9,11 @@
 #include <list>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/buffer.h"
 #include "update/checker/checker_thread.h"
+#include "update/manifest/manifest_types.h"
 
 namespace logic {
 
@@ -33,6 +35,9 @@ enum BoxKind : int {
   kBoxAssistantRetry = 9,    // the assistant could not be started
   kBoxQuit = 10,             // the launcher ends
 };
+
+// What a message box offers besides its buttons.
+enum BoxExtra : int { kExtraNone = 0, kExtraEdit = 1, kExtraLink = 2 };
 
 // The launcher as a whole: its end and its work start.
 class ILauncherControl {
@@ -64,9 +69,15 @@ class ILauncherView {
   // shown last (0 before the first).
   virtual int CurrentPage() const = 0;
   virtual int WaitKind() const = 0;
+  // The message box over the page (BoxKind, MB_OK, MB_YESNO or
+  // MB_RETRYCANCEL, the error picture, and the extra: 1 the edit field, 2
+  // the link).
   virtual void ShowMessageBoxById(int stringId, int kind, int buttons, bool errorStyle) = 0;
   virtual void ShowMessageBoxText(const std::wstring& text, int kind, int buttons,
-                                  bool errorStyle) = 0;
+                                  bool errorStyle, int extra) = 0;
+  // The system's message for code after text, in the installation
+  // folder's box.
+  virtual void ShowSystemError(const std::wstring& text, uint32_t code) = 0;
   virtual void ShowDownloadPage() = 0;
   // A file of a pack could not be written (entry, system error code).
   virtual void ShowFileError(const std::string& entry, int32_t errorCode) = 0;
@@ -87,6 +98,12 @@ class ILauncherView {
   // The page numbers the waiting page shows while the installation is
   // checked and while the client starts.
   virtual void SetWaitingPageNumbers(int checking, int launch) = 0;
+  // The manifest is read: the pages are numbered and the choices begin
+  // with the additional applications offered (empty in fast mode).
+  virtual void BeginChoicePages(const std::list<update::ExtAppInfo>& offered,
+                                bool intAppChanges) = 0;
+  // The offered applications with the player's choices in sel.
+  virtual const std::vector<update::ExtAppInfo>& OfferedExtApps() const = 0;
   virtual void SetCaption(const std::wstring& caption) = 0;
 
   virtual bool HasControl(int id) const = 0;
@@ -105,6 +122,9 @@ class ILauncherView {
   virtual void ShowRichText(int id, const std::wstring& text, int lineLength, bool logLines) = 0;
   virtual void SetProgressPos(int id, int percent) = 0;
   virtual void FocusControl(int id) = 0;
+  // The characters a line of the list holds by the theme; 0 when it does
+  // not say.
+  virtual int MaxCharsInLine(int id) const = 0;
 };
 
 // The requests of the update run, sent by the downloader on the selected
@@ -113,6 +133,8 @@ class IUpdateRequests {
  public:
   virtual ~IUpdateRequests() = default;
   virtual bool RequestManifest(const std::string& path) = 0;
+  // The licence text in the chosen language.
+  virtual bool RequestLicence() = 0;
   virtual bool RequestRange(const std::string& path, uint32_t from, uint32_t count) = 0;
   // An item whose address names another server moves the downloader there.
   virtual void MoveToServer(const std::string& serverUrl) = 0;
@@ -136,10 +158,11 @@ class IUpdateDownloadNotify {
   virtual void OnUpdateBlock(const core::CBuffer& block) = 0;
   virtual void OnUpdatePart(const core::CBuffer& response, bool failed) = 0;
   virtual void OnUpdateProgress(uint32_t bytes, int flag) = 0;
-  // A failed manifest or file request: the job, the system error, the HTTP
-  // status and, for 502 and 503, the answer's body.
+  // A failed licence, manifest or file request: the job, the system
+  // error, the HTTP status, the text the player is shown and the system's
+  // description of the error.
   virtual void OnUpdateFailed(int32_t job, uint32_t errorCode, int32_t status,
-                              const std::string& answer) = 0;
+                              const std::wstring& text, const std::wstring& description) = 0;
 };
 
 // The elevated assistant, started for one command.
@@ -149,6 +172,8 @@ class IAssistantRunner {
   // False when it could not be started (the retry box is shown).
   virtual bool RunAssistant(uint32_t command) = 0;
   virtual void CancelAssistant() = 0;
+  // The command asked for last; 0 before the first.
+  virtual uint32_t PendingCommand() const = 0;
 };
 
 // The game client and the silent download, as the update run needs them.
@@ -169,6 +194,8 @@ class IClientControl {
   virtual bool NotifyOtherLaunchers(bool show) = 0;
   virtual bool Silent() const = 0;
   virtual bool Paused() const = 0;
+  // The dialog shown in front of the other windows, or hidden.
+  virtual void ShowLauncherWindow(bool show) = 0;
   virtual SilentDownloadMode SilentMode() const = 0;
   virtual void SetSilentMode(SilentDownloadMode mode) = 0;
   // The download's state for the tray's tooltip.
@@ -189,6 +216,8 @@ class IUpdateControl {
  public:
   virtual ~IUpdateControl() = default;
   virtual void StartUpdate() = 0;
+  // The manifest was asked for.
+  virtual bool UpdateStarted() const = 0;
   // A download task arrived or is next (run mode rmDownload).
   virtual void StartCheck() = 0;
   // The installation is made: the checker goes on, or the manifest is
@@ -204,6 +233,11 @@ class IUpdateControl {
   virtual void SetInstallFolder(const std::wstring& folder) = 0;
   // The internal applications whose shortcuts the release adds or removes.
   virtual std::list<update::CCheckerThread::IntAppChange> IntAppChanges() = 0;
+  // The retry box's Retry: the request of the box's kind (licence,
+  // manifest or file) starts again as its first retry.
+  virtual void RetryRequest(int kind) = 0;
+  // A typed server address was refused: the retry box of the kind.
+  virtual void ShowRetryBox(int kind) = 0;
 };
 
 // The installation, as the update run sees it.
@@ -211,7 +245,11 @@ class IInstallControl {
  public:
   virtual ~IInstallControl() = default;
   virtual bool InstallBegun() const = 0;
-  // The manifest is read: the single page offers its install button.
+  // False when the work may not start yet (see CInstallFlow).
+  virtual bool CheckRights() = 0;
+  // The terms page with the licence as far as it arrived.
+  virtual void ShowTermsPage() = 0;
+  // The manifest is read: the single page's choices start as configured.
   virtual void ShowInstallPage() = 0;
   // The shortcuts of the internal applications (and the client's).
   virtual void UpdateDesktopIcons(bool withClient) = 0;
@@ -219,6 +257,20 @@ class IInstallControl {
   // The licence text arrived: kept for the terms page, and shown at once
   // when that page is showing.
   virtual void TakeLicence(const std::wstring& text) = 0;
+};
+
+// The server the downloader asks, as the message box changes it.
+class IServerChoice {
+ public:
+  virtual ~IServerChoice() = default;
+  virtual bool NetworkUp() const = 0;
+  // A server address the player typed (ANSI); false when it is refused
+  // (empty, or already one of the list).
+  virtual bool SetCustomUrl(const std::string& url) = 0;
+  virtual void DropCustomUrl() = 0;
+  // The downloader asks the selected server from now on (when there is
+  // one).
+  virtual void UseSelectedServer() = 0;
 };
 
 // The post-update actions.

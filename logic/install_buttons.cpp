@@ -24,11 +24,12 @@ void CInstallFlow::ShowTermsPage() {
   n_.view->ShowStep(skin::kStepTerms);
 }
 
-// The terms page shows from the start, so a licence that arrives while the
-// player reads it replaces what is there.
+// The first licence lets the update run ask for the manifest; one asked for
+// again in another language replaces the terms the player reads.
 void CInstallFlow::TakeLicence(const std::wstring& text) {
   licence_ = text;
-  if (context_.runMode.mode == core::rmInstall && n_.view->CurrentPage() == skin::kStepTerms)
+  if (!n_.update->UpdateStarted()) n_.update->StartUpdate();
+  else if (context_.runMode.mode == core::rmInstall && n_.view->CurrentPage() == skin::kStepTerms)
     ShowTermsPage();
 }
 
@@ -70,14 +71,11 @@ void CInstallFlow::OnProgramsCheckBox(int id) {
   context_.config.installer.iconCreatePrograms = n_.view->ToggleChecked(id);
 }
 
-// The single page offers its options and the install button, enabled when
-// the terms are accepted (always when the theme asks for none).
+// The single page's shortcut choices start as configured.
 void CInstallFlow::ShowInstallPage() {
   if (!context_.SinglePage()) return;
   n_.view->SetChecked(skin::kCtlSingleInstallCheckboxIconDesktop, context_.config.installer.iconCreateDesktop);
   n_.view->SetChecked(skin::kCtlSingleInstallCheckboxIconPrograms, context_.config.installer.iconCreatePrograms);
-  // The choices were locked while the server was asked.
-  n_.view->RestoreInstallOptions();
 }
 
 }  // namespace logic

@@ -65,7 +65,7 @@ bool CInstallFlow::CheckRights() {
       ::PostMessageW(context_.clientWindow, core::eWindowsMessage_ClientDownloadState, 0, 1);
     n_.launcher->Quit();
   } else {
-    n_.view->ShowMessageBoxById(skin::kStrNoRights, kBoxBack, MB_OK, true);
+    n_.view->ShowMessageBoxById(skin::kStrNoRights, kBoxQuit, MB_OK, false);
   }
   return false;
 }

@@ -32,7 +32,7 @@ class CInstallFlow : public IInstallControl {
   // Nothing starts before the rights are there: false when the assistant
   // was asked for them (it starts the work once granted) or the launcher
   // ends or shows why it cannot go on.
-  bool CheckRights();
+  bool CheckRights() override;
   // The player confirmed: the folder is checked, then the installation
   // (rmInstall) or at once the update run.
   void BeginInstall();
@@ -43,7 +43,7 @@ class CInstallFlow : public IInstallControl {
 
   // The first page of a multi-page installation: the terms, with the
   // licence as far as it has arrived.
-  void ShowTermsPage();
+  void ShowTermsPage() override;
   // The buttons of the installer's pages.
   void OnAgree();
   void OnNext();

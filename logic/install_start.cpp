@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "logic/install_folder.h"
 #include "logic/install_flow.h"
+#include "skin/localisation/text_format.h"
 #include "logic/update_folders.h"
 #include "update/checker/app_list.h"
 #include "skin/form/waiting_kinds.h"
@@ -34,13 +35,14 @@ CInstallFlow::CInstallFlow(LaunchContext& context) : context_(context) {}
 
 // One installation at a time: a second click while it runs changes
 // nothing. Without a folder (no Program Files was found) there is nothing
-// to install into either.
+// to install into either. An update goes on with the choices made.
 void CInstallFlow::BeginInstall() {
-  if (installBegun_) {
+  const bool install = context_.runMode.mode == core::rmInstall;
+  if (install && installBegun_) {
     Log(L"BeginInstall: the installation runs already");
     return;
   }
-  if (!context_.config.theme.singlePageMode) TakeFolderFromField();
+  if (install && !context_.config.theme.singlePageMode) TakeFolderFromField();
   if (context_.installFolder.size() < kShortestFolder) {
     Log(L"Unable create dest directory");
     n_.view->ShowMessageBoxById(skin::kStrUnableCreateDestDir, kBoxInstallFolder, MB_OK, true);
@@ -119,15 +121,17 @@ bool CInstallFlow::CopyLauncherIntoInstallation() {
   const DWORD error = ::GetLastError();
   Log(L"Unable to copy the launcher to " + launcherPath + L", error " +
           std::to_wstring(error));
-  n_.view->ShowMessageBoxText(L"Error " + std::to_wstring(error), kBoxInstallFolder, MB_OK, true);
+  n_.view->ShowSystemError(std::wstring(), error);
   return false;
 }
 
 void CInstallFlow::OnAssistantInstalled(uint32_t error) {
   if (error == core::eAssistantError_NoFreeSlot)
-    n_.view->ShowMessageBoxById(skin::kStrTooManyClients, kBoxBack, MB_OK, true);
+    n_.view->ShowMessageBoxText(
+        skin::FormatString(skin::kStrTooManyClients, context_.config.fullNameWide),
+        kBoxInstallFolder, MB_OK, true, 0);
   else if (error)
-    n_.view->ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxBack, MB_OK, true);
+    n_.view->ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxInstallFolder, MB_OK, true);
   else
     FinishInstall();
   // A failed installation may be tried again.

@@ -34,6 +34,7 @@ struct LaunchContext {
   std::wstring installFolder;
   HWND clientWindow = nullptr;  // the game client that asked for "/download"
   std::string languageCode;     // the chosen language, for the manifest's texts
+  bool ucrtPresent = true;      // the Windows update with the universal C runtime
 
   int Mode() const { return runMode.mode; }
   bool SinglePage() const { return config.theme.singlePageMode; }

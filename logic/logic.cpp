@@ -6,6 +6,7 @@ namespace logic {
 
 CLogic::CLogic()
     : pages_(context_, dialog_),
+      messageBox_(context_),
       pageTexts_(context_, dialog_, languages_),
       languageSwitch_(context_, dialog_, languages_, pageTexts_),
       update_(context_),
@@ -16,8 +17,12 @@ CLogic::CLogic()
       assistant_(context_) {
   pageTexts_.SetNeighbours(&pages_, &languageSwitch_);
   pages_.SetNeighbours(&pageTexts_, &pageTexts_);
+  pages_.SetFlows(&messageBox_, this, &install_);
+  messageBox_.SetNeighbours({this, &pages_, &client_, &assistant_, &update_, &install_, &network_});
   languageSwitch_.SetNetwork(&network_);
   network_.SetInstall(&install_);
+  network_.SetView(&pages_);
+  network_.SetAssistant(&assistant_);
   update_.SetNeighbours({this, &pages_, &network_, &client_, &install_, &assistant_, this});
   client_.SetNeighbours({this, &pages_, &update_, &network_});
   install_.SetNeighbours({this, &pages_, &assistant_, &update_, &client_});

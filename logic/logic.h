@@ -18,6 +18,7 @@
 #include "logic/install_flow.h"
 #include "logic/language_switch.h"
 #include "logic/launch_context.h"
+#include "logic/message_box.h"
 #include "logic/network_session.h"
 #include "logic/page_texts.h"
 #include "logic/pages.h"
@@ -88,7 +89,6 @@ class CLogic : public ILauncherControl, public IActions, public skin::ISkinFormN
 
   LaunchContext context_;
   core::OsDescription os_;
-  bool ucrtPresent_ = true;
   std::string kbUrl_;  // the Windows update with the universal C runtime
   skin::CLanguages languages_;
   skin::CPrivateFonts fonts_;
@@ -98,6 +98,7 @@ class CLogic : public ILauncherControl, public IActions, public skin::ISkinFormN
 
   // The flows, wired to one another by the constructor.
   CPages pages_;
+  CMessageBox messageBox_;
   CPageTexts pageTexts_;
   CLanguageSwitch languageSwitch_;
   CUpdateRun update_;

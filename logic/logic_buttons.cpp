@@ -58,24 +58,30 @@ void CLogic::OnBtnClicked(int controlId) {
     l.Quit();
   };
   static const Handler kQuit = [](CLogic& l, int) { l.Quit(); };
-  static const Handler kBeginInstall = [](CLogic& l, int) { l.install_.BeginInstall(); };
-  // The shortcut page's Next: no additional applications are offered yet,
-  // so the choices end as with the last application page's Next, pressed.
-  static const Handler kNextIcons = [](CLogic& l, int) { l.OnBtnClicked(skin::kCtlNextExtApp); };
+  // The shortcut page's Next: the additional applications, or the end of
+  // the choices as with the last application page's Next, pressed.
+  static const Handler kNextIcons = [](CLogic& l, int) {
+    if (l.pages_.OfferedExtApps().empty()) l.OnBtnClicked(skin::kCtlNextExtApp);
+    else l.pages_.ShowExtAppPage(0);
+  };
   static const Handler kBrowse = [](CLogic& l, int) { l.install_.BrowseInstallFolder(); };
   static const Handler kLanguageButton = [](CLogic& l, int id) {
     l.languageSwitch_.OnLanguageButton(id);
   };
-  // The additional applications' help boxes come with their pages.
-  static const Handler kExtAppHelp = [](CLogic& l, int) {
-    l.NotBuilt(L"Additional application help box");
+  static const Handler kExtAppHelp = [](CLogic& l, int id) {
+    l.pages_.ShowMessageBoxText(l.pages_.ExtAppHelp(id - skin::kCtlButtonExtAppHelp1), kBoxBack,
+                                MB_OK, false, 0);
   };
-  static const Handler kMessageBoxButton = [](CLogic& l, int) { l.NotBuilt(L"Message box button"); };
   static const Row kRows[] = {
       {skin::kCtlClose, L"ID_BTN_CAPTION_CLOSE", kClose},
       {skin::kCtlCloseUninstall, L"ID_BTN_CAPTION_CLOSE", kClose},
       {skin::kCtlDisagree, L"ID_BTN_DISAGREE", kQuit},
-      {skin::kCtlAgree, L"ID_BTN_AGREE", [](CLogic& l, int) { l.install_.OnAgree(); }},
+      {skin::kCtlAgree, L"ID_BTN_AGREE",
+       [](CLogic& l, int) {
+         l.install_.OnAgree();
+         // A portable installation has no page of the assistant's work.
+         l.pages_.RenumberChoicePages();
+       }},
       {skin::kCtlBack, L"ID_BTN_BACK",
        [](CLogic& l, int) {
          l.install_.ShowTermsPage();
@@ -133,14 +139,14 @@ void CLogic::OnBtnClicked(int controlId) {
       {skin::kCtlPortableHelp, L"ID_BTN_PORTABLE_HELP",
        [](CLogic& l, int) {
          l.pages_.ShowMessageBoxText(skin::GetString(skin::kStrPortableHelp), kBoxBack, MB_OK,
-                                     false);
+                                     false, 0);
        }},
       {skin::kCtlBackExtApp, L"ID_BTN_BACK_EXTAPP",
+       [](CLogic& l, int) { l.pages_.OnBackExtApp(); }},
+      {skin::kCtlNextExtApp, L"ID_BTN_NEXT_EXTAPP",
        [](CLogic& l, int) {
-         l.pages_.ShowStep(l.context_.config.installer.skipIconsPage ? skin::kStepDestFolder
-                                                                     : skin::kStepShortcuts);
+         if (l.pages_.OnNextExtApp()) l.install_.BeginInstall();
        }},
-      {skin::kCtlNextExtApp, L"ID_BTN_NEXT_EXTAPP", kBeginInstall},
       {skin::kCtlButtonExtAppHelp1, nullptr, kExtAppHelp},
       {skin::kCtlButtonExtAppHelp2, nullptr, kExtAppHelp},
       {skin::kCtlButtonExtAppHelp3, nullptr, kExtAppHelp},
@@ -164,11 +170,12 @@ void CLogic::OnBtnClicked(int controlId) {
        [](CLogic& l, int id) { l.install_.OnDesktopCheckBox(id); }},
       {skin::kCtlCheckboxIconPrograms, L"ID_BTN_CHECKBOX_ICON_PROGRAMS",
        [](CLogic& l, int id) { l.install_.OnProgramsCheckBox(id); }},
-      {skin::kCtlMboxYes, L"ID_MBOX_BTN_YES", kMessageBoxButton},
-      {skin::kCtlMboxNo, L"ID_MBOX_BTN_NO", kMessageBoxButton},
-      {skin::kCtlMboxOk, L"ID_MBOX_BTN_OK", kMessageBoxButton},
-      {skin::kCtlMboxRetry, L"ID_MBOX_BTN_RETRY", kMessageBoxButton},
-      {skin::kCtlMboxCancel, L"ID_MBOX_BTN_CANCEL", kMessageBoxButton},
+      {skin::kCtlMboxYes, L"ID_MBOX_BTN_YES", [](CLogic& l, int) { l.messageBox_.OnYes(); }},
+      {skin::kCtlMboxNo, L"ID_MBOX_BTN_NO", [](CLogic& l, int) { l.messageBox_.OnNo(); }},
+      {skin::kCtlMboxOk, L"ID_MBOX_BTN_OK", [](CLogic& l, int) { l.messageBox_.OnOk(); }},
+      {skin::kCtlMboxRetry, L"ID_MBOX_BTN_RETRY", [](CLogic& l, int) { l.messageBox_.OnRetry(); }},
+      {skin::kCtlMboxCancel, L"ID_MBOX_BTN_CANCEL",
+       [](CLogic& l, int) { l.messageBox_.OnCancel(); }},
       {skin::kCtlMboxLink, L"ID_MBOX_LINK",
        [](CLogic&, int) { OpenAddress(skin::GetString(skin::kStrKbLinkUrl)); }},
   };

@@ -89,7 +89,7 @@ bool CLogic::init(int rc, const std::wstring& rcArgument) {
 
   if (NamedLauncherExe() && !config.migrations.empty()) NotBuilt(L"Migration");
 
-  ucrtPresent_ = CheckRuntime(os_, context_, &kbUrl_);
+  context_.ucrtPresent = CheckRuntime(os_, context_, &kbUrl_);
 
   // A renaming names its installation folder first in its argument.
   context_.runMode =

@@ -35,7 +35,7 @@ LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case core::eWindowsMessage_LauncherAssistantNotElevated:
       context_.Log(std::wstring(L"OnUserMessage: ") + core::MessageName(message));
-      pages_.ShowMessageBoxById(skin::kStrAssistantNoUac, kBoxBack, MB_OK, true);
+      pages_.ShowMessageBoxById(skin::kStrAssistantNoUac, kBoxAssistantRetry, MB_RETRYCANCEL, false);
       break;
     case core::eWindowsMessage_UninstallThreadResult:
       uninstall_.OnUninstallThreadResult(lParam);
@@ -83,14 +83,14 @@ void CLogic::OnAssistantCommandDone(uint32_t command, uint32_t error) {
       install_.OnAssistantInstalled(error);
       break;
     case core::eLauncherCmd_InstallKB:
-      if (error) pages_.ShowMessageBoxById(skin::kStrKbInstallFailed, kBoxBack, MB_OK, true);
-      else NotBuilt(L"Continue after the Windows update");
+      if (error) pages_.ShowMessageBoxById(skin::kStrKbInstallFailed, kBoxQuit, MB_OK, false);
+      else messageBox_.ContinueAfterRuntime();
       break;
     case core::eLauncherCmd_Uninstall:
       uninstall_.OnAssistantUninstalled(error);
       break;
     case core::eLauncherCmd_GetRights:
-      if (error) pages_.ShowMessageBoxById(skin::kStrNoRights, kBoxBack, MB_OK, true);
+      if (error) pages_.ShowMessageBoxById(skin::kStrNoRights, kBoxQuit, MB_OK, false);
       else StartWork();
       break;
     case core::eLauncherCmd_IconUpdate:
@@ -103,7 +103,7 @@ void CLogic::OnAssistantCommandDone(uint32_t command, uint32_t error) {
       break;
     case core::eLauncherCmd_SetLongName:
       if (error) {
-        pages_.ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxBack, MB_OK, true);
+        pages_.ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxQuit, MB_OK, false);
       } else {
         NotBuilt(L"End of the renaming");
         Quit();

@@ -55,8 +55,16 @@ bool CLogic::run() {
   if (mode != core::rmInstall) client_.SetTaskbarIdentity();
   ShowDialog();
 
-  if (!ucrtPresent_)
-    NotBuilt(kbUrl_.empty() ? L"Runtime update box (no address)" : L"Runtime update box");
+  if (!context_.ucrtPresent) {
+    // The link of the box leads to the update's page.
+    pageTexts_.SetTextItem(skin::kCtlMboxLink, TextItem::String(skin::kStrKbLinkText), {});
+    if (kbUrl_.empty())
+      pages_.ShowMessageBoxText(skin::GetString(skin::kStrKbMissingNoUrl), kBoxRuntime, MB_OK,
+                                false, kExtraLink);
+    else
+      pages_.ShowMessageBoxText(skin::GetString(skin::kStrKbMissingAsk), kBoxRuntime, MB_YESNO,
+                                false, kExtraLink);
+  }
   else if (install_.CheckRights())
     StartWork();
 
@@ -165,18 +173,20 @@ bool CLogic::StartWork() {
 
   pages_.ShowWaitingPage(skin::kWaitServerInfo);
   if (!network_.Start(dialog_.Window())) {
-    pages_.ShowMessageBoxById(skin::kStrUnableInitNet, kBoxBack, MB_OK, true);
+    pages_.ShowMessageBoxById(skin::kStrUnableInitNet, kBoxQuit, MB_OK, false);
     return true;
   }
-  switch (DecideFirstJob({mode, context_.SinglePage(), ucrtPresent_})) {
+  switch (DecideFirstJob({mode, context_.SinglePage(), context_.ucrtPresent})) {
     case FirstJob::kRuntimeUpdate:
-      NotBuilt(L"Runtime update download");
+      pages_.ShowDownloadPage();
+      if (!network_.DownloadRuntimeUpdate(kbUrl_))
+        pages_.ShowMessageBoxById(skin::kStrKbDownloadFailed, kBoxQuit, MB_OK, false);
       break;
     case FirstJob::kUpdate:
       update_.StartUpdate();
       break;
     case FirstJob::kLicence:
-      install_.ShowTermsPage();
+      // The manifest follows the licence; the terms show with both.
       network_.DownloadLicense();
       break;
   }

@@ -1,9 +1,13 @@
 #include "logic/network_session.h"
 
+#include "core/assistant_protocol.h"
 #include "core/config/executable_crc.h"
 #include "core/file.h"
 #include "core/text.h"
+#include "logic/error_texts.h"
+#include "logic/messages.h"
 #include "net/request_httx.h"
+#include "skin/localisation/string_numbers.h"
 #include "skin/richtext/licence_text.h"
 #include "update/cif_file.h"
 
@@ -143,7 +147,11 @@ void CNetworkSession::EndLicenceRequest() {
   std::string path;
   path.swap(waitingManifest_);
   if (!path.empty() && !RequestManifest(path))
-    updates_.OnUpdateFailed(download::CDownloader::eJob_UpdateXml, ERROR_NOT_READY, 0, "");
+    OnDownloadFailed(download::CDownloader::eJob_UpdateXml, ERROR_NOT_READY, 0, std::string());
+}
+
+void CNetworkSession::UseSelectedServer() {
+  if (downloader_ && !SelectedUrl().empty()) downloader_->SetServerUrl(SelectedUrl());
 }
 
 bool CNetworkSession::RequestRange(const std::string& path, uint32_t from, uint32_t count) {
@@ -172,11 +180,30 @@ void CNetworkSession::OnCudData(const core::CBuffer& response) {
 }
 
 void CNetworkSession::OnKbProgress(uint32_t received, uint32_t size) {
-  NotBuilt(L"OnKbProgress (" + std::to_wstring(received) + L" of " + std::to_wstring(size) + L")");
+  if (view_) view_->ShowKbProgress(received, size);
 }
 
+bool CNetworkSession::DownloadRuntimeUpdate(const std::string& url) {
+  return downloader_ && downloader_->DownloadKB(url);
+}
+
+// The package goes beside the assistant's copy in the temporary folder,
+// where the assistant installs it from.
 void CNetworkSession::OnKbData(const core::CBuffer& response) {
-  NotBuilt(L"OnKbData (" + Bytes(response) + L")");
+  const std::wstring path = core::TemporaryFolder() + L"KB2999226.msu";
+  core::CFileT<wchar_t> file = core::OpenFile(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+  if (!file.IsOpen()) {
+    context_.Log(L"Failed to open '" + path + L"' for writing.");
+  } else if (!core::WriteAll(file.Get(), response.Data(), response.Size())) {
+    context_.Log(L"Failed to write '" + path + L"'.");
+  } else {
+    file.Close();
+    context_.Log(L"File '" + path + L"' saved, " + std::to_wstring(response.Size()) + L" bytes.");
+    context_.Log(L"Installing KB2999226...");
+    if (assistant_) assistant_->RunAssistant(core::eLauncherCmd_InstallKB);
+    return;
+  }
+  if (view_) view_->ShowMessageBoxById(skin::kStrKbInstallFailed, kBoxQuit, MB_OK, false);
 }
 
 // Asked for again in another language only while no other request runs.
@@ -186,11 +213,13 @@ void CNetworkSession::DownloadLicense() {
     context_.Log(L"The licence text is not asked for during the update");
     return;
   }
-  if (!downloader_ || !downloader_->DownloadLicense(context_.config.urlLicense)) {
-    context_.Log(L"Unable to request the licence text");
-    return;
-  }
+  if (!RequestLicence()) context_.Log(L"Unable to request the licence text");
+}
+
+bool CNetworkSession::RequestLicence() {
+  if (!downloader_ || !downloader_->DownloadLicense(context_.config.urlLicense)) return false;
   licencePending_ = true;
+  return true;
 }
 
 // An answer without a licence text fails the licence request as a refused
@@ -230,13 +259,36 @@ void CNetworkSession::OnUpdateProgress(uint32_t bytes, int flag) {
 
 void CNetworkSession::OnDownloadFailed(int32_t job, uint32_t errorCode, int32_t status,
                                        const std::string& answer) {
+  using download::CDownloader;
   context_.Log(L"OnDownloadFailed: job " + std::to_wstring(job) + L", error " +
                std::to_wstring(errorCode) + L", status " + std::to_wstring(status));
-  if (job == download::CDownloader::eJob_License) EndLicenceRequest();
-  if (job == download::CDownloader::eJob_UpdateXml || job == download::CDownloader::eJob_Update)
-    updates_.OnUpdateFailed(job, errorCode, status, answer);
-  else
-    NotBuilt(L"OnDownloadFailed (job " + std::to_wstring(job) + L")");
+  const bool maintenance = status == 502 || status == 503;
+  const std::wstring description = WinInetDescription(errorCode);
+  const std::wstring text = ComposeDownloadFailure(job, errorCode, status, answer, description);
+  switch (job) {
+    case CDownloader::eJob_CudFile:
+      context_.Log(L"net error CUD file");
+      cudErrorText_ = text;
+      if (view_) ::SetTimer(view_->Window(), kTimerClientUpdateData, kRetryTimerMs, nullptr);
+      break;
+    case CDownloader::eJob_Kb:
+      context_.Log(L"net error KB file");
+      if (view_) view_->ShowMessageBoxText(text, kBoxQuit, MB_OK, false, kExtraNone);
+      break;
+    case CDownloader::eJob_License:
+      EndLicenceRequest();
+      updates_.OnUpdateFailed(job, errorCode, status, text, description);
+      break;
+    case CDownloader::eJob_UpdateXml:
+    case CDownloader::eJob_Update:
+      updates_.OnUpdateFailed(job, errorCode, status, text, description);
+      break;
+    case CDownloader::eJob_6:
+      if (!maintenance) context_.Log(L"net error update Affiliate");
+      break;
+    default:
+      break;
+  }
 }
 
 }  // namespace logic

@@ -21,6 +21,7 @@ namespace logic {
 class CNetworkSession : public download::IDownloaderNotify,
                         public IUpdateRequests,
                         public IServerData,
+                        public IServerChoice,
                         public ILanguageNetwork {
  public:
   // updates receives the update run's answers; both outlive the session.
@@ -39,8 +40,15 @@ class CNetworkSession : public download::IDownloaderNotify,
   std::string ClientUpdateProduct() const { return urlSelector_.Face(); }
   // The header line the launcher identifies itself with to the servers.
   void SetUserAgentHeader(const std::string& header) { userAgentHeader_ = header; }
-  // Where the licence text goes once it arrived; it outlives the session.
+  // Where the licence text goes once it arrived, and where the boxes of
+  // failed downloads show; both outlive the session.
   void SetInstall(IInstallControl* install) { install_ = install; }
+  void SetView(ILauncherView* view) { view_ = view; }
+  // The assistant that installs the Windows runtime update.
+  void SetAssistant(IAssistantRunner* assistant) { assistant_ = assistant; }
+  // The Windows runtime update package from url; its progress shows on the
+  // download page.
+  bool DownloadRuntimeUpdate(const std::string& url);
   // A typed server address answered: it becomes a server of the list.
   void AcceptCustomUrl() { urlSelector_.AcceptCustomUrl(); }
 
@@ -58,6 +66,7 @@ class CNetworkSession : public download::IDownloaderNotify,
 
   // IUpdateRequests
   bool RequestManifest(const std::string& path) override;
+  bool RequestLicence() override;
   bool RequestRange(const std::string& path, uint32_t from, uint32_t count) override;
   void MoveToServer(const std::string& serverUrl) override;
   void SetVersionArg(const std::string& version) override;
@@ -66,13 +75,18 @@ class CNetworkSession : public download::IDownloaderNotify,
   std::string SelectedUrl() const override { return urlSelector_.SelectedUrl(); }
   void StoreClientUpdateData() override { urlSelector_.Save(true); }
 
+  // IServerChoice
+  bool NetworkUp() const override { return IsUp(); }
+  bool SetCustomUrl(const std::string& url) override { return urlSelector_.SetCustomUrl(url); }
+  void DropCustomUrl() override { urlSelector_.DropCustomUrl(); }
+  void UseSelectedServer() override;
+
   // ILanguageNetwork
   void SetDownloaderLanguage(const std::string& code) override;
   // The licence text in the chosen language, from the configured path.
   void DownloadLicense() override;
 
-  // IDownloaderNotify: the update run's answers go to it, the others are
-  // logged until their flows exist.
+  // IDownloaderNotify: the update run's answers go to it.
   void OnCudData(const core::CBuffer& response) override;
   void OnKbProgress(uint32_t received, uint32_t size) override;
   void OnKbData(const core::CBuffer& response) override;
@@ -95,6 +109,10 @@ class CNetworkSession : public download::IDownloaderNotify,
   LaunchContext& context_;
   IUpdateDownloadNotify& updates_;
   IInstallControl* install_ = nullptr;
+  ILauncherView* view_ = nullptr;
+  IAssistantRunner* assistant_ = nullptr;
+  // The text of the last failed download of the client update data.
+  std::wstring cudErrorText_;
   bool licencePending_ = false;  // the licence request has not been answered
   std::string waitingManifest_;  // the manifest asked for meanwhile
   download::CUrlSelector urlSelector_;

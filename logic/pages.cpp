@@ -21,12 +21,17 @@ void CPages::ShowStep(int step) {
   if (!dialog_.ShowStep(step, sizeIndex_)) context_.Log(L"No step " + std::to_wstring(step));
 }
 
-void CPages::ShowMessageBoxById(int stringId, int, int, bool) {
-  NotBuilt(L"Message box \"" + skin::GetString(stringId) + L"\"");
+void CPages::ShowMessageBoxById(int stringId, int kind, int buttons, bool errorStyle) {
+  ShowMessageBoxText(skin::GetString(stringId), kind, buttons, errorStyle, 0);
 }
 
-void CPages::ShowMessageBoxText(const std::wstring& text, int, int, bool) {
-  NotBuilt(L"Message box \"" + text + L"\"");
+void CPages::ShowMessageBoxText(const std::wstring& text, int kind, int buttons, bool errorStyle,
+                                int extra) {
+  if (box_) box_->Show(text, kind, buttons, errorStyle, extra);
+}
+
+void CPages::ShowSystemError(const std::wstring& text, uint32_t code) {
+  NotBuilt(L"System error box (" + text + L", error " + std::to_wstring(code) + L")");
 }
 
 void CPages::ShowFileError(const std::string& entry, int32_t errorCode) {
@@ -105,6 +110,11 @@ void CPages::ShowRichText(int id, const std::wstring& text, int lineLength, bool
 void CPages::SetProgressPos(int id, int percent) {
   if (auto* progress = skin::AsControl<skin::ISkinProgress>(dialog_.GetControlById(id)))
     progress->SetPos(percent);
+}
+
+int CPages::MaxCharsInLine(int id) const {
+  auto* list = skin::AsControl<skin::ISkinListBox>(dialog_.GetControlById(id));
+  return list ? list->MaxCharsInLine() : 0;
 }
 
 void CPages::FocusControl(int id) {

@@ -1,14 +1,18 @@
 // The dialog's pages as the flows see them: the step shown at the page
-// size of the run, the waiting and download pages, the message boxes, and
-// the controls of the current page by id.
+// size of the run, the waiting, download and progress pages, the choice
+// pages with their numbers, the message box, and the controls of the
+// current page by id.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "logic/flow_interfaces.h"
 #include "logic/launch_context.h"
+#include "logic/message_box.h"
 #include "logic/text_items.h"
 #include "skin/form/skin_dialog.h"
+#include "skin/skin_form_notify.h"
 
 namespace logic {
 
@@ -24,6 +28,24 @@ class CPages : public ILauncherView {
     texts_ = texts;
     options_ = options;
   }
+  // The message box, the buttons a page presses for the player and the
+  // installation's terms page; all outlive the pages.
+  void SetFlows(CMessageBox* box, skin::ISkinFormNotify* buttons, IInstallControl* install) {
+    box_ = box;
+    buttons_ = buttons;
+    install_ = install;
+  }
+
+  // The additional applications' pages: the page of index, the choices of
+  // the page shown kept, back and next (true when the choices are done),
+  // and the help text of a row of the page shown.
+  void ShowExtAppPage(int index);
+  void StoreExtAppChoices();
+  void OnBackExtApp();
+  bool OnNextExtApp();
+  std::wstring ExtAppHelp(int row) const;
+  // The numbers again, after the portable choice changed.
+  void RenumberChoicePages();
 
   // ILauncherView
   HWND Window() const override { return dialog_.Window(); }
@@ -33,8 +55,9 @@ class CPages : public ILauncherView {
   int CurrentPage() const override { return currentPage_; }
   int WaitKind() const override { return waitKind_; }
   void ShowMessageBoxById(int stringId, int kind, int buttons, bool errorStyle) override;
-  void ShowMessageBoxText(const std::wstring& text, int kind, int buttons,
-                          bool errorStyle) override;
+  void ShowMessageBoxText(const std::wstring& text, int kind, int buttons, bool errorStyle,
+                          int extra) override;
+  void ShowSystemError(const std::wstring& text, uint32_t code) override;
   void ShowDownloadPage() override;
   void ShowFileError(const std::string& entry, int32_t errorCode) override;
   void ShowProgress(const std::wstring& text, int percent) override;
@@ -46,6 +69,11 @@ class CPages : public ILauncherView {
   void SetWaitingPageNumbers(int checking, int launch) override {
     checkingPageNumber_ = checking;
     launchPageNumber_ = launch;
+  }
+  void BeginChoicePages(const std::list<update::ExtAppInfo>& offered,
+                        bool intAppChanges) override;
+  const std::vector<update::ExtAppInfo>& OfferedExtApps() const override {
+    return offeredExtApps_;
   }
   void SetCaption(const std::wstring& caption) override;
   bool HasControl(int id) const override { return dialog_.GetControlById(id) != nullptr; }
@@ -60,6 +88,7 @@ class CPages : public ILauncherView {
   void ShowRichText(int id, const std::wstring& text, int lineLength, bool logLines) override;
   void SetProgressPos(int id, int percent) override;
   void FocusControl(int id) override;
+  int MaxCharsInLine(int id) const override;
 
  private:
   HWND ControlWindow(int id) const;
@@ -71,6 +100,9 @@ class CPages : public ILauncherView {
   void EnableAll(std::initializer_list<int> ids, bool enabled);
   void ShowAll(std::initializer_list<int> ids, bool show);
   void NotBuilt(const std::wstring& what) const;
+  void NumberChoicePages(bool intAppChanges);
+  // A button pressed for the player.
+  void Press(int id);
 
   LaunchContext& context_;
   skin::CDialog& dialog_;
@@ -81,6 +113,14 @@ class CPages : public ILauncherView {
   int launchPageNumber_ = 0;
   ITextItems* texts_ = nullptr;
   IPageControls* options_ = nullptr;
+  CMessageBox* box_ = nullptr;
+  skin::ISkinFormNotify* buttons_ = nullptr;
+  IInstallControl* install_ = nullptr;
+  std::vector<update::ExtAppInfo> offeredExtApps_;
+  int extAppPageIndex_ = 0;
+  int extAppPageCount_ = 0;
+  int extAppPageBase_ = 0;
+  bool intAppChanges_ = false;
 };
 
 }  // namespace logic

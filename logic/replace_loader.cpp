@@ -83,7 +83,7 @@ void CUpdateRun::OnReplaceTimer(UINT_PTR id) {
     }
     if (replaceTries_ >= kCopyTries) {
       Log(L"Copy failed, exit");
-      n_.view->ShowMessageBoxById(skin::kStrCantStartUpdatedLauncher, kBoxBack, MB_OK, true);
+      n_.view->ShowMessageBoxById(skin::kStrCantStartUpdatedLauncher, kBoxQuit, MB_OK, false);
       return;
     }
     Log(L" .. copy failed, waiting 0.25 second and try again");
@@ -122,7 +122,7 @@ void CUpdateRun::StartReplacedLauncher() {
   PROCESS_INFORMATION process = {};
   if (!::CreateProcessW(target.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
                         core::FolderOf(target).c_str(), &startup, &process)) {
-    n_.view->ShowMessageBoxById(skin::kStrCantStartUpdatedLauncher, kBoxBack, MB_OK, true);
+    n_.view->ShowMessageBoxById(skin::kStrCantStartUpdatedLauncher, kBoxQuit, MB_OK, false);
     return;
   }
   const core::CScopedProcessInformation started(process);

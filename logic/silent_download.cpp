@@ -198,7 +198,7 @@ void CClientSession::OnClientStartTimeout() {
   if (context_.config.installer.silentDownload && !IsClientRunning()) NotifyOtherLaunchers(false);
   const std::wstring text =
       skin::FormatString(skin::kStrClientStartTooLong, context_.config.fullNameWide);
-  n_.view->ShowMessageBoxText(text, kBoxBack, MB_OK, true);
+  n_.view->ShowMessageBoxText(text, kBoxQuit, MB_OK, false, 0);
 }
 
 void CClientSession::OnExitRequest(WPARAM reason) {

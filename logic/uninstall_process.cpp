@@ -42,7 +42,7 @@ void CUninstallFlow::ProcessUninstall() {
   const bool othersEnded = n_.client->NotifyOtherLaunchers(true);
   ::Sleep(kOtherLaunchersGoneMs);
   if (!othersEnded) {
-    n_.view->ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxBack, MB_OK, true);
+    n_.view->ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxQuit, MB_OK, false);
     return;
   }
   if (!guestMode) {
@@ -50,7 +50,7 @@ void CUninstallFlow::ProcessUninstall() {
     return;
   }
   if (!KillProcesses(context_.installFolder + L"\\" + core::Utf8ToWide(context_.config.clientProcess))) {
-    n_.view->ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxBack, MB_OK, true);
+    n_.view->ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxQuit, MB_OK, false);
     return;
   }
   Log(L"Install Folder: " + context_.installFolder);
@@ -90,7 +90,7 @@ void CUninstallFlow::AddUninstallResult(int stringId) {
 
 void CUninstallFlow::OnAssistantUninstalled(uint32_t error) {
   if (error == core::CntKillProcess)
-    n_.view->ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxBack, MB_OK, true);
+    n_.view->ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxQuit, MB_OK, false);
   OnUninstallFinished(error == 0);
 }
 

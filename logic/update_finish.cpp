@@ -56,7 +56,7 @@ void CUpdateRun::OnUnpackResult(LPARAM result) {
   }
   Log(L"Finish unpack thread .. Fail");
   Log(unpacker_.ErrorText());
-  if (result == 1) n_.view->ShowMessageBoxById(skin::kStrInvalidUpdatePackage, kBoxQuit, MB_OK, true);
+  if (result == 1) n_.view->ShowMessageBoxById(skin::kStrInvalidUpdatePackage, kBoxQuit, MB_OK, false);
   else n_.view->ShowFileError(unpacker_.CurrentEntry(), unpacker_.ErrorCode());
 }
 

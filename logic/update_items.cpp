@@ -57,8 +57,7 @@ bool CUpdateRun::PackItemDone(update::DownloadItem& item, const std::wstring& pa
     return true;
   }
   LogTask(item, part, false, true);
-  n_.view->ShowMessageBoxById(skin::kStrCrcCheckFailed, kBoxRetryFile, MB_RETRYCANCEL, true);
-  boxKind_ = kBoxRetryFile;
+  n_.view->ShowMessageBoxById(skin::kStrCrcCheckFailed, kBoxRetryFile, MB_RETRYCANCEL, false);
   bytesPresent_ -= item.size;
   bytesPresentAtStart_ -= item.size;
   item.downloaded = 0;
@@ -90,8 +89,7 @@ bool CUpdateRun::LauncherItemDone(update::DownloadItem& item, const std::wstring
   queue_.clear();
   DiscardPart(item, part);
   QueueLauncher();
-  n_.view->ShowMessageBoxById(skin::kStrCrcCheckFailed, kBoxRetryFile, MB_RETRYCANCEL, true);
-  boxKind_ = kBoxRetryFile;
+  n_.view->ShowMessageBoxById(skin::kStrCrcCheckFailed, kBoxRetryFile, MB_RETRYCANCEL, false);
   return false;
 }
 

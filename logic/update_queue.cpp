@@ -115,7 +115,7 @@ bool CUpdateRun::PrepareQueue() {
 bool CUpdateRun::PartFileMissing(const update::DownloadItem& item) {
   Log(L"The installation folder is too long for the part file of " + core::Utf8ToWide(item.name));
   queue_.clear();
-  n_.view->ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxQuit, MB_OK, true);
+  n_.view->ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxQuit, MB_OK, false);
   return false;
 }
 
@@ -206,7 +206,7 @@ void CUpdateRun::DownloadNext() {
     const DWORD error = ::GetLastError();
     Log(L"The request for " + core::Utf8ToWide(item.name) + L" could not be sent, error " +
         std::to_wstring(error));
-    OnUpdateFailed(download::CDownloader::eJob_Update, error, 0, std::string());
+    FailRequest(download::CDownloader::eJob_Update, error, std::string());
   }
 }
 

@@ -1,15 +1,18 @@
-// Failed requests of the update run: counted, retried after 1000 ms, and
-// given up after five retries.
+// Failed requests of the update run: counted, retried after 1000 ms, given
+// up after five retries, and then offered again in the retry box.
 #include <cwchar>
 
 #include "core/text.h"
 #include "download/downloader.h"
+#include "logic/error_texts.h"
 #include "logic/messages.h"
 #include "logic/update_run.h"
+#include "skin/form/control_ids.h"
+#include "skin/form/steps.h"
 #include "skin/localisation/current_language.h"
+#include "skin/localisation/string_numbers.h"
 #include "skin/localisation/text_format.h"
 #include "update/manifest/compressed_manifest.h"
-#include "skin/localisation/string_numbers.h"
 
 namespace logic {
 namespace {
@@ -17,17 +20,35 @@ namespace {
 const int32_t kMostRetries = 5;
 const DWORD kTimeoutError = 12002;  // ERROR_INTERNET_TIMEOUT
 
+bool Maintenance(int32_t status) { return status == 502 || status == 503; }
+
 }  // namespace
 
 void CUpdateRun::OnUpdateFailed(int32_t job, uint32_t errorCode, int32_t status,
-                                const std::string& answer) {
+                                const std::wstring& text, const std::wstring& description) {
+  using download::CDownloader;
   CountFailure(errorCode, status);
-  lastErrorText_ = answer.empty() ? L"status " + std::to_wstring(status) + L", error " +
-                                        std::to_wstring(errorCode)
-                                  : core::Utf8ToWide(answer);
-  ::SetTimer(n_.view->Window(),
-             job == download::CDownloader::eJob_Update ? kTimerFile : kTimerManifest,
-             kRetryTimerMs, nullptr);
+  UINT_PTR timer = kTimerLicense;
+  if (job == CDownloader::eJob_License) {
+    if (!Maintenance(status)) Log(L"net error License");
+  } else {
+    const std::string name = job == CDownloader::eJob_UpdateXml
+                                 ? update::kManifestFileName
+                                 : (queue_.empty() ? std::string() : queue_.front().name);
+    context_.LogBlank();
+    Log(NetErrorLogText(core::Utf8ToWide(name), errorCode, description, status));
+    context_.LogBlank();
+    timer = job == CDownloader::eJob_UpdateXml ? kTimerManifest : kTimerFile;
+  }
+  lastErrorText_ = text;
+  ::SetTimer(n_.view->Window(), timer, kRetryTimerMs, nullptr);
+}
+
+// A failure the update run finds itself, told as the downloader's would be.
+void CUpdateRun::FailRequest(int32_t job, uint32_t errorCode, const std::string& answer) {
+  const std::wstring description = WinInetDescription(errorCode);
+  OnUpdateFailed(job, errorCode, 0, ComposeDownloadFailure(job, errorCode, 0, answer, description),
+                 description);
 }
 
 // A server that is down for maintenance or does not answer in time is not
@@ -39,16 +60,33 @@ void CUpdateRun::CountFailure(uint32_t errorCode, int32_t status) {
 
 void CUpdateRun::ReportUnexpectedAnswer() {
   ++attempts_;
-  Log(L"Server answer is unexpected: " +
-      (queue_.empty() ? std::wstring() : core::Utf8ToWide(queue_.front().name)));
-  lastErrorText_ = skin::GetString(skin::kStrUnexpectedAnswer);
+  if (!queue_.empty()) {
+    context_.LogBlank();
+    Log(L"Server answer is unexpected: " + core::Utf8ToWide(queue_.front().name));
+    context_.LogBlank();
+    lastErrorText_ = skin::GetString(skin::kStrUnexpectedAnswer);
+  }
   ::SetTimer(n_.view->Window(), kTimerFile, kRetryTimerMs, nullptr);
 }
 
+// "Attempt #n" where the page tells what the launcher is doing.
 void CUpdateRun::ShowAttempt() {
   if (attempts_ <= 0) return;
-  Log(L"Page text \"" + skin::FormatString(skin::kStrAttempt, static_cast<int>(attempts_)) +
-      L"\": not available in this build");
+  int control = skin::kCtlFirstPageInfo;
+  if (context_.SinglePage()) control = skin::kCtlSingleInstallTextProgressInfo;
+  else if (n_.view->CurrentPage() == skin::kStepDownload) control = skin::kCtlDownloadInfo;
+  n_.view->SetControlText(control,
+                          skin::FormatString(skin::kStrAttempt, static_cast<int>(attempts_)));
+}
+
+bool CUpdateRun::RetryLicense() {
+  if (attempts_ > kMostRetries) {
+    Log(L"attempts run out");
+    return false;
+  }
+  Log(L"continue downloading license attempt #" + std::to_wstring(attempts_));
+  if (!n_.requests->RequestLicence()) Log(L"The licence request could not be sent");
+  return true;
 }
 
 bool CUpdateRun::RetryManifest() {
@@ -78,15 +116,26 @@ bool CUpdateRun::RetryFile() {
   return true;
 }
 
-// The request gave up: until servers can be changed, the retry box with the
-// last error is what remains.
+void CUpdateRun::RetryRequest(int kind) {
+  attempts_ = 1;
+  if (kind == kBoxRetryLicence) RetryLicense();
+  else if (kind == kBoxRetryManifest) RetryManifest();
+  else if (kind == kBoxRetryFile) RetryFile();
+}
+
+// The request gave up. Other servers are not tried yet: the retry box with
+// the last error is what remains.
 void CUpdateRun::GiveUp(int kind) {
-  boxKind_ = kind;
   Log(L"Changing servers: not available in this build");
-  Log(L"Retry box \"" + lastErrorText_ + L"\": not available in this build");
+  ShowRetryBox(kind);
+}
+
+void CUpdateRun::ShowRetryBox(int kind) {
+  n_.view->ShowMessageBoxText(lastErrorText_, kind, MB_RETRYCANCEL, true, 0);
 }
 
 void CUpdateRun::OnRetryTimer(UINT_PTR id) {
+  if (id == kTimerLicense && !RetryLicense()) GiveUp(kBoxRetryLicence);
   if (id == kTimerManifest && !RetryManifest()) GiveUp(kBoxRetryManifest);
   if (id == kTimerFile && !RetryFile()) GiveUp(kBoxRetryFile);
 }

@@ -63,8 +63,8 @@ void CUpdateRun::OnUpdateXmlData(const core::CBuffer& response) {
                                &text)) {
     // An archive that cannot be read is not asked for again.
     attempts_ = kGivenUp;
-    OnUpdateFailed(download::CDownloader::eJob_UpdateXml, 0, 0,
-                   core::WideToUtf8(skin::GetString(skin::kStrInvalidUpdateInfo)));
+    FailRequest(download::CDownloader::eJob_UpdateXml, 0,
+                core::WideToUtf8(skin::GetString(skin::kStrInvalidUpdateInfo)));
     return;
   }
   manifestText_ = text;
@@ -122,7 +122,7 @@ void CUpdateRun::StartCheck() {
   }
   Log(L"Start check thread");
   if (!StopChecker()) {
-    n_.view->ShowMessageBoxById(skin::kStrInvalidUpdateInfo, kBoxQuit, MB_OK, true);
+    n_.view->ShowMessageBoxById(skin::kStrInvalidUpdateInfo, kBoxQuit, MB_OK, false);
     return;
   }
   c.Start();
@@ -152,7 +152,7 @@ void CUpdateRun::OnCheckResult(WPARAM wParam, LPARAM lParam) {
                       : L"Finish check thread .. OK");
       manifestDocument_ = std::move(result->manifest);
       if (!manifestDocument_) {
-        n_.view->ShowMessageBoxById(skin::kStrInvalidUpdateInfo, kBoxQuit, MB_OK, true);
+        n_.view->ShowMessageBoxById(skin::kStrInvalidUpdateInfo, kBoxQuit, MB_OK, false);
         return;
       }
       launcher_ = update::LauncherInfo();
@@ -162,7 +162,7 @@ void CUpdateRun::OnCheckResult(WPARAM wParam, LPARAM lParam) {
       return;
     default:
       Log(L"Finish check thread .. Fail");
-      n_.view->ShowMessageBoxById(skin::kStrInvalidUpdateInfo, kBoxQuit, MB_OK, true);
+      n_.view->ShowMessageBoxById(skin::kStrInvalidUpdateInfo, kBoxQuit, MB_OK, false);
       return;
   }
 }
@@ -189,19 +189,28 @@ void CUpdateRun::OnManifestReady() {
   extApps_.clear();
   if (!context_.flags.fast) checker_.GetExtApps(&extApps_);
   intAppChanges_ = mode == core::rmUpdate && !changes.empty();
-  // Until the choice pages exist the distributor's preselection stands, as
-  // if the player accepted the page unchanged.
-  checker_.selectedExtApps.clear();
-  for (const update::ExtAppInfo& app : extApps_)
-    if (app.sel) checker_.selectedExtApps.insert(app.exec);
   // A first installation checks its folder once the player confirmed it
-  // and the installation was made.
-  if (mode == core::rmInstall && !n_.install->InstallBegun()) {
-    stage_ = Stage::kAwaitingInstall;
-    n_.install->ShowInstallPage();
+  // and the installation was made; an update once the applications were
+  // chosen. The pages present the choices.
+  if (mode == core::rmInstall && n_.install->InstallBegun()) {
+    TakeExtAppChoices();
+    checker_.Go();
     return;
   }
-  checker_.Go();
+  stage_ = Stage::kAwaitingInstall;
+  if (mode == core::rmInstall) n_.install->ShowInstallPage();
+  n_.view->BeginChoicePages(extApps_, intAppChanges_);
+}
+
+// The applications the player kept selected are installed and started.
+void CUpdateRun::TakeExtAppChoices() {
+  const std::vector<update::ExtAppInfo>& chosen = n_.view->OfferedExtApps();
+  checker_.selectedExtApps.clear();
+  for (update::ExtAppInfo& app : extApps_) {
+    for (const update::ExtAppInfo& choice : chosen)
+      if (choice.exec == app.exec) app.sel = choice.sel;
+    if (app.sel) checker_.selectedExtApps.insert(app.exec);
+  }
 }
 
 // The manifest may already wait in the checker (single-page theme), be on
@@ -209,6 +218,7 @@ void CUpdateRun::OnManifestReady() {
 void CUpdateRun::ContinueAfterInstall() {
   if (stage_ == Stage::kAwaitingInstall) {
     stage_ = Stage::kManifestRequested;
+    TakeExtAppChoices();
     checker_.Go();
   } else if (stage_ == Stage::kIdle) {
     StartUpdate();
@@ -256,7 +266,7 @@ void CUpdateRun::StartDownload() {
     stage_ = Stage::kDownloading;
     UpdateProgress(0);
     if (!CheckDiskSpace()) {
-      n_.view->ShowMessageBoxById(skin::kStrInsufficientDiskSpace, kBoxQuit, MB_OK, true);
+      n_.view->ShowMessageBoxById(skin::kStrInsufficientDiskSpace, kBoxInstallFolder, MB_OK, true);
       return;
     }
     n_.view->ShowDownloadPage();

@@ -49,7 +49,7 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
   void OnCheckResult(WPARAM wParam, LPARAM lParam);
   void OnUnpackResult(LPARAM result);
   void OnUnpackProgress(uint32_t unpackedBytes) { UpdateProgress(unpackedBytes); }
-  // The retry timers of the manifest and the file download.
+  // The retry timers of the licence, the manifest and the file download.
   void OnRetryTimer(UINT_PTR id);
   // The replacement's timers: one more try of the copy or the deletion.
   void OnReplaceTimer(UINT_PTR id);
@@ -62,6 +62,7 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
 
   // IUpdateControl
   void StartUpdate() override;
+  bool UpdateStarted() const override { return stage_ != Stage::kIdle; }
   void StartCheck() override;
   void ContinueAfterInstall() override;
   void StartDownload() override;
@@ -70,14 +71,16 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
   bool LauncherReplaced() const override { return launcherReplaced_; }
   void SetInstallFolder(const std::wstring& folder) override;
   std::list<update::CCheckerThread::IntAppChange> IntAppChanges() override;
+  void RetryRequest(int kind) override;
+  void ShowRetryBox(int kind) override;
 
   // IUpdateDownloadNotify
   void OnUpdateXmlData(const core::CBuffer& response) override;
   void OnUpdateBlock(const core::CBuffer& block) override;
   void OnUpdatePart(const core::CBuffer& response, bool failed) override;
   void OnUpdateProgress(uint32_t bytes, int flag) override;
-  void OnUpdateFailed(int32_t job, uint32_t errorCode, int32_t status,
-                      const std::string& answer) override;
+  void OnUpdateFailed(int32_t job, uint32_t errorCode, int32_t status, const std::wstring& text,
+                      const std::wstring& description) override;
 
   // For tests and the page: the queue, the attempts of the current request.
   const update::DownloadQueue& Queue() const { return queue_; }
@@ -97,6 +100,7 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
 
   // The manifest and the checker's stages.
   void OnManifestReady();
+  void TakeExtAppChoices();
   void OnCheckDone();
   bool StopChecker();
   void RequestManifest();
@@ -119,9 +123,12 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
   bool LauncherItemDone(update::DownloadItem& item, const std::wstring& part);
   void UpdateProgress(uint32_t unpackedBytes);
   // Retries.
+  bool RetryLicense();
   bool RetryFile();
   bool RetryManifest();
   void CountFailure(uint32_t errorCode, int32_t status);
+  // A request that failed here, before or after the downloader.
+  void FailRequest(int32_t job, uint32_t errorCode, const std::string& answer);
   void ReportUnexpectedAnswer();
   void ShowAttempt();
   void GiveUp(int kind);
@@ -166,7 +173,6 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
   // refused one of its blocks.
   uint32_t rangeBytes_ = 0;
   bool rangeRefused_ = false;
-  int boxKind_ = 0;  // the kind of the request that gave up (5, 6 or 7)
   std::wstring lastErrorText_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <list>
 #include <map>
 #include <set>
 #include <string>
@@ -36,17 +37,24 @@ class FakeView : public ILauncherView {
     int stringId;  // 0 for a composed text
     std::wstring text;
     int kind;
+    int buttons;
+    bool errorStyle;
+    int extra;
   };
 
   HWND Window() const override { return nullptr; }
   void ShowStep(int step) override { steps.push_back(step); }
   void SetPageSize(int sizeIndex) override { pageSize = sizeIndex; }
   void ShowWaitingPage(int kind) override { waitingKinds.push_back(kind); }
-  void ShowMessageBoxById(int stringId, int kind, int, bool) override {
-    boxes.push_back({stringId, std::wstring(), kind});
+  void ShowMessageBoxById(int stringId, int kind, int buttons, bool errorStyle) override {
+    boxes.push_back({stringId, std::wstring(), kind, buttons, errorStyle, 0});
   }
-  void ShowMessageBoxText(const std::wstring& text, int kind, int, bool) override {
-    boxes.push_back({0, text, kind});
+  void ShowMessageBoxText(const std::wstring& text, int kind, int buttons, bool errorStyle,
+                          int extra) override {
+    boxes.push_back({0, text, kind, buttons, errorStyle, extra});
+  }
+  void ShowSystemError(const std::wstring& text, uint32_t code) override {
+    boxes.push_back({0, text + L":" + std::to_wstring(code), kBoxInstallFolder, 1, true, 0});
   }
   void ShowDownloadPage() override { ++downloadPages; }
   void ShowFileError(const std::string&, int32_t errorCode) override {
@@ -67,6 +75,12 @@ class FakeView : public ILauncherView {
     waitingNumbers = {checking, launch};
   }
   void SetCaption(const std::wstring& text) override { caption = text; }
+  void BeginChoicePages(const std::list<update::ExtAppInfo>& offered, bool changes) override {
+    offeredApps.assign(offered.begin(), offered.end());
+    intAppChanges = changes;
+    ++choicesBegun;
+  }
+  const std::vector<update::ExtAppInfo>& OfferedExtApps() const override { return offeredApps; }
   bool HasControl(int id) const override { return controls.count(id) != 0; }
   bool IsChecked(int id) const override { return HasControl(id) && controls.at(id).checked; }
   void SetChecked(int id, bool checked) override {
@@ -94,6 +108,10 @@ class FakeView : public ILauncherView {
   }
   void SetProgressPos(int id, int percent) override { progress[id] = percent; }
   void FocusControl(int id) override { focused = id; }
+  int MaxCharsInLine(int id) const override {
+    auto found = lineLengths.find(id);
+    return found == lineLengths.end() ? 0 : found->second;
+  }
   int CurrentPage() const override { return steps.empty() ? 0 : steps.back(); }
   int WaitKind() const override { return waitingKinds.empty() ? 0 : waitingKinds.back(); }
 
@@ -128,6 +146,10 @@ class FakeView : public ILauncherView {
   int focused = 0;
   int pageSize = 0;
   int downloadPages = 0;
+  std::vector<update::ExtAppInfo> offeredApps;
+  bool intAppChanges = false;
+  int choicesBegun = 0;
+  std::map<int, int> lineLengths;  // the theme's maxCharsInLine by list
 };
 
 class FakeRequests : public IUpdateRequests {
@@ -142,7 +164,12 @@ class FakeRequests : public IUpdateRequests {
   }
   void MoveToServer(const std::string& url) override { server = url; }
   void SetVersionArg(const std::string& text) override { version = text; }
+  bool RequestLicence() override {
+    ++licences;
+    return up;
+  }
   bool up = true;
+  int licences = 0;
   std::vector<std::string> manifests;
   std::vector<std::string> ranges;
   std::string server;
@@ -164,6 +191,7 @@ class FakeAssistant : public IAssistantRunner {
     return starts;
   }
   void CancelAssistant() override { ++cancels; }
+  uint32_t PendingCommand() const override { return commands.empty() ? 0 : commands.back(); }
   bool starts = true;
   std::vector<uint32_t> commands;
   int cancels = 0;
@@ -194,8 +222,10 @@ class FakeClient : public IClientControl {
   void OnTaskCheckStarted() override { ++checksStarted; }
   void FinishDownloadTask() override {}
   void SetTaskbarIdentity() override {}
+  void ShowLauncherWindow(bool show) override { shown = show; }
 
   bool running = false;
+  bool shown = false;
   bool silent = false;
   bool paused = false;
   bool othersEnd = true;
@@ -210,6 +240,7 @@ class FakeClient : public IClientControl {
 class FakeUpdate : public IUpdateControl {
  public:
   void StartUpdate() override { ++updates; }
+  bool UpdateStarted() const override { return updates > 0; }
   void StartCheck() override {}
   void ContinueAfterInstall() override { ++continued; }
   void StartDownload() override {}
@@ -218,6 +249,10 @@ class FakeUpdate : public IUpdateControl {
   bool LauncherReplaced() const override { return false; }
   void SetInstallFolder(const std::wstring& value) override { folder = value; }
   std::list<update::CCheckerThread::IntAppChange> IntAppChanges() override { return {}; }
+  void RetryRequest(int kind) override { retried.push_back(kind); }
+  void ShowRetryBox(int kind) override { retryBoxes.push_back(kind); }
+  std::vector<int> retried;
+  std::vector<int> retryBoxes;
   int updates = 0;
   int continued = 0;
   std::wstring folder;
@@ -226,6 +261,11 @@ class FakeUpdate : public IUpdateControl {
 class FakeInstall : public IInstallControl {
  public:
   bool InstallBegun() const override { return begun; }
+  bool CheckRights() override {
+    ++rightsChecks;
+    return rightsGranted;
+  }
+  void ShowTermsPage() override { ++termsPages; }
   void ShowInstallPage() override { ++installPages; }
   void UpdateDesktopIcons(bool) override {}
   bool ChooseInstallFolder(const std::wstring& value) override {
@@ -234,6 +274,9 @@ class FakeInstall : public IInstallControl {
   }
   void TakeLicence(const std::wstring& text) override { licences.push_back(text); }
   bool begun = false;
+  bool rightsGranted = true;
+  int rightsChecks = 0;
+  int termsPages = 0;
   std::vector<std::wstring> licences;
   int installPages = 0;
   std::vector<std::wstring> chosen;

@@ -39,15 +39,21 @@ TEST_F(InstallFlowTest, TheChosenFolderIsShownAndHandedToTheUpdateRun) {
   EXPECT_EQ(root_ / L"Game", view_.ControlText(skin::kCtlFolder));
 }
 
-// The terms page shows at once; a licence that arrives while it shows
-// replaces its lines, one that arrives later waits for the next visit.
+// The first licence lets the update ask for its manifest; the terms show
+// with the choices. One asked for again while the terms page shows (in
+// another language) replaces its lines; one that arrives on another page
+// waits for the next visit.
 TEST_F(InstallFlowTest, TheLicenceIsShownOnTheTermsPageWhenItArrives) {
   view_.Offer({skin::kCtlTerms, skin::kCtlAgree, skin::kCtlDisagree});
+  flow_.TakeLicence(L"First terms.");
+  EXPECT_EQ(1, update_.updates);
+  EXPECT_TRUE(view_.listLines[skin::kCtlTerms].empty());
   flow_.ShowTermsPage();
   EXPECT_EQ(skin::kStepTerms, view_.LastStep());
-  EXPECT_TRUE(view_.listLines[skin::kCtlTerms].empty());
+  EXPECT_EQ(std::vector<std::wstring>{L"First terms."}, view_.listLines[skin::kCtlTerms]);
 
   flow_.TakeLicence(L"<h1>Terms</h1>First rule.\nSecond rule.");
+  EXPECT_EQ(1, update_.updates);
   const std::vector<std::wstring> shown = view_.listLines[skin::kCtlTerms];
   EXPECT_EQ((std::vector<std::wstring>{L"Terms", L"", L"First rule.", L"Second rule."}), shown)
       << "as the renderer makes them";
@@ -91,8 +97,10 @@ TEST_F(InstallFlowTest, MultiPageInstallerWalksTermsFolderAndShortcuts) {
 TEST_F(InstallFlowTest, SinglePageOffersInstallOnlyWithTheTermsAccepted) {
   context_.config.theme.singlePageMode = true;
   view_.Offer({skin::kCtlSingleInstallButtonInstall, skin::kCtlSingleInstallCheckboxTerms});
+  view_.Offer({skin::kCtlSingleInstallCheckboxIconDesktop});
+  context_.config.installer.iconCreateDesktop = true;
   flow_.ShowInstallPage();
-  EXPECT_EQ(1, view_.installOptionsRestored);
+  EXPECT_TRUE(view_.IsChecked(skin::kCtlSingleInstallCheckboxIconDesktop));
   flow_.OnTermsCheckBox();
   EXPECT_TRUE(view_.controls[skin::kCtlSingleInstallButtonInstall].enabled);
   flow_.OnTermsCheckBox();

@@ -18,7 +18,8 @@ class RecordingUpdates : public IUpdateDownloadNotify {
   void OnUpdateBlock(const core::CBuffer&) override {}
   void OnUpdatePart(const core::CBuffer&, bool) override { calls.push_back("part"); }
   void OnUpdateProgress(uint32_t, int) override {}
-  void OnUpdateFailed(int32_t job, uint32_t, int32_t, const std::string&) override {
+  void OnUpdateFailed(int32_t job, uint32_t, int32_t, const std::wstring&,
+                      const std::wstring&) override {
     calls.push_back("failed " + std::to_string(job));
   }
   std::vector<std::string> calls;

@@ -21,7 +21,8 @@ class RecordingUpdates : public IUpdateDownloadNotify {
     calls.push_back(failed ? "part failed" : "part");
   }
   void OnUpdateProgress(uint32_t, int) override { calls.push_back("progress"); }
-  void OnUpdateFailed(int32_t job, uint32_t, int32_t status, const std::string&) override {
+  void OnUpdateFailed(int32_t job, uint32_t, int32_t status, const std::wstring&,
+                      const std::wstring&) override {
     calls.push_back("failed " + std::to_string(job) + " " + std::to_string(status));
   }
   std::vector<std::string> calls;
@@ -47,8 +48,11 @@ TEST_F(NetworkSessionTest, UpdateAnswersGoToTheUpdateRunAndNoOthers) {
   session_.OnDownloadFailed(download::CDownloader::eJob_License, 0, 404, "");
   session_.OnLicenseData(bytes);
   session_.OnCudData(bytes);
-  const std::vector<std::string> expected = {"xml", "block", "part failed", "progress",
-                                             "failed 5 500", "failed 4 503"};
+  // The licence is retried as the update's requests are; an answer without
+  // a licence text fails it too.
+  const std::vector<std::string> expected = {"xml",          "block",        "part failed",
+                                             "progress",     "failed 5 500", "failed 4 503",
+                                             "failed 3 404", "failed 3 0"};
   EXPECT_EQ(expected, updates_.calls);
 }
 
@@ -64,7 +68,7 @@ TEST_F(NetworkSessionTest, OnlyALicenceWithTextReachesTheInstallation) {
     session_.OnLicenseData(bytes);
   }
   EXPECT_EQ(std::vector<std::wstring>{L"Rules\nof play"}, install.licences);
-  EXPECT_TRUE(updates_.calls.empty());
+  EXPECT_EQ(std::vector<std::string>(3, "failed 3 0"), updates_.calls);
 }
 
 TEST_F(NetworkSessionTest, RequestsWhileTheNetworkIsDownAreRefused) {

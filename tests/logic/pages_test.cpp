@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
+#include <vector>
+
 #include "core/run_mode.h"
+#include "logic/flow_fakes.h"
 #include "logic/page_texts_fixture.h"
 #include "skin/controls/control_interfaces.h"
 #include "skin/form/control_ids.h"
@@ -133,6 +137,111 @@ TEST_F(PagesTest, TheSingleInstallPageLocksAndRestoresItsChoices) {
   EXPECT_FALSE(Visible(*page_, kCtlSingleInstallCheckboxTerms));
   EXPECT_TRUE(Visible(*page_, kCtlSingleInstallButtonInstall)) << "it cancels the removal";
   EXPECT_EQ(L"0% completed...", page_->Text(kCtlSingleInstallTextProgressInfo));
+}
+
+
+// The "STEP n/total" display as the player sees it on the page shown; empty
+// when it does not show.
+std::wstring StepText(const test::TextsPage& page) {
+  skin::CSkinControl* text = page.dialog.StepText();
+  if (!text || !(::GetWindowLongW(text->Window(), GWL_STYLE) & WS_VISIBLE)) return std::wstring();
+  wchar_t buffer[64] = {};
+  ::GetWindowTextW(text->Window(), buffer, 64);
+  return buffer;
+}
+
+std::list<update::ExtAppInfo> Apps(int count) {
+  std::list<update::ExtAppInfo> apps;
+  for (int i = 0; i < count; ++i) {
+    update::ExtAppInfo app;
+    app.name = L"App " + std::to_wstring(i);
+    app.exec = L"app" + std::to_wstring(i) + L".exe";
+    app.help = L"Help of app " + std::to_wstring(i);
+    app.sel = i % 2 == 0;
+    apps.push_back(app);
+  }
+  return apps;
+}
+
+class ChoicePagesTest : public PagesTest {
+ protected:
+  void Begin(const char* theme, int mode, int apps, bool guest, bool numeration = true) {
+    Open(theme, false, mode);
+    page_->context.runMode.guest = guest;
+    page_->context.config.theme.pageNumeration = numeration;
+    page_->pages.SetFlows(nullptr, nullptr, &install_);
+    page_->pages.BeginChoicePages(Apps(apps), false);
+  }
+  // The number the player reads on step.
+  std::wstring NumberOn(int step) {
+    page_->pages.ShowStep(step);
+    return StepText(*page_);
+  }
+  logic::FakeInstall install_;
+};
+
+TEST_F(ChoicePagesTest, AnInstallationsPagesAreNumberedInTheOrderTheyCome) {
+  Begin("classic", core::rmInstall, 4, false);
+  EXPECT_EQ(install_.termsPages, 1);
+  EXPECT_EQ(NumberOn(kStepTerms), L"STEP 1/9");
+  EXPECT_EQ(NumberOn(kStepDestFolder), L"STEP 2/9");
+  EXPECT_EQ(NumberOn(kStepShortcuts), L"STEP 3/9");
+  page_->pages.ShowExtAppPage(0);
+  EXPECT_EQ(StepText(*page_), L"STEP 4/9");
+  page_->pages.ShowExtAppPage(1);
+  EXPECT_EQ(StepText(*page_), L"STEP 5/9");
+  EXPECT_EQ(NumberOn(kStepProgress), L"STEP 6/9");
+  page_->pages.ShowWaitingPage(kWaitCheckingUpdates);
+  EXPECT_EQ(StepText(*page_), L"STEP 7/9");
+  EXPECT_EQ(NumberOn(kStepDownload), L"STEP 8/9");
+  EXPECT_EQ(NumberOn(kStepCompletion), L"STEP 9/9");
+
+  // Portable, chosen on the terms page: no assistant's page, the rest one
+  // lower.
+  page_->context.runMode.guest = true;
+  page_->pages.RenumberChoicePages();
+  EXPECT_EQ(NumberOn(kStepProgress), L"");
+  page_->pages.ShowWaitingPage(kWaitCheckingUpdates);
+  EXPECT_EQ(StepText(*page_), L"STEP 6/8");
+  EXPECT_EQ(NumberOn(kStepDownload), L"STEP 7/8");
+}
+
+TEST_F(ChoicePagesTest, AnUpdateShowsNumbersOnlyWithApplicationsOrWhenTheThemeNumbers) {
+  Begin("classic", core::rmUpdate, 0, false, false);
+  EXPECT_EQ(NumberOn(kStepDownload), L"");
+  Begin("classic", core::rmUpdate, 1, false, false);
+  page_->pages.ShowExtAppPage(0);
+  EXPECT_EQ(StepText(*page_), L"STEP 1/4");
+  EXPECT_FALSE(Visible(*page_, kCtlBackExtApp));
+  EXPECT_EQ(NumberOn(kStepDownload), L"STEP 3/4");
+}
+
+TEST_F(ChoicePagesTest, ThePageOfTheSecondIndexShowsTheLastTwoOfFiveApplications) {
+  Begin("classic", core::rmInstall, 5, false);
+  logic::CPages& pages = page_->pages;
+  pages.ShowExtAppPage(1);
+  EXPECT_EQ(kStepExtApps, pages.CurrentPage());
+  EXPECT_EQ(L"App 3", page_->Text(kCtlCheckboxExtApp1));
+  EXPECT_EQ(L"App 4", page_->Text(kCtlCheckboxExtApp2));
+  EXPECT_TRUE(Visible(*page_, kCtlCheckboxExtApp2) && Visible(*page_, kCtlButtonExtAppHelp2));
+  EXPECT_FALSE(Visible(*page_, kCtlCheckboxExtApp3) || Visible(*page_, kCtlButtonExtAppHelp3));
+  EXPECT_FALSE(pages.IsChecked(kCtlCheckboxExtApp1));  // app 3 starts deselected
+  EXPECT_TRUE(pages.IsChecked(kCtlCheckboxExtApp2));
+  EXPECT_TRUE(Visible(*page_, kCtlBackExtApp));
+  EXPECT_EQ(L"Help of app 4", pages.ExtAppHelp(1));
+
+  // The choices of a page are kept when the player leaves it either way.
+  pages.ToggleChecked(kCtlCheckboxExtApp2);
+  EXPECT_TRUE(pages.OnNextExtApp());
+  pages.OnBackExtApp();
+  EXPECT_EQ(kStepExtApps, pages.CurrentPage());
+  EXPECT_EQ(L"App 0", page_->Text(kCtlCheckboxExtApp1));
+  pages.ToggleChecked(kCtlCheckboxExtApp1);
+  pages.OnBackExtApp();
+  EXPECT_EQ(kStepShortcuts, pages.CurrentPage());
+  std::vector<bool> chosen;
+  for (const update::ExtAppInfo& app : pages.OfferedExtApps()) chosen.push_back(app.sel);
+  EXPECT_EQ(chosen, (std::vector<bool>{false, false, true, false, false}));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class UpdateRunAlone : public ::testing::Test {
   // A failed request of the job and its retry timer, as the dialog hands
   // them over.
   void FailAndRetry(int32_t job, uint32_t error, int32_t status) {
-    run_.OnUpdateFailed(job, error, status, std::string());
+    run_.OnUpdateFailed(job, error, status, L"failed " + std::to_wstring(status), std::wstring());
     run_.OnRetryTimer(job == download::CDownloader::eJob_Update ? kTimerFile : kTimerManifest);
   }
 
@@ -74,9 +74,19 @@ TEST_F(UpdateRunAlone, ManifestRequestsAreRetriedFiveTimesUnlessTheServerIsDownO
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     requests_.manifests.clear();
+    view_.boxes.clear();
     run_.StartUpdate();
     for (int i = 0; i < 10; ++i) FailAndRetry(download::CDownloader::eJob_UpdateXml, c.error, c.status);
     EXPECT_EQ(c.requests, requests_.manifests.size());
+    // Once given up, the retry box tells the last failure; its Retry asks
+    // once more and counts from the first retry.
+    ASSERT_FALSE(view_.boxes.empty());
+    EXPECT_EQ(kBoxRetryManifest, view_.boxes.back().kind);
+    EXPECT_EQ(MB_RETRYCANCEL, view_.boxes.back().buttons);
+    EXPECT_EQ(L"failed " + std::to_wstring(c.status), view_.boxes.back().text);
+    run_.RetryRequest(kBoxRetryManifest);
+    EXPECT_EQ(c.requests + 1, requests_.manifests.size());
+    EXPECT_EQ(1, run_.Attempts());
   }
 }
 
