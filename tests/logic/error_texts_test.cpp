@@ -4,10 +4,9 @@
 // request, and the system and file error boxes.
 #include "logic/error_texts.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 #include <wininet.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -24,7 +23,7 @@ const uint32_t kNoMessage = 0x20001234;
 
 // Wine's messages (tests run under Wine).
 const wchar_t kAccessDenied[] = L"Access denied.";
-const wchar_t kCannotConnect[] = L"Cannot connect to server.";
+const wchar_t kCannotConnect[] = L"The attempt to connect to the server failed.";
 
 class ErrorTexts : public ::testing::Test {
  protected:
@@ -103,8 +102,8 @@ TEST_F(ErrorTexts, ASystemMessageMakesFiveParts) {
   EXPECT_EQ(std::wstring(L"Network error\nHTTP status code: 0\nSystem error code: 12029\n \n"
                          L"System error description:\n") +
                 kCannotConnect,
-            ComposeDownloadFailure(download::CDownloader::eJob_Kb, ERROR_INTERNET_CANNOT_CONNECT,
-                                   0, "", description));
+            ComposeDownloadFailure(download::CDownloader::eJob_Kb, ERROR_INTERNET_CANNOT_CONNECT, 0,
+                                   "", description));
   Use("de");
   EXPECT_EQ(std::wstring(L"Netzwerkfehler\nHTTP-Statuscode: 0\nSystemfehlercode: 12029\n \n"
                          L"Beschreibung des Systemfehlers:\n") +
@@ -121,9 +120,7 @@ SYSTEMTIME LocalEndTime() {
   return local;
 }
 
-std::wstring TwoDigits(int value) {
-  return (value < 10 ? L"0" : L"") + std::to_wstring(value);
-}
+std::wstring TwoDigits(int value) { return (value < 10 ? L"0" : L"") + std::to_wstring(value); }
 
 TEST_F(ErrorTexts, AComingEndTimeShowsInTheLanguagesDateAndTime) {
   const SYSTEMTIME end = LocalEndTime();
@@ -135,8 +132,7 @@ TEST_F(ErrorTexts, AComingEndTimeShowsInTheLanguagesDateAndTime) {
   const std::wstring english = L"The servers are being updated.\n\nBack on " +
                                std::wstring(englishDays[end.wDayOfWeek]) + L", June " +
                                std::to_wstring(end.wDay) + L", 2100 " + std::to_wstring(hour12) +
-                               L":" + TwoDigits(end.wMinute) +
-                               (end.wHour < 12 ? L" AM." : L" PM.");
+                               L":" + TwoDigits(end.wMinute) + (end.wHour < 12 ? L" AM." : L" PM.");
   const std::wstring german = L"Die Server werden aktualisiert.\n\nZur\u00fcck am " +
                               std::wstring(germanDays[end.wDayOfWeek]) + L", " +
                               std::to_wstring(end.wDay) + L". Juni 2100 " + TwoDigits(end.wHour) +
@@ -188,8 +184,8 @@ TEST_F(ErrorTexts, MaintenanceWithoutAnEndTimeCloses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << " " << c.language);
     Use(c.language);
-    EXPECT_EQ(c.text, ComposeDownloadFailure(c.job, c.code, 503, c.answer,
-                                             WinInetDescription(c.code)));
+    EXPECT_EQ(c.text,
+              ComposeDownloadFailure(c.job, c.code, 503, c.answer, WinInetDescription(c.code)));
   }
 }
 
