@@ -23,8 +23,8 @@ const DWORD kEnglishUs = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 // in language, as the system wrote it; empty when there is none. Inserts
 // are left as they are: nobody supplies their values.
 std::wstring SystemMessage(HMODULE module, uint32_t code, DWORD language) {
-  DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER |
-                FORMAT_MESSAGE_IGNORE_INSERTS;
+  DWORD flags =
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS;
   if (module) flags |= FORMAT_MESSAGE_FROM_HMODULE;
   wchar_t* buffer = nullptr;
   const DWORD length = ::FormatMessageW(flags, module, code, language,
@@ -84,8 +84,10 @@ std::vector<PatternPiece> PatternPieces(const std::wstring& pattern) {
     if (c == L'\'') {
       // A quoted text runs to the next lone quote ("''" is a quote in it).
       while (end < pattern.size()) {
-        if (pattern[end] != L'\'') ++end;
-        else if (end + 1 < pattern.size() && pattern[end + 1] == L'\'') end += 2;
+        if (pattern[end] != L'\'')
+          ++end;
+        else if (end + 1 < pattern.size() && pattern[end + 1] == L'\'')
+          end += 2;
         else {
           ++end;
           break;
@@ -154,11 +156,10 @@ std::wstring ComposeDownloadFailure(int32_t job, uint32_t code, int32_t status,
     text = skin::GetString(skin::kStrNetworkError) + L"\n" + numbers + L"\n \n" +
            skin::GetString(skin::kStrNetErrorDescription) + L":\n" + description;
   } else {
-    const std::wstring title = job == download::CDownloader::eJob_Kb
-                                   ? skin::GetString(skin::kStrKbDownloadFailed)
-                               : maintenance || answer.empty()
-                                   ? skin::GetString(skin::kStrNetworkError)
-                                   : core::Utf8ToWide(answer);
+    const std::wstring title =
+        job == download::CDownloader::eJob_Kb ? skin::GetString(skin::kStrKbDownloadFailed)
+        : maintenance || answer.empty()       ? skin::GetString(skin::kStrNetworkError)
+                                              : core::Utf8ToWide(answer);
     text = title + L"\n" + numbers;
   }
   if (maintenance) BuildMaintenanceText(answer, &text);
@@ -189,8 +190,8 @@ void BuildMaintenanceText(const std::string& answer, std::wstring* text) {
 std::wstring NetErrorLogText(const std::wstring& name, uint32_t code,
                              const std::wstring& description, int32_t status) {
   return L"Network error, Request: " + name + L"\n  .. System error code: " +
-         std::to_wstring(code) + L", " + description +
-         L"\n  .. Http error code: " + std::to_wstring(status);
+         std::to_wstring(code) + L", " + description + L"\n  .. Http error code: " +
+         std::to_wstring(status);
 }
 
 std::wstring SystemErrorText(const std::wstring& text, uint32_t code) {
