@@ -5,15 +5,12 @@
 #include <commctrl.h>
 
 #include "core/text.h"
+#include "logic/error_texts.h"
 #include "skin/controls/control_interfaces.h"
 #include "skin/localisation/current_language.h"
 #include "skin/richtext/rich_text_list.h"
 
 namespace logic {
-
-void CPages::NotBuilt(const std::wstring& what) const {
-  context_.Log(what + L": not available in this build");
-}
 
 // A page the theme does not have changes nothing on screen.
 void CPages::ShowStep(int step) {
@@ -31,12 +28,12 @@ void CPages::ShowMessageBoxText(const std::wstring& text, int kind, int buttons,
 }
 
 void CPages::ShowSystemError(const std::wstring& text, uint32_t code) {
-  NotBuilt(L"System error box (" + text + L", error " + std::to_wstring(code) + L")");
+  ShowMessageBoxText(SystemErrorText(text, code), kBoxInstallFolder, MB_OKCANCEL, true, kExtraNone);
 }
 
 void CPages::ShowFileError(const std::string& entry, int32_t errorCode) {
-  NotBuilt(L"File error box (" + core::Utf8ToWide(entry) + L", error " +
-           std::to_wstring(errorCode) + L")");
+  ShowMessageBoxText(FileErrorText(entry, static_cast<uint32_t>(errorCode)), kBoxQuit, MB_OK, false,
+                     kExtraNone);
 }
 
 void CPages::SetCaption(const std::wstring& caption) {

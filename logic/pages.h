@@ -99,7 +99,6 @@ class CPages : public ILauncherView {
   // The install page's buttons and check boxes, by id.
   void EnableAll(std::initializer_list<int> ids, bool enabled);
   void ShowAll(std::initializer_list<int> ids, bool show);
-  void NotBuilt(const std::wstring& what) const;
   void NumberChoicePages(bool intAppChanges);
   // A button pressed for the player.
   void Press(int id);
