@@ -195,6 +195,9 @@ void CLogic::OnBtnClicked(int controlId) {
     return;
   }
   context_.Log(L"ID = " + std::to_wstring(controlId));
+  // The applications' check boxes have no row: the player's choice must
+  // still change, as the page reads it back when it is left.
+  pages_.ToggleExtAppChoice(controlId);
 }
 
 }  // namespace logic

@@ -44,6 +44,10 @@ class CPages : public ILauncherView {
   void OnBackExtApp();
   bool OnNextExtApp();
   std::wstring ExtAppHelp(int row) const;
+  // A click on an application's check box (id 12385 to 12387) changes its
+  // choice while the applications' page shows that application; false
+  // (nothing changed) for any other control or page.
+  bool ToggleExtAppChoice(int id);
   // The numbers again, after the portable choice changed.
   void RenumberChoicePages();
 

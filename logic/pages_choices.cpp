@@ -110,6 +110,15 @@ std::wstring CPages::ExtAppHelp(int row) const {
   return entry < offeredExtApps_.size() ? offeredExtApps_[entry].help : std::wstring();
 }
 
+bool CPages::ToggleExtAppChoice(int id) {
+  const int row = id - kCtlCheckboxExtApp1;
+  if (currentPage_ != kStepExtApps || row < 0 || row >= kAppsPerPage ||
+      static_cast<size_t>(extAppPageIndex_ * kAppsPerPage + row) >= offeredExtApps_.size())
+    return false;
+  ToggleChecked(id);
+  return true;
+}
+
 void CPages::Press(int id) {
   if (buttons_) buttons_->OnBtnClicked(id);
 }

@@ -244,4 +244,20 @@ TEST_F(ChoicePagesTest, ThePageOfTheSecondIndexShowsTheLastTwoOfFiveApplications
   EXPECT_EQ(chosen, (std::vector<bool>{false, false, true, false, false}));
 }
 
+// The applications' check boxes change the choice only where the page
+// shows an application: not on another page, not on an empty row.
+TEST_F(ChoicePagesTest, AClickOnAnApplicationsBoxChangesItsChoiceOnItsPageOnly) {
+  Begin("classic", core::rmInstall, 4, false);
+  logic::CPages& pages = page_->pages;
+  EXPECT_FALSE(pages.ToggleExtAppChoice(kCtlCheckboxExtApp1));  // the terms page
+  pages.ShowExtAppPage(1);
+  EXPECT_FALSE(pages.IsChecked(kCtlCheckboxExtApp1));  // app 3
+  EXPECT_TRUE(pages.ToggleExtAppChoice(kCtlCheckboxExtApp1));
+  EXPECT_TRUE(pages.IsChecked(kCtlCheckboxExtApp1));
+  EXPECT_FALSE(pages.ToggleExtAppChoice(kCtlCheckboxExtApp2));  // no fifth application
+  EXPECT_FALSE(pages.ToggleExtAppChoice(kCtlCheckboxExtApp3 + 1));
+  pages.OnBackExtApp();
+  EXPECT_TRUE(pages.OfferedExtApps()[3].sel);
+}
+
 }  // namespace
