@@ -28,10 +28,16 @@ bool CSkinButtonTextCommon::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       *result = TRUE;
       return true;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
       if (!enabled_) return true;
       OnLButtonDown();
       return false;  // the system button captures the mouse and pushes
+    case WM_LBUTTONDBLCLK:
+      // The owner-drawn system button would only report a double click:
+      // to the player the second press is a click of its own.
+      if (!enabled_) return true;
+      OnLButtonDown();
+      *result = CallSystemProc(WM_LBUTTONDOWN, wParam, lParam);
+      return true;
     case WM_LBUTTONUP:
       if (!enabled_) return true;
       OnLButtonUp();

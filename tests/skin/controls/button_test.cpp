@@ -221,6 +221,18 @@ TEST_F(ButtonTest, PushedLookFollowsThePointerAndReleasingOutsideDoesNotClick) {
   EXPECT_EQ(dialog_.notify.clicks, std::vector<int>{skin::kCtlNext});
 }
 
+// A second click soon after the first is a double click to the system,
+// which an owner-drawn button reports as such alone: to the player it is
+// a second click, such as "Back" twice to go back two pages.
+TEST_F(ButtonTest, TwoQuickClicksAreTwoClicks) {
+  ASSERT_TRUE(dialog_.Make(Button("pt=\"20,30\" texture=\"four.png\"")));
+  test::ClickAt(Centre());
+  test::ClickAt(Centre());
+  test::PumpFor(100);
+  EXPECT_EQ(dialog_.notify.clicks, (std::vector<int>{skin::kCtlNext, skin::kCtlNext}));
+  EXPECT_NE(ScreenColour(Centre()), kPressed >> 8);
+}
+
 TEST_F(ButtonTest, DisabledButtonShowsItsSpriteAndTakesNoClick) {
   ASSERT_TRUE(dialog_.Make(Button("pt=\"20,30\" texture=\"four.png\"")));
   Next()->SetEnabled(false);
