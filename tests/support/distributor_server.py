@@ -41,6 +41,11 @@ query it does not choose (and mend them by deleting the file).
 A file FOLDER/<path>.rate holding a number n serves <path> at n bytes per
 second, and keeps in FOLDER/<path>.sent the offset in the file up to which
 bytes were handed to the connection (rewritten as they go).
+A file FOLDER/<path>.hold holds every request of <path> unanswered while it
+exists (or until the client goes); the answer follows its deletion.
+A file FOLDER/<path>.answer holding a status, a line end and a body
+answers every request of <path> with them (text/html), such as a 503 with
+a maintenance notice.
 """
 import argparse
 import datetime
@@ -160,6 +165,17 @@ def maintenance_route(request):
     request.send_body(code, body, "text/html; charset=utf-8", [("Retry-After", "3600")])
 
 
+def read_answer_file(full):
+    """(status, body) of FOLDER/<path>.answer, or None."""
+    try:
+        with open(full + ".answer", "rb") as f:
+            status, _, body = f.read().partition(b"\n")
+    except OSError:
+        return None
+    status = status.strip()
+    return (int(status), body) if status.isdigit() else None
+
+
 def read_drop_file(full):
     number = read_number_file(full + ".drop")
     return "" if number is None else str(number)
@@ -187,6 +203,12 @@ def file_route(request):
     full = local_file(urllib.parse.urlsplit(request.path).path)
     if not full:
         request.send_text(404, "no file for %s\n" % request.path)
+        return
+    if not request.hold_until_gone(held=lambda: os.path.exists(full + ".hold")):
+        return
+    answer = read_answer_file(full)
+    if answer:
+        request.send_body(answer[0], answer[1], "text/html; charset=utf-8")
         return
     size = os.path.getsize(full)
     found = parse_range(request.headers.get("Range"), size)

@@ -2,8 +2,10 @@
 """HTTP/1.1 test server on 127.0.0.1 for the network tests.
 
     http_server.py --port-file FILE [--lease] [--log FILE] [--cert PEM --key PEM]
+                   [--port N]
 
-Listens on a port the system chooses; --cert and --key make it HTTPS. How
+Listens on a port the system chooses (or on --port, so that a test can
+bring back a server it stopped); --cert and --key make it HTTPS. How
 it tells its port and when it ends: server_life.py (the test holds a lease
 connection; the server quits when that closes). Every request is appended
 to the --log file as one line, written and flushed as the request arrives:
@@ -451,19 +453,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.command != "HEAD":
             self.write_pattern(first, last - first + 1)
 
-    def hold_until_gone(self):
-        """Returns when the client closes the connection or the server quits."""
+    def hold_until_gone(self, held=None):
+        """Returns False when the client closes the connection or the server
+        quits; with held, True as soon as held() is false."""
         while not self.server.quit.is_set():
+            if held is not None and not held():
+                return True
             readable, _, _ = select.select([self.connection], [], [], 0.2)
             if not readable:
                 continue
             try:
                 if not self.connection.recv(4096):
-                    return
+                    return False
             except ssl.SSLWantReadError:
                 continue
             except OSError:
-                return
+                return False
+        return False
 
     def close_now(self, reset):
         """Ends the connection here: with a reset, or with an orderly FIN."""
@@ -485,12 +491,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class TestServer(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, tls, log_path, quit):
+    def __init__(self, tls, log_path, quit, port=0):
         self.tls = tls
         self.quit = quit
         self._log = open(log_path, "a", encoding="latin-1") if log_path else None
         self._log_lock = threading.Lock()
-        super().__init__(("127.0.0.1", 0), Handler)
+        super().__init__(("127.0.0.1", port), Handler)
 
     def log_request_line(self, request):
         if not self._log:
@@ -526,6 +532,8 @@ def main():
     parser.add_argument("--log", help="request log, one line per request")
     parser.add_argument("--cert", help="PEM certificate: serve HTTPS")
     parser.add_argument("--key", help="PEM key of the certificate")
+    parser.add_argument("--port", type=int, default=0,
+                        help="the port to listen on (default: one the system chooses)")
     args = parser.parse_args()
     life = server_life.Life(args)
     try:
@@ -533,7 +541,7 @@ def main():
         if args.cert:
             tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
             tls.load_cert_chain(args.cert, args.key)
-        server = TestServer(tls, args.log, life.quit)
+        server = TestServer(tls, args.log, life.quit, args.port)
     except (OSError, ssl.SSLError) as error:
         life.fail("cannot start: %s" % error)
     threading.Thread(target=server.serve_forever, daemon=True).start()

@@ -219,6 +219,7 @@ bool DistributorServer::Start(const std::wstring& releaseFolder, const Options& 
   std::vector<std::string> arguments = {"--root", UnixPath(releaseFolder), "--log",
                                         UnixPath(Folder().Path()) + "/requests.log"};
   const bool https = AddCertificate(options.certificate, options.key, &arguments);
+  if (options.port) arguments.insert(arguments.end(), {"--port", std::to_string(options.port)});
   return Launch(DISTRIBUTOR_SERVER_SCRIPT, arguments, https);
 }
 

@@ -104,9 +104,13 @@ class DistributorServer : public ServerProcess {
  public:
   struct Options {
     std::wstring certificate, key;
+    // The port to listen on; 0: one the system chooses. A test brings a
+    // server it stopped back on its old port.
+    int port = 0;
   };
 
-  bool Start(const std::wstring& releaseFolder, const Options& options = {});
+  bool Start(const std::wstring& releaseFolder) { return Start(releaseFolder, Options()); }
+  bool Start(const std::wstring& releaseFolder, const Options& options);
   // As TestHttpServer::RequestLog.
   std::vector<std::string> RequestLog() const;
 };
