@@ -5,15 +5,27 @@
 
 #include "core/assistant_protocol.h"
 #include "core/registry.h"
+#include "core/text.h"
+#include "skin/form/control_ids.h"
+#include "skin/richtext/rich_text_renderer.h"
 #include "shell/shell_fixture.h"
 #include "support/input.h"
 #include "support/launcher_run.h"
 #include "support/process.h"
+#include "support/remote_list.h"
 #include "support/screen_pixels.h"
 #include "support/temp_folder.h"
 #include "test_paths.h"
 
 namespace e2e {
+
+const ExtApp kExtApps[4] = {
+    {L"Map Editor", L"Draws new maps.\nKeeps them beside the game."},
+    {L"Voice Chat", L"Talk to your team while you play."},
+    {L"Replay Viewer", L"Watches recorded games again."},
+    {L"Screenshot Tool", L"Takes pictures of the game."},
+};
+
 namespace {
 
 const char kClickLine[] = "CLogic::OnBtnClicked: ";
@@ -25,6 +37,9 @@ const wchar_t kNoWineBrowser[] = L"winebrowser.exe=d";
 const wchar_t* const kTempNames[] = {L"TMP", L"TEMP"};
 // The first 64 KiB of the pack arrive, then one byte a second.
 const char kCrawlRate[] = "1";
+// The terms the stand-in server sends for the terms page.
+const char kLicence[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LICENSE>The rules of play.</LICENSE>\n";
 // Far from the launcher's window, so no control shows its hover look.
 const POINT kPointerAway = {2, 2};
 // Guards against a hang only.
@@ -32,6 +47,11 @@ const DWORD kWaitLimitMs = 60000;
 const DWORD kLookLimitMs = 10000;
 // Between two readings of a look that must agree.
 const DWORD kLookSettleMs = 150;
+// The box's line lengths when the theme's lists set none.
+const int kBoxLine = 45;
+const int kErrorBoxLine = 35;
+const int kBoxButtons[] = {skin::kCtlMboxYes, skin::kCtlMboxNo, skin::kCtlMboxOk,
+                           skin::kCtlMboxRetry, skin::kCtlMboxCancel};
 
 std::wstring Variable(const wchar_t* name) {
   wchar_t value[4096] = {};
@@ -44,10 +64,42 @@ void SetVariable(const wchar_t* name, const std::wstring& value) {
   ::SetEnvironmentVariableW(name, value.empty() ? nullptr : value.c_str());
 }
 
+// Where the launcher keeps the player's language.
+std::wstring LanguageKey() { return std::wstring(kRegPath) + L"\\Language"; }
+
 POINT Centre(HWND window) {
   RECT rect = {};
   ::GetWindowRect(window, &rect);
   return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// The additional applications' files and packs: one folder each, none
+// chosen at first.
+const char* const kExtAppFolders[] = {"maps", "voice", "replays", "shots"};
+
+std::vector<test::TreeFile> ExtAppClient() {
+  std::vector<test::TreeFile> files = ClientFiles();
+  for (const char* folder : kExtAppFolders)
+    files.push_back({L"extras\\" + core::Utf8ToWide(folder) + L"\\app.exe", folder});
+  return files;
+}
+
+std::string ExtAppDescription() {
+  std::string packs;
+  for (size_t i = 0; i < 4; ++i) {
+    std::wstring help = kExtApps[i].help;
+    for (size_t at = help.find(L'\n'); at != std::wstring::npos; at = help.find(L'\n', at))
+      help.replace(at, 1, L"\\\\n");
+    const std::string folder = kExtAppFolders[i];
+    packs += "{\"file\": \"" + folder + ".pkg\", \"type\": \"ext\", \"info\": [{\"lang\": \"en\", "
+             "\"sel\": false, \"name\": \"" + core::WideToUtf8(kExtApps[i].name) +
+             "\", \"exec\": \"extras\\\\" + folder + "\\\\app.exe\", \"cmdl\": \"\", \"help\": \"" +
+             core::WideToUtf8(help) + "\"}], \"files\": [\"extras/" + folder + "\"]},";
+  }
+  std::string description = Description("r1");
+  const std::string list = "\"packs\": [";
+  description.insert(description.find(list) + list.size(), packs);
+  return description;
 }
 
 }  // namespace
@@ -65,6 +117,7 @@ void ClickTest::TearDown() {
   if (tempChanged_)
     for (int i = 0; i < 2; ++i) SetVariable(kTempNames[i], temp_[i]);
   takenPipe_.Close();
+  if (languageChosen_) ::RegDeleteTreeW(HKEY_CURRENT_USER, LanguageKey().c_str());
 }
 
 // Whatever a click opens with ShellExecute, the stand-in browser gets it:
@@ -89,41 +142,61 @@ void ClickTest::RestoreHttpHandler() {
   else ::RegDeleteValueW(command.Get(), nullptr);
 }
 
-bool ClickTest::StartLauncher(Start start, const wchar_t* theme, bool slow) {
+void ClickTest::ChooseLanguage(const wchar_t* code) {
+  core::CRegKey language;
+  ASSERT_TRUE(language.Create(HKEY_CURRENT_USER, LanguageKey()));
+  ASSERT_TRUE(language.WriteString(L"Language", code));
+  languageChosen_ = true;
+}
+
+bool ClickTest::PrepareServing(Serving serving, bool slow) {
+  if (serving == Serving::kExtApps) BuildReleaseFrom(ExtAppClient(), ExtAppDescription());
+  else BuildRelease(ClientFiles(), "r1");
+  if (HasFatalFailure() || !test::WriteFileBytes(root_ / L"serve\\license.txt", kLicence))
+    return false;
+  const std::wstring manifest = release_ + L"\\update.rxml";
+  if (serving == Serving::kNoManifest && !::DeleteFileW(manifest.c_str())) return false;
+  if (serving == Serving::kManifestHeld && !test::WriteFileBytes(manifest + L".hold", ""))
+    return false;
+  return !slow || test::WriteFileBytes(release_ + L"\\bin.pkg.rate", kCrawlRate);
+}
+
+bool ClickTest::PrepareRun(Start start, const wchar_t* theme, bool slow, Serving serving) {
+  arguments_.clear();
   ChooseTheme(theme);
   const bool uninstall = start == Start::kUninstallPortable || start == Start::kUninstallStandard;
-  if (!uninstall) {
-    BuildRelease(ClientFiles(), "r1");
-    if (slow && !test::WriteFileBytes(release_ + L"\\bin.pkg.rate", kCrawlRate)) return false;
-  }
-  std::wstring exe, arguments;
+  if (!uninstall && !PrepareServing(serving, slow)) return false;
   switch (start) {
     case Start::kInstall:
     case Start::kInstallVariant:
-      exe = LauncherInDownloads();
+      exe_ = LauncherInDownloads();
       if (start == Start::kInstallVariant &&
-          !test::ReplaceArchive(exe, test::ReadFileBytes(CLICK_VARIANT_ARCHIVE_PATH)))
+          !test::ReplaceArchive(exe_, test::ReadFileBytes(CLICK_VARIANT_ARCHIVE_PATH)))
         return false;
       install_ = test::SpecialFolder(CSIDL_PROGRAM_FILES) + L"\\" + kFullName;
       logFolder_ = downloads_;
       break;
     case Start::kUpdate:
+    case Start::kUpdateVariant:
       MakeInstallation(BrandLauncher(root_ / L"Launcher.exe"), {});
-      exe = install_ + L"\\Launcher.exe";
+      exe_ = install_ + L"\\Launcher.exe";
+      if (start == Start::kUpdateVariant &&
+          !test::ReplaceArchive(exe_, test::ReadFileBytes(CLICK_VARIANT_ARCHIVE_PATH)))
+        return false;
       logFolder_ = install_;
       break;
     case Start::kUninstallPortable:
     case Start::kUninstallStandard:
       // A copy outside the installation, as the temporary uninstaller is.
       logFolder_ = root_ / L"runner";
-      exe = logFolder_ + L"\\Launcher.exe";
-      if (!test::MakeFolder(logFolder_) || !test::CopyFileTo(LAUNCHER_EXE_PATH, exe)) return false;
+      exe_ = logFolder_ + L"\\Launcher.exe";
+      if (!test::MakeFolder(logFolder_) || !test::CopyFileTo(LAUNCHER_EXE_PATH, exe_)) return false;
       if (start == Start::kUninstallPortable) {
-        MakeInstallation(exe, {});
-        arguments = L"/ug \"" + install_ + L"\\Talvex.lnk\" " + install_;
+        MakeInstallation(exe_, {});
+        arguments_ = L"/ug \"" + install_ + L"\\Talvex.lnk\" " + install_;
         break;
       }
-      if (!test::CopyFileTo(exe, install_ + L"\\Launcher.exe")) return false;
+      if (!test::CopyFileTo(exe_, install_ + L"\\Launcher.exe")) return false;
       {
         // The launcher copies its assistant into its temporary folder and
         // makes the pipe named after the copy: that name is taken here.
@@ -137,10 +210,14 @@ bool ClickTest::StartLauncher(Start start, const wchar_t* theme, bool slow) {
         if (!takenPipe_.Create(core::AssistantPipeName(temp + L"\\LauncherAssistant.exe")))
           return false;
       }
-      arguments = L"/u " + install_;
+      arguments_ = L"/u " + install_;
       break;
   }
-  if (HasFatalFailure() || !launcher_.Start(exe, arguments, logFolder_)) return false;
+  return !HasFatalFailure();
+}
+
+bool ClickTest::Launch() {
+  if (HasFatalFailure() || !launcher_.Start(exe_, arguments_, logFolder_)) return false;
   dialog_ = launcher_.FindDialog(test::kLauncherHangGuardMs);
   return dialog_ != nullptr;
 }
@@ -228,6 +305,29 @@ std::vector<std::string> ClickTest::OpenedAddresses(size_t count) const {
       },
       kWaitLimitMs);
   return lines;
+}
+
+std::vector<std::wstring> ClickTest::BoxLines(bool error) const {
+  HWND list = VisibleControl(error ? skin::kCtlMbListBoxError : skin::kCtlMbListBox);
+  return list ? test::ListLines(list) : std::vector<std::wstring>();
+}
+
+void ClickTest::ExpectBox(const Box& box) const {
+  const std::vector<std::wstring> expected =
+      skin::RichTextLines(core::WideToUtf8(box.text), box.error ? kErrorBoxLine : kBoxLine);
+  std::vector<std::wstring> shown;
+  test::WaitUntil([&] { return (shown = BoxLines(box.error)) == expected; }, kWaitLimitMs);
+  EXPECT_EQ(expected, shown);
+  EXPECT_FALSE(VisibleControl(box.error ? skin::kCtlMbListBox : skin::kCtlMbListBoxError));
+  EXPECT_EQ(box.error, VisibleControl(skin::kCtlMbListBoxSpriteError) != nullptr);
+  const int shownButtons[3][2] = {{skin::kCtlMboxOk, 0},
+                                  {skin::kCtlMboxYes, skin::kCtlMboxNo},
+                                  {skin::kCtlMboxRetry, skin::kCtlMboxCancel}};
+  const int* offered = shownButtons[box.buttons == MB_YESNO ? 1 : box.buttons == MB_RETRYCANCEL ? 2 : 0];
+  for (int id : kBoxButtons) {
+    const bool wanted = id == offered[0] || id == offered[1];
+    EXPECT_EQ(wanted, VisibleControl(id) != nullptr) << "button " << id;
+  }
 }
 
 }  // namespace e2e

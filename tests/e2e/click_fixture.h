@@ -25,9 +25,35 @@ enum class Start {
   kInstallVariant,     // the same, carrying the second archive (no shortcut
                        // page, an unlisted check box on the terms page)
   kUpdate,             // in a portable installation: its update
+  kUpdateVariant,      // the same, carrying the second archive (the compact
+                       // page's Cancel of an update shown)
   kUninstallPortable,  // "/ug": the uninstaller of a portable installation
   kUninstallStandard,  // "/u": of a standard one; its assistant's pipe name
                        // is taken by another, so the assistant never starts
+};
+
+// What the stand-in server holds for an installation or update run.
+enum class Serving {
+  kRelease,       // the client's release and the terms
+  kExtApps,       // the same, offering four additional applications, none
+                  // chosen (kExtApps)
+  kNoManifest,    // the release without its update manifest
+  kManifestHeld,  // the manifest's answer held back while the run lasts
+};
+
+// The names and help texts of the additional applications of
+// Serving::kExtApps, in the order they are offered.
+struct ExtApp {
+  const wchar_t* name;
+  const wchar_t* help;
+};
+extern const ExtApp kExtApps[4];
+
+// A message box as the player reads it.
+struct Box {
+  std::wstring text;  // the whole text; the box wraps it into its lines
+  bool error;         // the error style: the list beside the error picture
+  int buttons;        // MB_OK, MB_YESNO or MB_RETRYCANCEL
 };
 
 class ClickTest : public InstallTest {
@@ -38,10 +64,21 @@ class ClickTest : public InstallTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts the launcher of the run with theme chosen and, for slow, the
-  // first pack served so slowly that its download does not end while the
-  // test looks; false when no dialog shows.
-  bool StartLauncher(Start start, const wchar_t* theme, bool slow);
+  // Makes what the run's launcher starts with: theme chosen, the server's
+  // release and, for slow, the first pack served so slowly that its
+  // download does not end while the test looks; false when something
+  // could not be made.
+  bool PrepareRun(Start start, const wchar_t* theme, bool slow,
+                  Serving serving = Serving::kRelease);
+  // Starts the prepared launcher; false when no dialog shows.
+  bool Launch();
+  bool StartLauncher(Start start, const wchar_t* theme, bool slow,
+                     Serving serving = Serving::kRelease) {
+    return PrepareRun(start, theme, slow, serving) && Launch();
+  }
+  // The language the launcher starts with (HKEY_CURRENT_USER's choice,
+  // which an update takes first); forgotten after the test.
+  void ChooseLanguage(const wchar_t* code);
 
   // Waits for the launcher to end; its exit code, -1 when it still runs
   // after the guard.
@@ -69,6 +106,12 @@ class ClickTest : public InstallTest {
   // The addresses the stand-in browser was asked to open, waited for until
   // there are count of them.
   std::vector<std::string> OpenedAddresses(size_t count) const;
+  // The lines of the message box's list of that style, as they show.
+  std::vector<std::wstring> BoxLines(bool error) const;
+  // Waits for box on the message box's page: its lines in the list of its
+  // style (the other list hidden), its buttons shown and the other three
+  // hidden.
+  void ExpectBox(const Box& box) const;
 
   // The folder an installation run installs into (Program Files and the
   // full name, as the launcher suggests it); the installation of an update
@@ -78,12 +121,15 @@ class ClickTest : public InstallTest {
  private:
   void UseHttpStandIn();
   void RestoreHttpHandler();
+  bool PrepareServing(Serving serving, bool slow);
 
+  std::wstring exe_, arguments_;
   std::wstring logFolder_;
   std::wstring browser_;        // the stand-in browser's copy
   std::wstring httpHandler_;    // the prefix's command for http addresses before
   bool handlerSaved_ = false;
   bool handlerExisted_ = false;
+  bool languageChosen_ = false;
   std::wstring overrides_;      // WINEDLLOVERRIDES before
   std::wstring temp_[2];        // TMP and TEMP before
   bool tempChanged_ = false;

@@ -1,18 +1,17 @@
-// Every row of the launcher's click table that a page of this build shows,
-// reached by a real click on the shipped themes' controls (and, for a
-// control the table does not list, on a test theme's): the name the table
-// logs for the click, and what the player then sees happen. Clicks that can
-// follow one another share one start of the launcher (a run); a run ends
-// with the case that ends the launcher, or is ended by the fixture.
+// Every row of the launcher's click table, reached by a real click on the
+// shipped themes' controls (and, for a control the shipped themes hide or a
+// table does not list, on a test theme's): the name the table logs for the
+// click, and what the player then sees happen. Clicks that can follow one
+// another share one start of the launcher (a run); a run ends with the case
+// that ends the launcher, or is ended by the fixture. A box a run starts
+// with (a request that gave up) is read before its first click.
 //
-// Not reachable by a click yet, so not here: the message box's buttons and
-// link (12412 to 12418) and the additional-application pages (12379 to
-// 12387) are not shown by this build; the waiting page's cancel (12391)
-// shows only for moments on the way to the download page; the single
-// page's cancel during an update (12351) is never shown, and its install button in the uninstaller (12354) is on a page
-// the uninstaller does not show. The confirmations and the portable help
-// box are seen as the message box's stand-in line of the log until the
-// box exists.
+// Not here: the message box's edit field (12417) takes typing, not clicks,
+// and shows only with the server-address prompt, which comes once the
+// launcher changes servers; its link (12418) shows only in the boxes of a
+// Windows before 10 that lacks the universal C runtime, and under Wine
+// every program has the runtime (Wine's own libraries load it), so no run
+// shows them.
 #include <windows.h>
 
 #include <shlobj.h>
@@ -47,12 +46,32 @@ enum class Run {
   kClassicCloseOnTerms,
   kClassicUpdateClose,     // an update during its download
   kClassicVariant,         // no shortcut page; an unlisted check box
+  kClassicExtApps,         // four additional applications offered
+  kClassicManifestHeld,    // the waiting page while the manifest is held back
+  kClassicNoManifest,      // an update whose manifest is missing
   kCompactPage,            // the single page, up to its installation
   kCompactCancel,
+  kCompactUpdateVariant,   // an update, its page's Cancel shown
   kClassicUninstall,       // a portable installation removed
   kCompactCancelUninstall,
   kClassicUninstallStandard,  // a standard one, whose assistant cannot start
+  kCompactUninstallStandard,
 };
+
+// The boxes of the table as the player reads them.
+const Box kConfirm = {L"Are you sure?", false, MB_YESNO};
+const Box kPortableHelp = {
+    L"For portable installation choose a folder you can write to, for example on a USB drive.\n"
+    L"A portable installation needs no administrator rights, is not registered in the system "
+    L"and can be moved together with its folder.",
+    false, MB_OK};
+// The manifest's request gave up: its status and no system error.
+const Box kManifestMissing = {
+    L"Network error\nHTTP status code: 404\nSystem error code: 0", true,
+    MB_RETRYCANCEL};
+const Box kAppHelp[] = {{kExtApps[0].help, false, MB_OK},
+                        {kExtApps[1].help, false, MB_OK},
+                        {kExtApps[2].help, false, MB_OK}};
 
 struct RunStart {
   Run run;
@@ -60,29 +79,51 @@ struct RunStart {
   Start start;
   const wchar_t* theme;
   bool slow;          // the download crawls: waiting pages stay
+  Serving serving;
   const char* ready;  // a log line the first click waits for (null: none)
+  const Box* box;     // the box the run starts with (null: none)
 };
 
 // The run's name, for the test's output.
 void PrintTo(const RunStart& run, std::ostream* out) { *out << run.name; }
 
+const Serving kRelease = Serving::kRelease;
+
 const RunStart kRuns[] = {
-    {Run::kClassicPages, "ClassicPages", Start::kInstall, L"classic", true, nullptr},
-    {Run::kClassicLaunch, "ClassicLaunch", Start::kInstall, L"classic", false, nullptr},
-    {Run::kClassicDisagree, "ClassicDisagree", Start::kInstall, L"classic", false, nullptr},
+    {Run::kClassicPages, "ClassicPages", Start::kInstall, L"classic", true, kRelease, nullptr,
+     nullptr},
+    {Run::kClassicLaunch, "ClassicLaunch", Start::kInstall, L"classic", false, kRelease, nullptr,
+     nullptr},
+    {Run::kClassicDisagree, "ClassicDisagree", Start::kInstall, L"classic", false, kRelease,
+     nullptr, nullptr},
     {Run::kClassicCloseOnTerms, "ClassicCloseOnTerms", Start::kInstall, L"classic", false,
-     nullptr},
-    {Run::kClassicUpdateClose, "ClassicUpdateClose", Start::kUpdate, L"classic", true, nullptr},
-    {Run::kClassicVariant, "ClassicVariant", Start::kInstallVariant, L"classic", true, nullptr},
+     kRelease, nullptr, nullptr},
+    {Run::kClassicUpdateClose, "ClassicUpdateClose", Start::kUpdate, L"classic", true, kRelease,
+     nullptr, nullptr},
+    {Run::kClassicVariant, "ClassicVariant", Start::kInstallVariant, L"classic", true, kRelease,
+     nullptr, nullptr},
+    {Run::kClassicExtApps, "ClassicExtApps", Start::kInstall, L"classic", true, Serving::kExtApps,
+     nullptr, nullptr},
+    // The licence has come, the manifest is asked for.
+    {Run::kClassicManifestHeld, "ClassicManifestHeld", Start::kInstall, L"classic", false,
+     Serving::kManifestHeld, "CDownloader::DownloadUpdateXml", nullptr},
+    {Run::kClassicNoManifest, "ClassicNoManifest", Start::kUpdate, L"classic", false,
+     Serving::kNoManifest, nullptr, &kManifestMissing},
     // The install page is offered once the release is known.
-    {Run::kCompactPage, "CompactPage", Start::kInstall, L"compact", true, "Server info ready"},
-    {Run::kCompactCancel, "CompactCancel", Start::kInstall, L"compact", false, nullptr},
-    {Run::kClassicUninstall, "ClassicUninstall", Start::kUninstallPortable, L"classic", false,
+    {Run::kCompactPage, "CompactPage", Start::kInstall, L"compact", true, kRelease,
+     "Server info ready", nullptr},
+    {Run::kCompactCancel, "CompactCancel", Start::kInstall, L"compact", false, kRelease, nullptr,
      nullptr},
+    {Run::kCompactUpdateVariant, "CompactUpdateVariant", Start::kUpdateVariant, L"compact", true,
+     kRelease, "Server info ready", nullptr},
+    {Run::kClassicUninstall, "ClassicUninstall", Start::kUninstallPortable, L"classic", false,
+     kRelease, nullptr, nullptr},
     {Run::kCompactCancelUninstall, "CompactCancelUninstall", Start::kUninstallPortable,
-     L"compact", false, nullptr},
+     L"compact", false, kRelease, nullptr, nullptr},
     {Run::kClassicUninstallStandard, "ClassicUninstallStandard", Start::kUninstallStandard,
-     L"classic", false, nullptr},
+     L"classic", false, kRelease, nullptr, nullptr},
+    {Run::kCompactUninstallStandard, "CompactUninstallStandard", Start::kUninstallStandard,
+     L"compact", false, kRelease, nullptr, nullptr},
 };
 
 enum class Effect {
@@ -90,8 +131,7 @@ enum class Effect {
   kQuits,                 // the launcher ends
   kToggles,               // the control's look changes; toggled again, it looks as before
   kLooksSame,             // the control's look and the page stay as they were
-  kAsksToConfirm,         // "Are you sure?" is asked; the page stays
-  kShowsPortableHelp,     // the portable installation's help is shown; the page stays
+  kShowsBox,              // the message box shows over the page before
   kOpensFolderDialog,     // the system's folder dialog opens (cancelled: nothing changes)
   kOpensTermsAddress,     // the browser is given the server's terms in the chosen language
   kLocksInstallChoices,   // the options hide and the page shrinks, the rest is disabled;
@@ -110,32 +150,38 @@ const int kProgramsLink = 2;
 struct Outcome {
   Effect effect;
   int shows;            // kShowsPage, kInstallsPortable, kUninstalls (0: none)
-  int hides;            // the same
+  int hides;            // the same (0: nothing of the page before is gone)
   int textOf;           // a control whose text is then text (0: none)
   const wchar_t* text;
   const char* pressed;  // a button the handler presses in turn: its logged name
   int links;            // a portable installation's: kDesktopLink | kProgramsLink
+  const Box* box;       // kShowsBox
 };
 
-Outcome Then(Effect effect) { return {effect, 0, 0, 0, nullptr, nullptr, 0}; }
-Outcome ShowsPage(int shows, int hides) {
-  return {Effect::kShowsPage, shows, hides, 0, nullptr, nullptr, 0};
+Outcome Then(Effect effect) { return {effect, 0, 0, 0, nullptr, nullptr, 0, nullptr}; }
+Outcome ShowsPage(int shows, int hides, int textOf = 0, const wchar_t* text = nullptr) {
+  return {Effect::kShowsPage, shows, hides, textOf, text, nullptr, 0, nullptr};
+}
+Outcome ShowsBox(const Box& box) {
+  return {Effect::kShowsBox, 0, 0, 0, nullptr, nullptr, 0, &box};
 }
 Outcome Toggles(int textOf = 0, const wchar_t* text = nullptr) {
-  return {Effect::kToggles, 0, 0, textOf, text, nullptr, 0};
+  return {Effect::kToggles, 0, 0, textOf, text, nullptr, 0, nullptr};
 }
 Outcome LooksSame(int textOf = 0, const wchar_t* text = nullptr) {
-  return {Effect::kLooksSame, 0, 0, textOf, text, nullptr, 0};
+  return {Effect::kLooksSame, 0, 0, textOf, text, nullptr, 0, nullptr};
 }
-// The choices end as with the last application page's Next.
-Outcome InstallsPortable(int shows, int hides, int links) {
-  return {Effect::kInstallsPortable, shows, hides, 0, nullptr, "ID_BTN_NEXT_EXTAPP", links};
+// The choices end, with the last application page's Next pressed in turn
+// when pressed is set.
+Outcome InstallsPortable(int shows, int hides, int links, bool pressed = true) {
+  return {Effect::kInstallsPortable, shows, hides, 0, nullptr,
+          pressed ? "ID_BTN_NEXT_EXTAPP" : nullptr, links, nullptr};
 }
 Outcome LocksAndInstallsPortable(int links) {
-  return {Effect::kLocksInstallChoices, 0, 0, 0, nullptr, nullptr, links};
+  return {Effect::kLocksInstallChoices, 0, 0, 0, nullptr, nullptr, links, nullptr};
 }
 Outcome Uninstalls(int shows, int hides) {
-  return {Effect::kUninstalls, shows, hides, 0, nullptr, nullptr, 0};
+  return {Effect::kUninstalls, shows, hides, 0, nullptr, nullptr, 0, nullptr};
 }
 
 struct ClickCase {
@@ -160,13 +206,19 @@ const ClickCase kCases[] = {
     {Run::kClassicPages, "terms page, portable box clear", kCtlCheckboxGuest, kCtlAgree,
      "ID_BTN_CHECKBOX_GUEST", Toggles()},
     {Run::kClassicPages, "terms page", kCtlPortableHelp, kCtlAgree, "ID_BTN_PORTABLE_HELP",
-     Then(Effect::kShowsPortableHelp)},
+     ShowsBox(kPortableHelp)},
+    {Run::kClassicPages, "portable help over the terms page", kCtlMboxOk, kCtlMboxOk,
+     "ID_MBOX_BTN_OK", ShowsPage(kCtlAgree, kCtlMboxOk)},
     {Run::kClassicPages, "terms page, portable box checked", kCtlAgree, kCtlAgree, "ID_BTN_AGREE",
      ShowsPage(kCtlFolder, kCtlTerms)},
     {Run::kClassicPages, "folder page", kCtlClose, kCtlFolder, "ID_BTN_CAPTION_CLOSE",
-     Then(Effect::kAsksToConfirm)},
+     ShowsBox(kConfirm)},
+    {Run::kClassicPages, "confirmation over the folder page", kCtlMboxNo, kCtlMboxNo,
+     "ID_MBOX_BTN_NO", ShowsPage(kCtlFolder, kCtlMboxNo)},
     {Run::kClassicPages, "folder page", kCtlCancelDestFolder, kCtlFolder, "ID_BTN_CANCEL",
-     Then(Effect::kAsksToConfirm)},
+     ShowsBox(kConfirm)},
+    {Run::kClassicPages, "confirmation over the folder page", kCtlMboxNo, kCtlMboxNo,
+     "ID_MBOX_BTN_NO", ShowsPage(kCtlFolder, kCtlMboxNo)},
     {Run::kClassicPages, "folder page", kCtlChangeFolder, kCtlFolder, "ID_BTN_CHANGE_FOLDER",
      Then(Effect::kOpensFolderDialog)},
     {Run::kClassicPages, "folder page", kCtlBack, kCtlFolder, "ID_BTN_BACK",
@@ -182,9 +234,13 @@ const ClickCase kCases[] = {
     {Run::kClassicPages, "shortcut page, programs box clear", kCtlCheckboxIconPrograms,
      kCtlCheckboxIconDesktop, "ID_BTN_CHECKBOX_ICON_PROGRAMS", Toggles()},
     {Run::kClassicPages, "shortcut page", kCtlClose, kCtlCheckboxIconDesktop,
-     "ID_BTN_CAPTION_CLOSE", Then(Effect::kAsksToConfirm)},
+     "ID_BTN_CAPTION_CLOSE", ShowsBox(kConfirm)},
+    {Run::kClassicPages, "confirmation over the shortcut page", kCtlMboxNo, kCtlMboxNo,
+     "ID_MBOX_BTN_NO", ShowsPage(kCtlCheckboxIconDesktop, kCtlMboxNo)},
     {Run::kClassicPages, "shortcut page", kCtlCancelIcons, kCtlCheckboxIconDesktop,
-     "ID_BTN_CANCEL", Then(Effect::kAsksToConfirm)},
+     "ID_BTN_CANCEL", ShowsBox(kConfirm)},
+    {Run::kClassicPages, "confirmation over the shortcut page", kCtlMboxNo, kCtlMboxNo,
+     "ID_MBOX_BTN_NO", ShowsPage(kCtlCheckboxIconDesktop, kCtlMboxNo)},
     {Run::kClassicPages, "shortcut page", kCtlBackIcons, kCtlCheckboxIconDesktop,
      "ID_BTN_BACK_ICONS", ShowsPage(kCtlFolder, kCtlCheckboxIconDesktop)},
     {Run::kClassicPages, "folder page again", kCtlNext, kCtlFolder, "ID_BTN_NEXT",
@@ -194,9 +250,13 @@ const ClickCase kCases[] = {
      kCtlCheckboxIconDesktop, "ID_BTN_NEXT_ICONS",
      InstallsPortable(kCtlCancelDownload, kCtlCheckboxIconDesktop, kProgramsLink)},
     {Run::kClassicPages, "download page, the client downloading", kCtlClose,
-     kCtlCancelDownload, "ID_BTN_CAPTION_CLOSE", Then(Effect::kAsksToConfirm)},
+     kCtlCancelDownload, "ID_BTN_CAPTION_CLOSE", ShowsBox(kConfirm)},
+    {Run::kClassicPages, "confirmation over the download page", kCtlMboxNo, kCtlMboxNo,
+     "ID_MBOX_BTN_NO", ShowsPage(kCtlCancelDownload, kCtlMboxNo)},
     {Run::kClassicPages, "download page, the client downloading", kCtlCancelDownload,
-     kCtlCancelDownload, "ID_BTN_CANCEL", Then(Effect::kAsksToConfirm)},
+     kCtlCancelDownload, "ID_BTN_CANCEL", ShowsBox(kConfirm)},
+    {Run::kClassicPages, "confirmation over the download page", kCtlMboxYes, kCtlMboxYes,
+     "ID_MBOX_BTN_YES", Then(Effect::kQuits)},
 
     {Run::kClassicLaunch, "terms page, portable box clear", kCtlCheckboxGuest, kCtlAgree,
      "ID_BTN_CHECKBOX_GUEST", Toggles()},
@@ -215,7 +275,9 @@ const ClickCase kCases[] = {
     {Run::kClassicCloseOnTerms, "terms page", kCtlClose, kCtlAgree, "ID_BTN_CAPTION_CLOSE",
      Then(Effect::kQuits)},
     {Run::kClassicUpdateClose, "download page, the update downloading", kCtlClose,
-     kCtlCancelDownload, "ID_BTN_CAPTION_CLOSE", Then(Effect::kAsksToConfirm)},
+     kCtlCancelDownload, "ID_BTN_CAPTION_CLOSE", ShowsBox(kConfirm)},
+    {Run::kClassicUpdateClose, "confirmation over the download page", kCtlMboxNo, kCtlMboxNo,
+     "ID_MBOX_BTN_NO", ShowsPage(kCtlCancelDownload, kCtlMboxNo)},
 
     // The test theme's terms page shows a check box of the additional
     // applications' page, and the configuration leaves out the shortcut page.
@@ -227,6 +289,65 @@ const ClickCase kCases[] = {
      "ID_BTN_AGREE", ShowsPage(kCtlFolder, kCtlTerms)},
     {Run::kClassicVariant, "folder page, no shortcut page", kCtlNext, kCtlFolder, "ID_BTN_NEXT",
      InstallsPortable(kCtlCancelDownload, kCtlFolder, kDesktopLink | kProgramsLink)},
+
+    // Three applications to the first page, the fourth on the second.
+    {Run::kClassicExtApps, "terms page, portable box clear", kCtlCheckboxGuest, kCtlAgree,
+     "ID_BTN_CHECKBOX_GUEST", Toggles()},
+    {Run::kClassicExtApps, "terms page, portable box checked", kCtlAgree, kCtlAgree,
+     "ID_BTN_AGREE", ShowsPage(kCtlFolder, kCtlTerms)},
+    {Run::kClassicExtApps, "folder page", kCtlNext, kCtlFolder, "ID_BTN_NEXT",
+     ShowsPage(kCtlCheckboxIconDesktop, kCtlFolder)},
+    {Run::kClassicExtApps, "shortcut page", kCtlNextIcons, kCtlCheckboxIconDesktop,
+     "ID_BTN_NEXT_ICONS",
+     ShowsPage(kCtlNextExtApp, kCtlCheckboxIconDesktop, kCtlCheckboxExtApp1, kExtApps[0].name)},
+    {Run::kClassicExtApps, "first applications' page, none chosen", kCtlCheckboxExtApp1,
+     kCtlNextExtApp, "ID = 12385", Toggles()},
+    {Run::kClassicExtApps, "first application chosen", kCtlCheckboxExtApp1, kCtlNextExtApp,
+     "ID = 12385", Toggles()},
+    {Run::kClassicExtApps, "first applications' page", kCtlCheckboxExtApp2, kCtlNextExtApp,
+     "ID = 12386", Toggles()},
+    {Run::kClassicExtApps, "first applications' page", kCtlCheckboxExtApp3, kCtlNextExtApp,
+     "ID = 12387", Toggles()},
+    {Run::kClassicExtApps, "first applications' page", kCtlButtonExtAppHelp1, kCtlNextExtApp,
+     "", ShowsBox(kAppHelp[0])},
+    {Run::kClassicExtApps, "first application's help", kCtlMboxOk, kCtlMboxOk, "ID_MBOX_BTN_OK",
+     ShowsPage(kCtlNextExtApp, kCtlMboxOk)},
+    {Run::kClassicExtApps, "first applications' page", kCtlButtonExtAppHelp2, kCtlNextExtApp,
+     "", ShowsBox(kAppHelp[1])},
+    {Run::kClassicExtApps, "second application's help", kCtlMboxOk, kCtlMboxOk, "ID_MBOX_BTN_OK",
+     ShowsPage(kCtlNextExtApp, kCtlMboxOk)},
+    {Run::kClassicExtApps, "first applications' page", kCtlButtonExtAppHelp3, kCtlNextExtApp,
+     "", ShowsBox(kAppHelp[2])},
+    {Run::kClassicExtApps, "third application's help", kCtlMboxOk, kCtlMboxOk, "ID_MBOX_BTN_OK",
+     ShowsPage(kCtlNextExtApp, kCtlMboxOk)},
+    {Run::kClassicExtApps, "first applications' page", kCtlCancelExtApp, kCtlNextExtApp,
+     "ID_BTN_CANCEL", ShowsBox(kConfirm)},
+    {Run::kClassicExtApps, "confirmation over the applications' page", kCtlMboxNo, kCtlMboxNo,
+     "ID_MBOX_BTN_NO", ShowsPage(kCtlNextExtApp, kCtlMboxNo)},
+    {Run::kClassicExtApps, "first applications' page", kCtlNextExtApp, kCtlNextExtApp,
+     "ID_BTN_NEXT_EXTAPP",
+     ShowsPage(kCtlCheckboxExtApp1, kCtlCheckboxExtApp2, kCtlCheckboxExtApp1, kExtApps[3].name)},
+    {Run::kClassicExtApps, "second applications' page", kCtlBackExtApp, kCtlNextExtApp,
+     "ID_BTN_BACK_EXTAPP",
+     ShowsPage(kCtlCheckboxExtApp3, 0, kCtlCheckboxExtApp1, kExtApps[0].name)},
+    {Run::kClassicExtApps, "first applications' page", kCtlBackExtApp, kCtlNextExtApp,
+     "ID_BTN_BACK_EXTAPP", ShowsPage(kCtlCheckboxIconDesktop, kCtlNextExtApp)},
+    {Run::kClassicExtApps, "shortcut page again", kCtlNextIcons, kCtlCheckboxIconDesktop,
+     "ID_BTN_NEXT_ICONS", ShowsPage(kCtlNextExtApp, kCtlCheckboxIconDesktop)},
+    {Run::kClassicExtApps, "first applications' page again", kCtlNextExtApp, kCtlNextExtApp,
+     "ID_BTN_NEXT_EXTAPP", ShowsPage(kCtlCheckboxExtApp1, kCtlCheckboxExtApp2)},
+    {Run::kClassicExtApps, "second applications' page", kCtlNextExtApp, kCtlNextExtApp,
+     "ID_BTN_NEXT_EXTAPP",
+     InstallsPortable(kCtlCancelDownload, kCtlNextExtApp, kDesktopLink | kProgramsLink, false)},
+
+    {Run::kClassicManifestHeld, "waiting page, the manifest asked for", kCtlCancelFirstPage,
+     kCtlCancelFirstPage, "ID_BTN_CANCEL", Then(Effect::kQuits)},
+
+    // Retry asks again from the waiting page, which gives up once more.
+    {Run::kClassicNoManifest, "retry box over the waiting page", kCtlMboxRetry, kCtlMboxRetry,
+     "ID_MBOX_BTN_RETRY", ShowsPage(kCtlCancelFirstPage, kCtlMboxRetry)},
+    {Run::kClassicNoManifest, "retry box again", kCtlMboxCancel, kCtlMboxCancel,
+     "ID_MBOX_BTN_CANCEL", Then(Effect::kQuits)},
 
     // The single page once the release is known, its download crawling.
     {Run::kCompactPage, "English checked", kCtlButtonLang1, kCtlSingleInstallButtonInstall, "",
@@ -261,7 +382,9 @@ const ClickCase kCases[] = {
     {Run::kCompactPage, "install options shown", kCtlSingleInstallButtonBrowse,
      kCtlSingleInstallButtonInstall, "ID_BTN_CHANGE_FOLDER", Then(Effect::kOpensFolderDialog)},
     {Run::kCompactPage, "install options shown", kCtlPortableHelp,
-     kCtlSingleInstallButtonInstall, "ID_BTN_PORTABLE_HELP", Then(Effect::kShowsPortableHelp)},
+     kCtlSingleInstallButtonInstall, "ID_BTN_PORTABLE_HELP", ShowsBox(kPortableHelp)},
+    {Run::kCompactPage, "portable help over the page", kCtlMboxOk, kCtlMboxOk, "ID_MBOX_BTN_OK",
+     ShowsPage(kCtlSingleInstallCheckboxGuest, kCtlMboxOk)},
     // The desktop shortcut was declined, the programs one kept.
     {Run::kCompactPage, "terms accepted, portable box checked", kCtlSingleInstallButtonInstall,
      kCtlSingleInstallButtonInstall, "ID_SINGLEPAGEINSTALL_BTN_INSTALL",
@@ -276,6 +399,10 @@ const ClickCase kCases[] = {
     {Run::kCompactCancel, "single page", kCtlSingleInstallButtonCancel,
      kCtlSingleInstallButtonCancel, "", Then(Effect::kQuits)},
 
+    {Run::kCompactUpdateVariant, "single page, the update downloading",
+     kCtlSingleInstallButtonCancelUpdate, kCtlSingleInstallButtonCancelUpdate, "",
+     Then(Effect::kQuits)},
+
     {Run::kClassicUninstall, "uninstall question", kCtlUninstall, kCtlUninstall,
      "ID_BTN_UNINSTALL", Uninstalls(kCtlErrors, kCtlUninstall)},
     {Run::kClassicUninstall, "uninstall result", kCtlCloseUninstall, kCtlCloseUninstall,
@@ -286,16 +413,26 @@ const ClickCase kCases[] = {
     {Run::kClassicUninstallStandard, "uninstall question", kCtlUninstall, kCtlUninstall,
      "ID_BTN_UNINSTALL", ShowsPage(kCtlCancelProgress, kCtlUninstall)},
     {Run::kClassicUninstallStandard, "progress page, not portable", kCtlCancelProgress,
-     kCtlCancelProgress, "ID_BTN_CANCEL", Then(Effect::kAsksToConfirm)},
+     kCtlCancelProgress, "ID_BTN_CANCEL", ShowsBox(kConfirm)},
+    {Run::kClassicUninstallStandard, "confirmation over the progress page", kCtlMboxNo,
+     kCtlMboxNo, "ID_MBOX_BTN_NO", ShowsPage(kCtlCancelProgress, kCtlMboxNo)},
     {Run::kClassicUninstallStandard, "progress page, not portable", kCtlClose,
-     kCtlCancelProgress, "ID_BTN_CAPTION_CLOSE", Then(Effect::kAsksToConfirm)},
+     kCtlCancelProgress, "ID_BTN_CAPTION_CLOSE", ShowsBox(kConfirm)},
+    {Run::kClassicUninstallStandard, "confirmation over the progress page", kCtlMboxYes,
+     kCtlMboxYes, "ID_MBOX_BTN_YES", Then(Effect::kQuits)},
+
+    // The single page shows the removal; its install button ends the
+    // uninstaller.
+    {Run::kCompactUninstallStandard, "uninstall question", kCtlUninstall, kCtlUninstall,
+     "ID_BTN_UNINSTALL",
+     ShowsPage(kCtlSingleInstallButtonInstall, kCtlUninstall, kCtlSingleInstallButtonInstall,
+               L"Cancel")},
+    {Run::kCompactUninstallStandard, "removing", kCtlSingleInstallButtonInstall,
+     kCtlSingleInstallButtonInstall, "", Then(Effect::kQuits)},
 };
 
 // A guard against a hang only, for what a click shows at once.
 const DWORD kShownLimitMs = 10000;
-// Until the message box exists, its stand-in writes what it would show.
-const char kConfirmLine[] = "Message box \"Are you sure?\": not available in this build";
-const char kPortableHelpLine[] = "Message box \"For portable installation choose a folder";
 const char kFolderDialogCancelled[] = "Folder dialog: no folder chosen";
 // The single page's install options, hidden once the installation starts.
 const int kInstallOptions[] = {kCtlSingleInstallCheckboxIconDesktop,
@@ -313,7 +450,10 @@ class ClickTable : public ClickTest, public ::testing::WithParamInterface<RunSta
   void ExpectToggled(int id, const Pixels& before);
   void ExpectInstalled(const Outcome& then);
 
-  size_t lines_ = 0;  // click lines the cases so far led to
+  // Click lines the cases so far led to, counted from the first case's
+  // page on (an update presses buttons of its own before).
+  size_t lines_ = 0;
+  bool counting_ = false;
   // The last toggle of each control: its look before and after.
   std::map<int, std::pair<Pixels, Pixels>> toggles_;
 };
@@ -321,7 +461,11 @@ class ClickTable : public ClickTest, public ::testing::WithParamInterface<RunSta
 bool NeedsLook(Effect effect) { return effect == Effect::kToggles || effect == Effect::kLooksSame; }
 
 void ClickTable::Play(const ClickCase& c) {
-  ASSERT_TRUE(WaitForControl(c.page)) << "the page before is not shown";
+  ASSERT_TRUE(WaitForControl(c.page)) << "the page before is not shown\n" << Log();
+  if (!counting_) {
+    lines_ = ClickedNames().size();
+    counting_ = true;
+  }
   const Pixels before = NeedsLook(c.then.effect) ? Look(c.id) : Pixels();
   if (NeedsLook(c.then.effect)) {
     ASSERT_FALSE(before.bytes.empty());
@@ -355,7 +499,9 @@ void ClickTable::Expect(const ClickCase& c, const Pixels& before, int heightBefo
     case Effect::kShowsPage:
     case Effect::kUninstalls:
       EXPECT_TRUE(WaitForControl(then.shows));
-      EXPECT_TRUE(WaitHidden(then.hides));
+      if (then.hides) {
+        EXPECT_TRUE(WaitHidden(then.hides));
+      }
       if (then.effect == Effect::kUninstalls) {
         EXPECT_TRUE(test::WaitUntil([&] { return !core::PathExists(InstallFolder()); }));
       }
@@ -371,14 +517,10 @@ void ClickTable::Expect(const ClickCase& c, const Pixels& before, int heightBefo
       EXPECT_EQ(0, test::DifferingPixels(before, Look(c.id)));
       EXPECT_TRUE(VisibleControl(c.page));
       return;
-    case Effect::kAsksToConfirm:
-    case Effect::kShowsPortableHelp: {
-      const bool confirm = then.effect == Effect::kAsksToConfirm;
-      EXPECT_NE(std::string::npos, WaitForLog(confirm ? kConfirmLine : kPortableHelpLine, logBefore))
-          << Log();
-      EXPECT_TRUE(VisibleControl(c.page));
+    case Effect::kShowsBox:
+      ExpectBox(*then.box);
+      EXPECT_FALSE(VisibleControl(c.page));
       return;
-    }
     case Effect::kOpensFolderDialog:
       EXPECT_TRUE(CancelFolderDialog());
       EXPECT_NE(std::string::npos, WaitForLog(kFolderDialogCancelled, logBefore)) << Log();
@@ -442,9 +584,13 @@ void ClickTable::ExpectInstalled(const Outcome& then) {
 
 TEST_P(ClickTable, EachClickLogsItsNameAndDoesWhatItsRowSays) {
   const RunStart& run = GetParam();
-  ASSERT_TRUE(StartLauncher(run.start, run.theme, run.slow)) << Log();
+  ASSERT_TRUE(StartLauncher(run.start, run.theme, run.slow, run.serving)) << Log();
   if (run.ready) {
     ASSERT_NE(std::string::npos, WaitForLog(run.ready)) << Log();
+  }
+  if (run.box) {
+    ExpectBox(*run.box);
+    if (HasFailure()) FAIL() << Log();
   }
   for (const ClickCase& c : kCases) {
     if (c.run != run.run) continue;

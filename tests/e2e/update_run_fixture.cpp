@@ -80,6 +80,12 @@ void UpdateRunTest::TearDown() { CloseClient(); }
 
 void UpdateRunTest::BuildRelease(const std::vector<test::TreeFile>& client,
                                  const std::string& modification, const std::wstring& launcher) {
+  BuildReleaseFrom(client, Description(modification), launcher);
+}
+
+void UpdateRunTest::BuildReleaseFrom(const std::vector<test::TreeFile>& client,
+                                     const std::string& description,
+                                     const std::wstring& launcher) {
   const std::wstring folder = root_ / (L"client" + std::to_wstring(++releases_));
   ASSERT_TRUE(test::MakeFolder(folder));
   ASSERT_TRUE(test::WriteTree(folder, client));
@@ -87,7 +93,7 @@ void UpdateRunTest::BuildRelease(const std::vector<test::TreeFile>& client,
   std::string log;
   test::ReleaseInputs inputs;
   inputs.client = folder;
-  inputs.description = Description(modification);
+  inputs.description = description;
   inputs.launcher = launcher;
   ASSERT_TRUE(test::BuildRelease(inputs, release_, &log)) << log;
 }

@@ -51,6 +51,9 @@ class UpdateRunTest : public ::testing::Test {
   // when not empty.
   void BuildRelease(const std::vector<test::TreeFile>& client, const std::string& modification,
                     const std::wstring& launcher = std::wstring());
+  // The same with a pack description of the test's own.
+  void BuildReleaseFrom(const std::vector<test::TreeFile>& client, const std::string& description,
+                        const std::wstring& launcher = std::wstring());
   // A branded copy of the built launcher that finds the server: SERVER_URL,
   // UPDATE_PATH and extra "NAME=value" arguments of Brand.exe.
   std::wstring BrandLauncher(const std::wstring& out, const std::wstring& extra = std::wstring());
