@@ -26,6 +26,13 @@ const ExtApp kExtApps[4] = {
     {L"Screenshot Tool", L"Takes pictures of the game."},
 };
 
+const Box kConfirm = {L"Are you sure?", false, MB_YESNO};
+const Box kPortableHelp = {
+    L"For portable installation choose a folder you can write to, for example on a USB drive.\n"
+    L"A portable installation needs no administrator rights, is not registered in the system "
+    L"and can be moved together with its folder.",
+    false, MB_OK};
+
 namespace {
 
 const char kClickLine[] = "CLogic::OnBtnClicked: ";

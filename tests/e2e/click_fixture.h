@@ -55,6 +55,10 @@ struct Box {
   bool error;         // the error style: the list beside the error picture
   int buttons;        // MB_OK, MB_YESNO or MB_RETRYCANCEL
 };
+// "Are you sure?" before the launcher ends.
+extern const Box kConfirm;
+// The portable installation's help.
+extern const Box kPortableHelp;
 
 class ClickTest : public InstallTest {
  protected:

@@ -58,13 +58,6 @@ enum class Run {
   kCompactUninstallStandard,
 };
 
-// The boxes of the table as the player reads them.
-const Box kConfirm = {L"Are you sure?", false, MB_YESNO};
-const Box kPortableHelp = {
-    L"For portable installation choose a folder you can write to, for example on a USB drive.\n"
-    L"A portable installation needs no administrator rights, is not registered in the system "
-    L"and can be moved together with its folder.",
-    false, MB_OK};
 // The manifest's request gave up: its status and no system error.
 const Box kManifestMissing = {
     L"Network error\nHTTP status code: 404\nSystem error code: 0", true,
