@@ -327,13 +327,19 @@ void ClickTest::ExpectBox(const Box& box) const {
   EXPECT_EQ(expected, shown);
   EXPECT_FALSE(VisibleControl(box.error ? skin::kCtlMbListBox : skin::kCtlMbListBoxError));
   EXPECT_EQ(box.error, VisibleControl(skin::kCtlMbListBoxSpriteError) != nullptr);
-  const int shownButtons[3][2] = {{skin::kCtlMboxOk, 0},
-                                  {skin::kCtlMboxYes, skin::kCtlMboxNo},
-                                  {skin::kCtlMboxRetry, skin::kCtlMboxCancel}};
-  const int* offered = shownButtons[box.buttons == MB_YESNO ? 1 : box.buttons == MB_RETRYCANCEL ? 2 : 0];
-  for (int id : kBoxButtons) {
-    const bool wanted = id == offered[0] || id == offered[1];
-    EXPECT_EQ(wanted, VisibleControl(id) != nullptr) << "button " << id;
+  struct ButtonSet {
+    int buttons;
+    int first, second;
+  };
+  static const ButtonSet kSets[] = {{MB_OK, skin::kCtlMboxOk, 0},
+                                    {MB_YESNO, skin::kCtlMboxYes, skin::kCtlMboxNo},
+                                    {MB_RETRYCANCEL, skin::kCtlMboxRetry, skin::kCtlMboxCancel}};
+  for (const ButtonSet& set : kSets) {
+    if (set.buttons != box.buttons) continue;
+    for (int id : kBoxButtons) {
+      const bool offered = id == set.first || id == set.second;
+      EXPECT_EQ(offered, VisibleControl(id) != nullptr) << "button " << id;
+    }
   }
 }
 

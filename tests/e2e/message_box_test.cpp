@@ -16,6 +16,7 @@
 #include "e2e/click_fixture.h"
 #include "skin/form/control_ids.h"
 #include "support/launcher_run.h"
+#include "support/maintenance_notice.h"
 #include "support/temp_folder.h"
 
 namespace e2e {
@@ -105,9 +106,9 @@ std::wstring English(const SYSTEMTIME& end) {
 std::wstring German(const SYSTEMTIME& end) {
   const wchar_t* const days[] = {L"Sonntag",    L"Montag",  L"Dienstag", L"Mittwoch",
                                  L"Donnerstag", L"Freitag", L"Samstag"};
-  return L"Die Server werden aktualisiert.\n\nZur\u00fcck am " + std::wstring(days[end.wDayOfWeek]) +
-         L", " + std::to_wstring(end.wDay) + L". Juni 2100 " + TwoDigits(end.wHour) + L":" +
-         TwoDigits(end.wMinute) + L".";
+  return L"Die Server werden aktualisiert.\n\nZur\u00fcck am " +
+         std::wstring(days[end.wDayOfWeek]) + L", " + std::to_wstring(end.wDay) +
+         L". Juni 2100 " + TwoDigits(end.wHour) + L":" + TwoDigits(end.wMinute) + L".";
 }
 
 // The notice's end, 15 June 2100 10:30 UTC, on this machine's clock.
@@ -118,23 +119,14 @@ SYSTEMTIME LocalEnd() {
 }
 
 // The answer of a server down for maintenance until LocalEnd.
-const char kMaintenanceAnswer[] =
-    "503\n<html><body><div id=\"time\"><i class=\"year\">2100</i><i class=\"month\">6</i>"
-    "<i class=\"day\">15</i><i class=\"hour\">10</i><i class=\"minute\">30</i></div>"
-    "<div id=\"en\"><h1 class=\"title\">Maintenance</h1>"
-    "<p class=\"line1\">The servers are being updated.</p>"
-    "<p class=\"line2\">Back on <b class=\"time\"/>.</p></div>"
-    "<div id=\"de\"><h1 class=\"title\">Wartung</h1>"
-    "<p class=\"line1\">Die Server werden aktualisiert.</p>"
-    "<p class=\"line2\">Zur\xc3\xbc"
-    "ck am <b class=\"time\"/>.</p></div></body></html>";
+std::string MaintenanceAnswer() { return "503\n" + test::MaintenanceNotice(2100); }
 
 class MaintenanceBox : public MessageBoxes, public ::testing::WithParamInterface<Maintenance> {};
 
 TEST_P(MaintenanceBox, ShowsTheNoticeWithItsEndInTheLanguagesDateAndTime) {
   ChooseLanguage(GetParam().language);
   ASSERT_TRUE(PrepareRun(Start::kUpdate, L"classic", false));
-  ASSERT_TRUE(test::WriteFileBytes(release_ + L"\\update.rxml.answer", kMaintenanceAnswer));
+  ASSERT_TRUE(test::WriteFileBytes(release_ + L"\\update.rxml.answer", MaintenanceAnswer()));
   ASSERT_TRUE(Launch()) << Log();
   ExpectBox({GetParam().text(LocalEnd()), true, MB_RETRYCANCEL});
   EXPECT_EQ(std::string::npos, Log().find("continue downloading xml attempt")) << Log();
@@ -172,11 +164,15 @@ struct KindCase {
 
 void PrintTo(const KindCase& c, std::ostream* out) { *out << c.name; }
 
+// The caption close on the folder page asks first.
+const std::vector<std::pair<int, int>> kCloseOnFolderPage = {{kCtlAgree, kCtlAgree},
+                                                             {kCtlFolder, kCtlClose}};
+
 const KindCase kKindCases[] = {
-    {"ConfirmationYes", 0, Start::kInstall, nullptr, {{kCtlAgree, kCtlAgree}, {kCtlFolder, kCtlClose}},
-     &kConfirm, kCtlMboxYes, Follows::kEnd, 0},
-    {"ConfirmationNo", 0, Start::kInstall, nullptr, {{kCtlAgree, kCtlAgree}, {kCtlFolder, kCtlClose}},
-     &kConfirm, kCtlMboxNo, Follows::kPage, kCtlFolder},
+    {"ConfirmationYes", 0, Start::kInstall, nullptr, kCloseOnFolderPage, &kConfirm, kCtlMboxYes,
+     Follows::kEnd, 0},
+    {"ConfirmationNo", 0, Start::kInstall, nullptr, kCloseOnFolderPage, &kConfirm, kCtlMboxNo,
+     Follows::kPage, kCtlFolder},
     {"PortableHelpOk", 0, Start::kInstall, nullptr, {{kCtlAgree, kCtlPortableHelp}}, &kPortableHelp,
      kCtlMboxOk, Follows::kPage, kCtlAgree},
     // The licence is served again before Retry: the terms page follows.

@@ -14,6 +14,7 @@
 #include "core/config/launcher_config.h"
 #include "download/downloader.h"
 #include "skin/localisation/languages.h"
+#include "support/maintenance_notice.h"
 
 namespace logic {
 namespace {
@@ -41,24 +42,6 @@ class ErrorTexts : public ::testing::Test {
   core::CLauncherConfig config_;
   skin::CLanguages languages_;
 };
-
-// A maintenance notice with English and German texts whose end time is
-// 15 June of year, 10:30 UTC (no time div for year 0).
-std::string Notice(int year) {
-  std::string time;
-  if (year)
-    time = "<div id=\"time\"><i class=\"year\">" + std::to_string(year) +
-           "</i><i class=\"month\">6</i><i class=\"day\">15</i><i class=\"hour\">10</i>"
-           "<i class=\"minute\">30</i></div>";
-  return "<html><body>" + time +
-         "<div id=\"en\"><h1 class=\"title\">Maintenance</h1>"
-         "<p class=\"line1\">The servers are being updated.</p>"
-         "<p class=\"line2\">Back on <b class=\"time\"/>.</p></div>"
-         "<div id=\"de\"><h1 class=\"title\">Wartung</h1>"
-         "<p class=\"line1\">Die Server werden aktualisiert.</p>"
-         "<p class=\"line2\">Zur\xc3\xbc"
-         "ck am <b class=\"time\"/>.</p></div></body></html>";
-}
 
 TEST_F(ErrorTexts, DownloadFailuresWithoutASystemMessage) {
   const struct {
@@ -112,8 +95,8 @@ TEST_F(ErrorTexts, ASystemMessageMakesFiveParts) {
                                    ERROR_INTERNET_CANNOT_CONNECT, 0, "", description));
 }
 
-// The local end time of Notice (2100): the day and hour may differ from the
-// UTC ones by the time zone of the machine.
+// The local end time of the notice ending in 2100: the day and hour may
+// differ from the UTC ones by the time zone of the machine.
 SYSTEMTIME LocalEndTime() {
   SYSTEMTIME utc = {2100, 6, 0, 15, 10, 30, 0, 0}, local = {};
   EXPECT_TRUE(::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local));
@@ -140,10 +123,10 @@ TEST_F(ErrorTexts, AComingEndTimeShowsInTheLanguagesDateAndTime) {
   for (int status : {503, 502}) {
     Use("en");
     EXPECT_EQ(english, ComposeDownloadFailure(download::CDownloader::eJob_UpdateXml, 0, status,
-                                              Notice(2100), L""));
+                                              test::MaintenanceNotice(2100), L""));
     Use("de");
     EXPECT_EQ(german, ComposeDownloadFailure(download::CDownloader::eJob_UpdateXml, 0, status,
-                                             Notice(2100), L""));
+                                             test::MaintenanceNotice(2100), L""));
   }
 }
 
@@ -165,18 +148,18 @@ TEST_F(ErrorTexts, MaintenanceWithoutAnEndTimeCloses) {
     std::string answer;
     std::wstring text;
   } cases[] = {
-      {"past", "en", download::CDownloader::eJob_Update, 0, Notice(2001),
+      {"past", "en", download::CDownloader::eJob_Update, 0, test::MaintenanceNotice(2001),
        L"The servers are being updated." + englishClosing},
-      {"no time", "en", download::CDownloader::eJob_Update, 0, Notice(0),
+      {"no time", "en", download::CDownloader::eJob_Update, 0, test::MaintenanceNotice(0),
        L"The servers are being updated." + englishClosing},
       {"not xml", "en", download::CDownloader::eJob_UpdateXml, 0, "Service Unavailable",
        englishDefault + englishClosing},
       {"empty", "en", download::CDownloader::eJob_License, 0, "", englishDefault + englishClosing},
       {"with a system message", "en", download::CDownloader::eJob_Update,
        ERROR_INTERNET_CANNOT_CONNECT, "<p>", englishDefault + englishClosing},
-      {"runtime package", "en", download::CDownloader::eJob_Kb, 0, Notice(2001),
+      {"runtime package", "en", download::CDownloader::eJob_Kb, 0, test::MaintenanceNotice(2001),
        L"The servers are being updated." + englishClosing},
-      {"past", "de", download::CDownloader::eJob_Update, 0, Notice(2001),
+      {"past", "de", download::CDownloader::eJob_Update, 0, test::MaintenanceNotice(2001),
        L"Die Server werden aktualisiert." + germanClosing},
       {"not xml", "de", download::CDownloader::eJob_UpdateXml, 0, "Service Unavailable",
        germanDefault + germanClosing},
