@@ -32,6 +32,8 @@ const Box kPortableHelp = {
     L"A portable installation needs no administrator rights, is not registered in the system "
     L"and can be moved together with its folder.",
     false, MB_OK};
+const Box kNotFound = {L"Network error\nHTTP status code: 404\nSystem error code: 0", true,
+                       MB_RETRYCANCEL};
 
 namespace {
 

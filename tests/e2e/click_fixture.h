@@ -59,6 +59,8 @@ struct Box {
 extern const Box kConfirm;
 // The portable installation's help.
 extern const Box kPortableHelp;
+// The retry box of a request the server has nothing for (404).
+extern const Box kNotFound;
 
 class ClickTest : public InstallTest {
  protected:

@@ -58,10 +58,6 @@ enum class Run {
   kCompactUninstallStandard,
 };
 
-// The manifest's request gave up: its status and no system error.
-const Box kManifestMissing = {
-    L"Network error\nHTTP status code: 404\nSystem error code: 0", true,
-    MB_RETRYCANCEL};
 const Box kAppHelp[] = {{kExtApps[0].help, false, MB_OK},
                         {kExtApps[1].help, false, MB_OK},
                         {kExtApps[2].help, false, MB_OK}};
@@ -101,7 +97,7 @@ const RunStart kRuns[] = {
     {Run::kClassicManifestHeld, "ClassicManifestHeld", Start::kInstall, L"classic", false,
      Serving::kManifestHeld, "CDownloader::DownloadUpdateXml", nullptr},
     {Run::kClassicNoManifest, "ClassicNoManifest", Start::kUpdate, L"classic", false,
-     Serving::kNoManifest, nullptr, &kManifestMissing},
+     Serving::kNoManifest, nullptr, &kNotFound},
     // The install page is offered once the release is known.
     {Run::kCompactPage, "CompactPage", Start::kInstall, L"compact", true, kRelease,
      "Server info ready", nullptr},

@@ -31,9 +31,6 @@ const Box kRefused = {std::wstring(L"Network error\nHTTP status code: 0\n"
                                    L"System error code: 12029\n \nSystem error description:\n") +
                           kCannotConnect,
                       true, MB_RETRYCANCEL};
-// A request the server has nothing for, given up after its retries.
-const Box kNotFound = {L"Network error\nHTTP status code: 404\nSystem error code: 0", true,
-                       MB_RETRYCANCEL};
 const Box kNoRights = {L"You don't have rights\nto change the game installation folder.\n"
                        L"Please start the launcher as administrator and try again.",
                        false, MB_OK};

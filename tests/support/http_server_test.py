@@ -265,5 +265,22 @@ class TestHttps(unittest.TestCase):
                         self.assertTrue(server.stop())
 
 
+class TestPort(unittest.TestCase):
+    def test_a_stopped_server_comes_back_on_its_port(self):
+        with tempfile.TemporaryDirectory() as first, tempfile.TemporaryDirectory() as second:
+            server = Server(first)
+            port = server.port
+            self.assertTrue(server.stop())
+            again = Server(second, "--port", str(port))
+            try:
+                self.assertEqual(port, again.port)
+                connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+                connection.request("GET", "/bytes/3")
+                self.assertEqual(200, connection.getresponse().status)
+                connection.close()
+            finally:
+                self.assertTrue(again.stop())
+
+
 if __name__ == "__main__":
     unittest.main()
