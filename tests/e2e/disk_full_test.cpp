@@ -210,18 +210,19 @@ TEST_P(DiskFullTest, ShowsTheFileErrorAndTheNextStartFinishes) {
     EXPECT_TRUE(crc == Crc(before[i].bytes) || crc == Crc(after[i].bytes))
         << Narrow(after[i].path) << " holds " << FileSize(path) << " bytes";
   }
-  // What waited in memory reached the part file once there was room, and
-  // no block was written twice.
+  // What waited in memory reached the part file once there was room (the
+  // whole pack when it had arrived), and no block was written twice.
   const std::string kept = test::ReadFileBytes(part);
-  ASSERT_LT(kept.size(), pack.size());
+  ASSERT_LE(kept.size(), pack.size());
   EXPECT_TRUE(pack.compare(0, kept.size(), kept) == 0) << kept.size() << " bytes kept";
+  if (!c.partFileFails) EXPECT_EQ(pack.size(), kept.size());
 
   ASSERT_TRUE(::DeleteFileW((release_ + L"\\bin.pkg.rate").c_str()));
   NewFileRequests();
   ASSERT_EQ(0, RunLauncher()) << Logs();
-  const std::vector<FileRequest> requests = NewFileRequests();
-  ASSERT_FALSE(requests.empty());
-  EXPECT_EQ((FileRequest{"bin.pkg", static_cast<uint32_t>(kept.size())}), requests.front());
+  std::vector<FileRequest> rest;
+  if (kept.size() < pack.size()) rest.push_back({"bin.pkg", static_cast<uint32_t>(kept.size())});
+  EXPECT_EQ(rest, NewFileRequests());
   EXPECT_EQ(test::ReadFileBytes(release_ + L"\\update.xml"),
             test::ReadFileBytes(install_ + L"\\update.xml"));
   for (const test::TreeFile& file : after)

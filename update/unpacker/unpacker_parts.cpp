@@ -134,7 +134,9 @@ void CUnpackerThread::FlushLocked() {
   partsDirty_ = false;
   for (auto& part : parts_) {
     if (part.second.consumed || part.second.pending.empty()) continue;
-    AppendPending(part.first, part.second);  // errors are not reported
+    // Errors are not reported; the blocks wait for the next flush, which
+    // may find room on the disk again.
+    if (!AppendPending(part.first, part.second)) partsDirty_ = true;
   }
 }
 
