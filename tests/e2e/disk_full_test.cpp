@@ -12,6 +12,7 @@
 
 #include "core/crc32.h"
 #include "core/file.h"
+#include "core/handle.h"
 #include "core/text.h"
 #include "e2e/update_run_fixture.h"
 #include "skin/form/control_ids.h"
@@ -52,16 +53,45 @@ const FillCase kFillCases[] = {
 
 void PrintTo(const FillCase& c, std::ostream* out) { *out << c.name; }
 
+const wchar_t kDiskFolder[] = L"filling disk";
+
 std::string Narrow(const std::wstring& text) { return core::WideToUtf8(text); }
+
+bool Unmount(const std::wstring& folder, bool lazily, const std::wstring& output) {
+  std::vector<std::string> arguments;
+  if (lazily) arguments.push_back("-l");
+  arguments.push_back(test::UnixPath(folder));
+  int code = -1;
+  return test::RunNativeProgram(L"Z:\\usr\\bin\\umount", arguments, output, kNativeWaitMs,
+                                &code) &&
+         code == 0;
+}
+
+// A run killed past its time limit (a hung launcher) could not unmount its
+// disk: such disks of earlier runs, in their test folders, go first.
+void UnmountLeftDisks(const std::wstring& own, const std::wstring& output) {
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  WIN32_FIND_DATAW found;
+  core::CScopedFindHandle search(
+      ::FindFirstFileW((std::wstring(temp) + L"launcher test *").c_str(), &found));
+  if (!search.IsValid()) return;
+  do {
+    const std::wstring folder = std::wstring(temp) + found.cFileName;
+    const std::wstring disk = folder + L"\\" + kDiskFolder;
+    if (folder != own && core::PathExists(disk)) Unmount(disk, true, output);
+  } while (::FindNextFileW(search.Get(), &found));
+}
 
 class DiskFullTest : public UpdateRunTest, public ::testing::WithParamInterface<FillCase> {
  protected:
   void SetUp() override {
     UpdateRunTest::SetUp();
     if (HasFatalFailure()) return;
-    disk_ = root_ / L"disk";
-    ASSERT_TRUE(test::MakeFolder(disk_));
     const std::wstring output = root_ / L"mount.txt";
+    UnmountLeftDisks(root_.Path(), output);
+    disk_ = root_ / kDiskFolder;
+    ASSERT_TRUE(test::MakeFolder(disk_));
     int code = -1;
     ASSERT_TRUE(test::RunNativeProgram(L"Z:\\usr\\bin\\mount",
                                        {"-t", "tmpfs", "-o", kDiskSize, "tmpfs",
@@ -79,19 +109,11 @@ class DiskFullTest : public UpdateRunTest, public ::testing::WithParamInterface<
   void TearDown() override {
     UpdateRunTest::TearDown();  // the stand-in client ends first
     if (!mounted_) return;
-    int code = -1;
     // Lazily when something still holds a file there: the folder must not
     // stay a mount point of the host.
-    for (const char* option : {"", "-l"}) {
-      std::vector<std::string> arguments;
-      if (*option) arguments.push_back(option);
-      arguments.push_back(test::UnixPath(disk_));
-      if (test::RunNativeProgram(L"Z:\\usr\\bin\\umount", arguments, root_ / L"umount.txt",
-                                 kNativeWaitMs, &code) &&
-          code == 0)
-        break;
-    }
-    EXPECT_EQ(0, code) << test::ReadFileBytes(root_ / L"umount.txt");
+    const std::wstring output = root_ / L"umount.txt";
+    EXPECT_TRUE(Unmount(disk_, false, output) || Unmount(disk_, true, output))
+        << test::ReadFileBytes(output);
   }
 
   // Writes the filler until the disk refuses more, then gives kRoom back;
