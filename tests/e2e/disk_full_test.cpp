@@ -6,6 +6,7 @@
 // freed.
 #include <windows.h>
 
+#include <cwchar>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -57,19 +58,31 @@ const wchar_t kDiskFolder[] = L"filling disk";
 
 std::string Narrow(const std::wstring& text) { return core::WideToUtf8(text); }
 
+// What mount and umount print goes to the test's own output.
+bool RunNative(const wchar_t* program, const std::vector<std::string>& arguments,
+               const std::wstring& output) {
+  int code = -1;
+  return test::RunNativeProgram(program, arguments, output, kNativeWaitMs, &code) && code == 0;
+}
+
 bool Unmount(const std::wstring& folder, bool lazily, const std::wstring& output) {
   std::vector<std::string> arguments;
   if (lazily) arguments.push_back("-l");
   arguments.push_back(test::UnixPath(folder));
-  int code = -1;
-  return test::RunNativeProgram(L"Z:\\usr\\bin\\umount", arguments, output, kNativeWaitMs,
-                                &code) &&
-         code == 0;
+  return RunNative(L"Z:\\usr\\bin\\umount", arguments, output);
+}
+
+// Whether the test process whose folder name ends in "<id>-<n>" has ended.
+bool OwnerEnded(const std::wstring& folderName) {
+  const size_t space = folderName.rfind(L' ');
+  const DWORD id = static_cast<DWORD>(std::wcstoul(folderName.c_str() + space + 1, nullptr, 10));
+  core::CScopedHandle process(::OpenProcess(SYNCHRONIZE, FALSE, id));
+  return !process.IsValid() || ::WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
 }
 
 // A run killed past its time limit (a hung launcher) could not unmount its
-// disk: such disks of earlier runs, in their test folders, go first.
-void UnmountLeftDisks(const std::wstring& own, const std::wstring& output) {
+// disk: the disks and folders such runs left go first.
+void RemoveLeftDisks(const std::wstring& output) {
   wchar_t temp[MAX_PATH] = {};
   ::GetTempPathW(MAX_PATH, temp);
   WIN32_FIND_DATAW found;
@@ -79,7 +92,9 @@ void UnmountLeftDisks(const std::wstring& own, const std::wstring& output) {
   do {
     const std::wstring folder = std::wstring(temp) + found.cFileName;
     const std::wstring disk = folder + L"\\" + kDiskFolder;
-    if (folder != own && core::PathExists(disk)) Unmount(disk, true, output);
+    if (!core::PathExists(disk) || !OwnerEnded(found.cFileName)) continue;
+    Unmount(disk, true, output);
+    test::RemoveTree(folder);
   } while (::FindNextFileW(search.Get(), &found));
 }
 
@@ -89,17 +104,13 @@ class DiskFullTest : public UpdateRunTest, public ::testing::WithParamInterface<
     UpdateRunTest::SetUp();
     if (HasFatalFailure()) return;
     const std::wstring output = root_ / L"mount.txt";
-    UnmountLeftDisks(root_.Path(), output);
+    RemoveLeftDisks(output);
     disk_ = root_ / kDiskFolder;
     ASSERT_TRUE(test::MakeFolder(disk_));
-    int code = -1;
-    ASSERT_TRUE(test::RunNativeProgram(L"Z:\\usr\\bin\\mount",
-                                       {"-t", "tmpfs", "-o", kDiskSize, "tmpfs",
-                                        test::UnixPath(disk_)},
-                                       output, kNativeWaitMs, &code));
-    if (code != 0) {
-      GTEST_SKIP() << "a tmpfs cannot be mounted here (the test needs root): "
-                   << test::ReadFileBytes(output);
+    if (!RunNative(L"Z:\\usr\\bin\\mount",
+                   {"-t", "tmpfs", "-o", kDiskSize, "tmpfs", test::UnixPath(disk_)}, output)) {
+      GTEST_SKIP() << "a size-limited tmpfs cannot be mounted here: the test needs root (mount "
+                      "says why above)";
     }
     mounted_ = true;
     install_ = disk_ + L"\\install folder";
@@ -112,8 +123,7 @@ class DiskFullTest : public UpdateRunTest, public ::testing::WithParamInterface<
     // Lazily when something still holds a file there: the folder must not
     // stay a mount point of the host.
     const std::wstring output = root_ / L"umount.txt";
-    EXPECT_TRUE(Unmount(disk_, false, output) || Unmount(disk_, true, output))
-        << test::ReadFileBytes(output);
+    EXPECT_TRUE(Unmount(disk_, false, output) || Unmount(disk_, true, output));
   }
 
   // Writes the filler until the disk refuses more, then gives kRoom back;
