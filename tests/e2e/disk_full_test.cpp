@@ -150,12 +150,6 @@ class DiskFullTest : public UpdateRunTest, public ::testing::WithParamInterface<
 
 uint32_t Crc(const std::string& bytes) { return Crc32(bytes.data(), bytes.size()); }
 
-uint64_t FileSize(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 // The launcher's visible control with id; null while it is hidden.
 HWND VisibleControl(HWND dialog, int id) {
   HWND control = ::GetDlgItem(dialog, id);
@@ -182,10 +176,7 @@ void Press(HWND button) {
 TEST_P(DiskFullTest, ShowsTheFileErrorAndTheNextStartFinishes) {
   const FillCase& c = GetParam();
   const std::vector<test::TreeFile> before = ClientFiles();
-  BuildRelease(before, "r1");
-  MakeInstallation(BrandLauncher(root_ / L"Branded.exe"), before);
-  const std::string oldManifest = test::ReadFileBytes(release_ + L"\\update.xml");
-  ASSERT_TRUE(test::WriteFileBytes(install_ + L"\\update.xml", oldManifest));
+  const std::string oldManifest = InstallRelease(before, "r1");
   std::vector<test::TreeFile> after = before;
   after[0].bytes = NoiseBytes(c.game, 4);  // bin\game.exe
   after[1].bytes = "core library 2";       // bin\core.dll
@@ -247,7 +238,9 @@ TEST_P(DiskFullTest, ShowsTheFileErrorAndTheNextStartFinishes) {
   const std::string kept = test::ReadFileBytes(part);
   ASSERT_LE(kept.size(), pack.size());
   EXPECT_TRUE(pack.compare(0, kept.size(), kept) == 0) << kept.size() << " bytes kept";
-  if (!c.partFileFails) EXPECT_EQ(pack.size(), kept.size());
+  if (!c.partFileFails) {
+    EXPECT_EQ(pack.size(), kept.size());
+  }
 
   ASSERT_TRUE(::DeleteFileW((release_ + L"\\bin.pkg.rate").c_str()));
   NewFileRequests();
