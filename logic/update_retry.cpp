@@ -73,6 +73,8 @@ bool CUpdateRun::RetryFile() {
     item.downloaded = PartBytes(PartFileName(item), nullptr);
     item.remaining = item.downloaded < item.size ? item.size - item.downloaded : 0;
     ShowAttempt();
+    // The next range of a download that goes on keeps its estimate.
+    if (attempts_ > 0) RestartRate();
     if (!n_.client->Paused()) DownloadNext();
   }
   return true;
@@ -91,6 +93,9 @@ void CUpdateRun::OnRetryTimer(UINT_PTR id) {
   if (id == kTimerFile && !RetryFile()) GiveUp(kBoxRetryFile);
 }
 
-void CUpdateRun::ResumeDownload() { Log(L"Resume download: not available in this build"); }
+void CUpdateRun::ResumeDownload() {
+  RestartRate();
+  Log(L"Resume download: not available in this build");
+}
 
 }  // namespace logic

@@ -254,6 +254,7 @@ void CUpdateRun::StartDownload() {
   }
   if (!queue_.empty() || somePartComplete_) {
     stage_ = Stage::kDownloading;
+    RestartRate();
     UpdateProgress(0);
     if (!CheckDiskSpace()) {
       n_.view->ShowMessageBoxById(skin::kStrInsufficientDiskSpace, kBoxQuit, MB_OK, true);
