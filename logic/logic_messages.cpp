@@ -61,6 +61,9 @@ bool CLogic::OnTimer(UINT_PTR id) {
     case kTimerReplaceDelete:
       update_.OnReplaceTimer(id);
       return true;
+    case kTimerRateRefresh:
+      if (!quitting_) update_.OnRateTimer();
+      return true;
     default:
       return false;
   }

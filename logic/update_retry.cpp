@@ -111,6 +111,8 @@ bool CUpdateRun::RetryFile() {
     item.downloaded = PartBytes(PartFileName(item), nullptr);
     item.remaining = item.downloaded < item.size ? item.size - item.downloaded : 0;
     ShowAttempt();
+    // The next range of a download that goes on keeps its estimate.
+    if (attempts_ > 0) RestartRate();
     if (!n_.client->Paused()) DownloadNext();
   }
   return true;
@@ -140,6 +142,9 @@ void CUpdateRun::OnRetryTimer(UINT_PTR id) {
   if (id == kTimerFile && !RetryFile()) GiveUp(kBoxRetryFile);
 }
 
-void CUpdateRun::ResumeDownload() { Log(L"Resume download: not available in this build"); }
+void CUpdateRun::ResumeDownload() {
+  RestartRate();
+  Log(L"Resume download: not available in this build");
+}
 
 }  // namespace logic
