@@ -5,12 +5,14 @@
 #include "core/config/config_query.h"
 #include "core/text.h"
 #include "download/downloader.h"
+#include "logic/download_rate.h"
 #include "logic/error_texts.h"
 #include "logic/install_folder.h"
 #include "skin/controls/control_interfaces.h"
 #include "skin/form/control_ids.h"
 #include "skin/localisation/current_language.h"
 #include "skin/localisation/string_numbers.h"
+#include "skin/localisation/text_format.h"
 #include "skin/richtext/rich_text_list.h"
 #include "tools/screenshot/sample_licence.h"
 
@@ -166,8 +168,16 @@ void CSamplePages::FillProgress() {
     texts_.SetTextItem(kCtlSingleInstallTextProgressInfo, TextItem::String(kStrReadTerms), {});
     return;
   }
-  texts_.SetTextItem(kCtlDownloadInfo, TextItem::String(kStrDownloadedOfTotalKb),
-                     {TextItem::Fraction(kReceivedKb), TextItem::Fraction(kTotalKb)});
+  // The line as the update run writes it, with the speed and time left of
+  // 12.5 MB/s.
+  const double bytesPerSecond = 12.5 * 1024 * 1024;
+  const uint64_t remaining = static_cast<uint64_t>((kTotalKb - kReceivedKb) * 1024.0f);
+  pages_.SetControlText(
+      kCtlDownloadInfo,
+      FormatString(kStrDownloadedOfTotalKb, static_cast<double>(kReceivedKb),
+                   static_cast<double>(kTotalKb)) +
+          L"\n" + logic::RateText(bytesPerSecond) + L", " +
+          logic::TimeLeftText(static_cast<uint64_t>(remaining / bytesPerSecond)));
   pages_.SetProgressPos(kCtlDownloadProgress, kPercent);
   texts_.SetTextItem(kCtlProgressInfo, TextItem::String(kStrPercentCompleted),
                      {TextItem::Number(kPercent), TextItem::Text(L"%")});
