@@ -54,7 +54,7 @@ bool CLogic::OnTimer(UINT_PTR id) {
     case kTimerFile:
       ::KillTimer(dialog_.Window(), id);
       if (quitting_) return true;
-      if (id == kTimerClientUpdateData) NotBuilt(L"OnTimer: retry of the client update data");
+      if (id == kTimerClientUpdateData) serverChange_.OnClientUpdateDataTimer();
       else update_.OnRetryTimer(id);
       return true;
     case kTimerReplaceCopy:

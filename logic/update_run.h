@@ -30,6 +30,7 @@ struct UpdateRunNeighbours {
   IInstallControl* install = nullptr;
   IAssistantRunner* assistant = nullptr;
   IActions* actions = nullptr;
+  IServerChanges* changes = nullptr;
 };
 
 class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
@@ -75,7 +76,6 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
   void SetInstallFolder(const std::wstring& folder) override;
   std::list<update::CCheckerThread::IntAppChange> IntAppChanges() override;
   void RetryRequest(int kind) override;
-  void ShowRetryBox(int kind) override;
 
   // IUpdateDownloadNotify
   void OnUpdateXmlData(const core::CBuffer& response) override;
