@@ -7,6 +7,7 @@ namespace logic {
 CLogic::CLogic()
     : pages_(context_, dialog_),
       messageBox_(context_),
+      serverChange_(context_),
       pageTexts_(context_, dialog_, languages_),
       languageSwitch_(context_, dialog_, languages_, pageTexts_),
       update_(context_),
@@ -18,12 +19,16 @@ CLogic::CLogic()
   pageTexts_.SetNeighbours(&pages_, &languageSwitch_);
   pages_.SetNeighbours(&pageTexts_, &pageTexts_);
   pages_.SetFlows(&messageBox_, this, &install_);
-  messageBox_.SetNeighbours({this, &pages_, &client_, &assistant_, &update_, &install_, &network_});
+  messageBox_.SetNeighbours(
+      {this, &pages_, &client_, &assistant_, &update_, &install_, &network_, &serverChange_});
+  serverChange_.SetNeighbours({&pages_, &update_, &network_, &network_, &pageTexts_, &messageBox_});
+  network_.SetServerChanges(&serverChange_);
   languageSwitch_.SetNetwork(&network_);
   network_.SetInstall(&install_);
   network_.SetView(&pages_);
   network_.SetAssistant(&assistant_);
-  update_.SetNeighbours({this, &pages_, &network_, &client_, &install_, &assistant_, this});
+  update_.SetNeighbours(
+      {this, &pages_, &network_, &client_, &install_, &assistant_, this, &serverChange_});
   client_.SetNeighbours({this, &pages_, &update_, &network_});
   install_.SetNeighbours({this, &pages_, &assistant_, &update_, &client_});
   uninstall_.SetNeighbours({this, &pages_, &assistant_, &client_});

@@ -22,6 +22,7 @@
 #include "logic/network_session.h"
 #include "logic/page_texts.h"
 #include "logic/pages.h"
+#include "logic/server_change.h"
 #include "logic/uninstall_flow.h"
 #include "logic/update_run.h"
 #include "skin/form/skin_dialog.h"
@@ -99,6 +100,7 @@ class CLogic : public ILauncherControl, public IActions, public skin::ISkinFormN
   // The flows, wired to one another by the constructor.
   CPages pages_;
   CMessageBox messageBox_;
+  CServerChange serverChange_;
   CPageTexts pageTexts_;
   CLanguageSwitch languageSwitch_;
   CUpdateRun update_;

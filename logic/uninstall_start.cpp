@@ -8,6 +8,7 @@
 #include "core/quoted_command.h"
 #include "core/text.h"
 #include "logic/uninstall_flow.h"
+#include "skin/localisation/string_numbers.h"
 
 namespace logic {
 namespace {
@@ -42,6 +43,7 @@ bool CUninstallFlow::StartTemporaryUninstaller() {
   if (!CopyTemporaryUninstaller(&copy, &placeholder)) {
     Log(L"Failed to start temporary uninstaller: copy failed, error " +
             std::to_wstring(::GetLastError()));
+    n_.view->ShowMessageBoxById(skin::kStrCantCreateUninstallerCopy, kBoxQuit, MB_OK, false);
     return false;
   }
   std::wstring commandLine = core::QuotedCommand(copy, L" " + TemporaryUninstallerArguments());
@@ -55,6 +57,7 @@ bool CUninstallFlow::StartTemporaryUninstaller() {
     Log(L"Failed to start temporary uninstaller, error " + std::to_wstring(::GetLastError()));
     ::DeleteFileW(copy.c_str());
     ::DeleteFileW(placeholder.c_str());
+    n_.view->ShowMessageBoxById(skin::kStrCantStartUninstallerCopy, kBoxQuit, MB_OK, false);
     return false;
   }
   const core::CScopedProcessInformation started(process);

@@ -264,6 +264,7 @@ void CUpdateRun::StartDownload() {
   }
   if (!queue_.empty() || somePartComplete_) {
     stage_ = Stage::kDownloading;
+    RestartRate();
     UpdateProgress(0);
     if (!CheckDiskSpace()) {
       n_.view->ShowMessageBoxById(skin::kStrInsufficientDiskSpace, kBoxInstallFolder, MB_OK, true);
