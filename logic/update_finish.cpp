@@ -86,7 +86,6 @@ void CUpdateRun::AfterDownload() {
   update::DeleteSilentMarker(folder);
   update::SaveManifestCopy(folder, manifestText_, context_.log);
   if (n_.actions->ApplyActions(mode == core::rmInstall)) {
-    Log(L"ApplyActions() - need exit");
     n_.launcher->Quit();
     return;
   }
