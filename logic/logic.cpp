@@ -15,7 +15,9 @@ CLogic::CLogic()
       client_(context_),
       install_(context_),
       uninstall_(context_),
-      assistant_(context_) {
+      assistant_(context_),
+      renameCopy_(context_),
+      actions_(context_, renameCopy_) {
   pageTexts_.SetNeighbours(&pages_, &languageSwitch_);
   pages_.SetNeighbours(&pageTexts_, &pageTexts_);
   pages_.SetFlows(&messageBox_, this, &install_);
@@ -28,7 +30,7 @@ CLogic::CLogic()
   network_.SetView(&pages_);
   network_.SetAssistant(&assistant_);
   update_.SetNeighbours(
-      {this, &pages_, &network_, &client_, &install_, &assistant_, this, &serverChange_});
+      {this, &pages_, &network_, &client_, &install_, &assistant_, &actions_, &serverChange_});
   client_.SetNeighbours({this, &pages_, &update_, &network_});
   install_.SetNeighbours({this, &pages_, &assistant_, &update_, &client_});
   uninstall_.SetNeighbours({this, &pages_, &assistant_, &client_});
@@ -62,11 +64,6 @@ void CLogic::Quit() {
   context_.Log(L"PostQuitMessage(0)");
   ::PostQuitMessage(0);
   client_.ShowTrayIcon(false);
-}
-
-bool CLogic::ApplyActions(bool install) {
-  NotBuilt(install ? L"ApplyActions(true)" : L"ApplyActions(false)");
-  return false;
 }
 
 void CLogic::OnCBNSelChange(WPARAM command) { languageSwitch_.OnCBNSelChange(command); }
