@@ -21,8 +21,7 @@ void WriteExecutableCrc(const std::wstring& folder) {
   core::CFileT<wchar_t> file = core::OpenFile(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
   if (!file.IsOpen()) {
     // A read-only leftover: make it writable and try once more.
-    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileW(path.c_str());
+    core::ForceDelete(path);
     file = core::OpenFile(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
     if (!file.IsOpen()) return;
   }

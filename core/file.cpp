@@ -1,6 +1,10 @@
 #include "core/file.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
+
+#include "core/text.h"
 
 namespace core {
 
@@ -22,6 +26,64 @@ bool FolderExists(const std::wstring& path) {
 
 bool PathExists(const std::wstring& path) {
   return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool CreateFolders(const std::wstring& folder) {
+  const int result = ::SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+  if (result == ERROR_SUCCESS || FolderExists(folder)) return true;
+  ::SetLastError(static_cast<DWORD>(result));
+  return false;
+}
+
+namespace {
+
+void ClearReadOnly(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    ::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+}
+
+}  // namespace
+
+bool ForceDelete(const std::wstring& path) {
+  ClearReadOnly(path);
+  return ::DeleteFileW(path.c_str()) != FALSE;
+}
+
+bool CopyFileContent(const std::wstring& source, const std::wstring& destination) {
+  std::string bytes;
+  if (!ReadWholeFile(source, bytes)) return false;
+  ForceDelete(destination);
+  CFileT<wchar_t> file = OpenFile(destination, GENERIC_WRITE, 0, CREATE_ALWAYS);
+  return file.IsOpen() && WriteAll(file.Get(), bytes.data(), bytes.size());
+}
+
+bool MoveByCopy(const std::wstring& source, const std::wstring& target) {
+  // Deleting the target first would delete the only copy.
+  if (SameTextIgnoringCase(FullPath(source), FullPath(target))) {
+    ::SetLastError(ERROR_ALREADY_EXISTS);
+    return false;
+  }
+  const std::wstring folder = FolderOf(target);
+  if (!folder.empty()) CreateFolders(folder);
+  ClearReadOnly(target);
+  if (!::CopyFileW(source.c_str(), target.c_str(), FALSE)) return false;
+  ForceDelete(source);
+  return true;
+}
+
+std::wstring FullPath(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+    if (length == 0) return std::wstring();
+    if (length < full.size()) {
+      full.resize(length);
+      return full;
+    }
+    full.resize(length + 1);
+  }
 }
 
 std::wstring TemporaryFolder() {

@@ -40,6 +40,28 @@ bool FolderExists(const std::wstring& path);
 // True when anything, a file or a folder, stands under path.
 bool PathExists(const std::wstring& path);
 
+// Creates folder with every missing parent; true when it is a folder
+// afterwards (detail in GetLastError when not).
+bool CreateFolders(const std::wstring& folder);
+// Clears a read-only attribute of the file at path, then deletes it. False
+// (detail in GetLastError) when it is still there or was never there.
+bool ForceDelete(const std::wstring& path);
+// Reads source whole and writes it as destination, which is replaced even
+// when read-only. False (detail in GetLastError) when the source cannot be
+// read (destination untouched) or the destination cannot be written.
+bool CopyFileContent(const std::wstring& source, const std::wstring& destination);
+
+// Moves the file source to target by a copy: the target's folder is made,
+// the source is copied over a target already there (read-only too) and,
+// once copied, deleted. False (detail in GetLastError) when the copy failed,
+// or source and target are one file; source and target stay then.
+bool MoveByCopy(const std::wstring& source, const std::wstring& target);
+
+// The system's full form of path ("." and ".." resolved, '/' turned into
+// '\\', relative paths taken from the current folder), however long; empty
+// when it cannot give one (detail in GetLastError).
+std::wstring FullPath(const std::wstring& path);
+
 // The temporary folder with its trailing backslash; empty when the system
 // gives none that fits MAX_PATH.
 std::wstring TemporaryFolder();

@@ -27,10 +27,7 @@ std::wstring NormalizeFolder(const std::wstring& folder) {
     out += c;
   }
   while (out.size() > 1 && out.back() == L'\\') out.pop_back();
-  if (!out.empty()) {
-    ::CharLowerBuffW(&out[0], static_cast<DWORD>(out.size()));
-  }
-  return out;
+  return LowerCase(out);
 }
 
 RunModeDecision DecideRunMode(int rc, const std::wstring& rcArgument, const std::wstring& exePath,

@@ -28,6 +28,11 @@ std::wstring ToWide(UINT codePage, const std::string& text) {
 
 }  // namespace
 
+std::wstring LowerCase(std::wstring text) {
+  if (!text.empty()) ::CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
+  return text;
+}
+
 std::string WideToUtf8(const std::wstring& text) { return FromWide(CP_UTF8, text); }
 std::wstring Utf8ToWide(const std::string& text) { return ToWide(CP_UTF8, text); }
 std::wstring AnsiToWide(const std::string& text) { return ToWide(CP_THREAD_ACP, text); }

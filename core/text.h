@@ -13,6 +13,10 @@ std::wstring Utf8ToWide(const std::string& text);
 std::wstring AnsiToWide(const std::string& text);
 std::string WideToAnsi(const std::wstring& text);
 
+// text in lower case, letter by letter (CharLowerBuffW), so that positions
+// in it are positions in text.
+std::wstring LowerCase(std::wstring text);
+
 // Equal ignoring case, compared code unit by code unit as the file system
 // compares names (CompareStringOrdinal), whatever the user's locale.
 bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b);

@@ -48,10 +48,7 @@ CAssistantClient::RunResult CAssistantClient::RunAssistant(uint32_t command, HWN
 bool CAssistantClient::CopyAssistant(const std::wstring& executable) {
   Log(L"Unpacking LauncherAssistant to temp .. ", false);
   if (copyPath_.empty()) copyPath_ = ChooseAssistantPath(core::TemporaryFolder());
-  const DWORD attributes = ::GetFileAttributesW(copyPath_.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-    ::SetFileAttributesW(copyPath_.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-  ::DeleteFileW(copyPath_.c_str());
+  core::ForceDelete(copyPath_);
   const bool copied = ::CopyFileW(executable.c_str(), copyPath_.c_str(), TRUE) != FALSE;
   Log(copied ? L"OK" : L"Fail, GetLastError() = " + std::to_wstring(::GetLastError()));
   return copied;

@@ -236,8 +236,6 @@ class IUpdateControl {
   // The retry box's Retry: the request of the box's kind (licence,
   // manifest or file) starts again as its first retry.
   virtual void RetryRequest(int kind) = 0;
-  // A typed server address was refused: the retry box of the kind.
-  virtual void ShowRetryBox(int kind) = 0;
 };
 
 // The installation, as the update run sees it.
@@ -271,6 +269,22 @@ class IServerChoice {
   // The downloader asks the selected server from now on (when there is
   // one).
   virtual void UseSelectedServer() = 0;
+};
+
+// Where a request goes when it gave up its retries: other servers, and at
+// last the retry box.
+class IServerChanges {
+ public:
+  virtual ~IServerChanges() = default;
+  // The request of kind (licence, manifest or file) gave up after failing
+  // with text.
+  virtual void OnGaveUp(int kind, const std::wstring& text) = 0;
+  // The client update data could not be downloaded (text), or arrived.
+  virtual void OnClientUpdateDataFailed(const std::wstring& text) = 0;
+  virtual void OnClientUpdateData(const std::string& body) = 0;
+  // A typed server address was refused: the retry box of the request that
+  // gave up, or the end when no server is left.
+  virtual void OfferRetry() = 0;
 };
 
 // The post-update actions.

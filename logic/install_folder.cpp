@@ -132,8 +132,7 @@ bool CanWriteFolder(const std::wstring& folder) {
     core::CFileT<wchar_t> file = core::OpenFile(test, GENERIC_WRITE, 0, CREATE_ALWAYS);
     if (!file.IsOpen()) return false;
   }
-  ::SetFileAttributesW(test.c_str(), FILE_ATTRIBUTE_NORMAL);
-  ::DeleteFileW(test.c_str());
+  core::ForceDelete(test);
   return true;
 }
 

@@ -7,7 +7,6 @@
 #include "logic/install_folder.h"
 #include "logic/install_flow.h"
 #include "skin/localisation/text_format.h"
-#include "logic/update_folders.h"
 #include "update/checker/app_list.h"
 #include "skin/form/waiting_kinds.h"
 #include "skin/localisation/string_numbers.h"
@@ -18,16 +17,6 @@ namespace {
 const size_t kShortestFolder = 4;
 const wchar_t kGuestFileName[] = L"guest.dat";
 
-// The whole file, so that the distributor's slots travel with the copy; a
-// read-only target is replaced.
-bool CopyWholeFile(const std::wstring& source, const std::wstring& target) {
-  std::string bytes;
-  if (!core::ReadWholeFile(source, bytes)) return false;
-  ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-  ::DeleteFileW(target.c_str());
-  core::CFileT<wchar_t> file = core::OpenFile(target, GENERIC_WRITE, 0, CREATE_ALWAYS);
-  return file.IsOpen() && core::WriteAll(file.Get(), bytes.data(), bytes.size());
-}
 
 }  // namespace
 
@@ -83,7 +72,7 @@ bool CInstallFlow::StartInstall() {
 
 bool CInstallFlow::PrepareGuestFolder(const std::wstring& folder) {
   Log(L"prepare guest directory .. ", false);
-  if (!MakeFolderPath(folder)) {
+  if (!core::CreateFolders(folder)) {
     Log(L"fail, error " + std::to_wstring(::GetLastError()));
     return false;
   }
@@ -106,7 +95,7 @@ void CInstallFlow::FinishInstall() {
 }
 
 bool CInstallFlow::CopyLauncherIntoInstallation() {
-  if (!MakeFolderPath(context_.installFolder)) {
+  if (!core::CreateFolders(context_.installFolder)) {
     Log(L"Unable create dest directory");
     n_.view->ShowMessageBoxById(skin::kStrUnableCreateDestDir, kBoxInstallFolder, MB_OK, true);
     return false;
@@ -114,7 +103,8 @@ bool CInstallFlow::CopyLauncherIntoInstallation() {
   const std::wstring launcherPath = context_.installFolder + L"\\" + core::Utf8ToWide(context_.config.installer.shortcutFile);
   const std::wstring self = core::ModulePath();
   if (core::SameTextIgnoringCase(self, launcherPath)) return true;
-  if (CopyWholeFile(self, launcherPath)) {
+  // The whole file, so that the distributor's slots travel with the copy.
+  if (core::CopyFileContent(self, launcherPath)) {
     Log(L"Launcher copied to " + launcherPath);
     return true;
   }

@@ -7,6 +7,7 @@ namespace logic {
 CLogic::CLogic()
     : pages_(context_, dialog_),
       messageBox_(context_),
+      serverChange_(context_),
       pageTexts_(context_, dialog_, languages_),
       languageSwitch_(context_, dialog_, languages_, pageTexts_),
       update_(context_),
@@ -14,16 +15,22 @@ CLogic::CLogic()
       client_(context_),
       install_(context_),
       uninstall_(context_),
-      assistant_(context_) {
+      assistant_(context_),
+      renameCopy_(context_),
+      actions_(context_, renameCopy_) {
   pageTexts_.SetNeighbours(&pages_, &languageSwitch_);
   pages_.SetNeighbours(&pageTexts_, &pageTexts_);
   pages_.SetFlows(&messageBox_, this, &install_);
-  messageBox_.SetNeighbours({this, &pages_, &client_, &assistant_, &update_, &install_, &network_});
+  messageBox_.SetNeighbours(
+      {this, &pages_, &client_, &assistant_, &update_, &install_, &network_, &serverChange_});
+  serverChange_.SetNeighbours({&pages_, &update_, &network_, &network_, &pageTexts_, &messageBox_});
+  network_.SetServerChanges(&serverChange_);
   languageSwitch_.SetNetwork(&network_);
   network_.SetInstall(&install_);
   network_.SetView(&pages_);
   network_.SetAssistant(&assistant_);
-  update_.SetNeighbours({this, &pages_, &network_, &client_, &install_, &assistant_, this});
+  update_.SetNeighbours(
+      {this, &pages_, &network_, &client_, &install_, &assistant_, &actions_, &serverChange_});
   client_.SetNeighbours({this, &pages_, &update_, &network_});
   install_.SetNeighbours({this, &pages_, &assistant_, &update_, &client_});
   uninstall_.SetNeighbours({this, &pages_, &assistant_, &client_});
@@ -57,11 +64,6 @@ void CLogic::Quit() {
   context_.Log(L"PostQuitMessage(0)");
   ::PostQuitMessage(0);
   client_.ShowTrayIcon(false);
-}
-
-bool CLogic::ApplyActions(bool install) {
-  NotBuilt(install ? L"ApplyActions(true)" : L"ApplyActions(false)");
-  return false;
 }
 
 void CLogic::OnCBNSelChange(WPARAM command) { languageSwitch_.OnCBNSelChange(command); }

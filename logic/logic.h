@@ -1,8 +1,9 @@
 // The conductor of the launcher's work for the life of the process: it
 // owns the start-up values, the configuration, the dialog, the languages
 // and fonts, and the flows (network, update run, client session,
-// installation, uninstallation, assistant, pages), wires them together and
-// hands each window message and button click to the flow it belongs to.
+// installation, uninstallation, assistant, pages, post-update actions),
+// wires them together and hands each window message and button click to
+// the flow it belongs to.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 
 #include "core/handle.h"
 #include "core/os_description.h"
+#include "logic/actions.h"
 #include "logic/assistant_session.h"
 #include "logic/client_session.h"
 #include "logic/flow_interfaces.h"
@@ -22,6 +24,8 @@
 #include "logic/network_session.h"
 #include "logic/page_texts.h"
 #include "logic/pages.h"
+#include "logic/rename_copy.h"
+#include "logic/server_change.h"
 #include "logic/uninstall_flow.h"
 #include "logic/update_run.h"
 #include "skin/form/skin_dialog.h"
@@ -31,7 +35,7 @@
 
 namespace logic {
 
-class CLogic : public ILauncherControl, public IActions, public skin::ISkinFormNotify {
+class CLogic : public ILauncherControl, public skin::ISkinFormNotify {
  public:
   CLogic();
   ~CLogic() override;
@@ -70,8 +74,6 @@ class CLogic : public ILauncherControl, public IActions, public skin::ISkinFormN
   void Quit() override;
   bool Quitting() const override { return quitting_; }
   bool StartWork() override;
-  // IActions
-  bool ApplyActions(bool install) override;
   // ISkinFormNotify
   void OnBtnClicked(int controlId) override;
   void OnCBNSelChange(WPARAM command) override;
@@ -99,6 +101,7 @@ class CLogic : public ILauncherControl, public IActions, public skin::ISkinFormN
   // The flows, wired to one another by the constructor.
   CPages pages_;
   CMessageBox messageBox_;
+  CServerChange serverChange_;
   CPageTexts pageTexts_;
   CLanguageSwitch languageSwitch_;
   CUpdateRun update_;
@@ -107,6 +110,8 @@ class CLogic : public ILauncherControl, public IActions, public skin::ISkinFormN
   CInstallFlow install_;
   CUninstallFlow uninstall_;
   CAssistantSession assistant_;
+  CRenameCopy renameCopy_;
+  CActions actions_;
 };
 
 }  // namespace logic

@@ -87,7 +87,12 @@ bool CLogic::init(int rc, const std::wstring& rcArgument) {
   fonts_.UnpackFonts(config.Archive(), core::ArchivePrefix(), context_.log);
   fonts_.InitFonts(context_.log);
 
-  if (NamedLauncherExe() && !config.migrations.empty()) NotBuilt(L"Migration");
+  if (NamedLauncherExe() && actions_.CheckMigrations(core::ModuleFolder(), config.shortName,
+                                                     config.fullName, config.migrations)) {
+    // The renaming copy takes the installation over; run ends at once.
+    quitting_ = true;
+    return true;
+  }
 
   context_.ucrtPresent = CheckRuntime(os_, context_, &kbUrl_);
 

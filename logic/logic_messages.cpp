@@ -6,10 +6,6 @@
 #include "skin/localisation/string_numbers.h"
 
 namespace logic {
-namespace {
-
-
-}  // namespace
 
 LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -58,12 +54,15 @@ bool CLogic::OnTimer(UINT_PTR id) {
     case kTimerFile:
       ::KillTimer(dialog_.Window(), id);
       if (quitting_) return true;
-      if (id == kTimerClientUpdateData) NotBuilt(L"OnTimer: retry of the client update data");
+      if (id == kTimerClientUpdateData) serverChange_.OnClientUpdateDataTimer();
       else update_.OnRetryTimer(id);
       return true;
     case kTimerReplaceCopy:
     case kTimerReplaceDelete:
       update_.OnReplaceTimer(id);
+      return true;
+    case kTimerRateRefresh:
+      if (!quitting_) update_.OnRateTimer();
       return true;
     default:
       return false;

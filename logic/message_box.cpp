@@ -81,6 +81,8 @@ void CMessageBox::SetEditText(const std::wstring& text) {
 }
 
 void CMessageBox::Back() {
+  // Boxes covered by one that has gone meanwhile are gone with it.
+  if (n_.view->CurrentPage() != Page()) covered_.clear();
   if (!covered_.empty()) {
     Shown under = covered_.back();
     covered_.pop_back();
@@ -117,7 +119,7 @@ void CMessageBox::OnOk() {
         OnRetry();
       } else {
         n_.view->ShowStep(shown_.savedPage);
-        n_.update->ShowRetryBox(shown_.kind);
+        n_.changes->OfferRetry();
       }
       return;
     }

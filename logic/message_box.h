@@ -22,6 +22,7 @@ struct MessageBoxNeighbours {
   IUpdateControl* update = nullptr;
   IInstallControl* install = nullptr;
   IServerChoice* server = nullptr;
+  IServerChanges* changes = nullptr;
 };
 
 class CMessageBox {

@@ -26,6 +26,11 @@ enum ReplaceTimer : UINT_PTR {
 };
 const UINT kReplaceRetryMs = 250;
 
+// While the download page shows a speed, it is refreshed on this timer, so
+// that a download that stalls shows its speed falling instead of the last.
+const UINT_PTR kTimerRateRefresh = 2228;
+const UINT kRateRefreshMs = 1000;
+
 // Commands of the tray menu, received through the message loop.
 const WORD kTrayCommandExit = 32773;
 const WORD kTrayCommandPause = 32774;

@@ -28,10 +28,6 @@ std::wstring LogText(const std::string& text) {
   return wide;
 }
 
-std::wstring Bytes(const core::CBuffer& response) {
-  return std::to_wstring(response.Size()) + L" bytes";
-}
-
 }  // namespace
 
 CNetworkSession::CNetworkSession(LaunchContext& context, IUpdateDownloadNotify& updates)
@@ -171,12 +167,22 @@ void CNetworkSession::SetDownloaderLanguage(const std::string& code) {
   if (downloader_) downloader_->SetLanguage(code);
 }
 
-void CNetworkSession::NotBuilt(const std::wstring& what) const {
-  context_.Log(what + L": not available in this build");
+void CNetworkSession::OnCudData(const core::CBuffer& response) {
+  urlSelector_.AcceptCustomUrl();
+  std::string body;
+  response.ToString(body);
+  if (changes_) changes_->OnClientUpdateData(body);
 }
 
-void CNetworkSession::OnCudData(const core::CBuffer& response) {
-  NotBuilt(L"OnCudData (" + Bytes(response) + L")");
+bool CNetworkSession::RequestClientUpdateData() {
+  return downloader_ && downloader_->DownloadCUDFile(urlSelector_.UpdateUrl(), userAgentHeader_);
+}
+
+// Changed data is kept for the game client too.
+bool CNetworkSession::TakeClientUpdateData(const std::string& body) {
+  if (!urlSelector_.OnCudReceived(body.c_str())) return false;
+  urlSelector_.Save(true);
+  return true;
 }
 
 void CNetworkSession::OnKbProgress(uint32_t received, uint32_t size) {
@@ -236,7 +242,8 @@ void CNetworkSession::OnLicenseData(const core::CBuffer& response) {
   if (install_) install_->TakeLicence(licence);
 }
 
-void CNetworkSession::OnJob6Done() { NotBuilt(L"OnJob6Done"); }
+// No request of this build is answered here.
+void CNetworkSession::OnJob6Done() { context_.Log(L"OnJob6Done"); }
 
 void CNetworkSession::OnUpdateXmlData(const core::CBuffer& response) {
   urlSelector_.AcceptCustomUrl();
@@ -268,7 +275,7 @@ void CNetworkSession::OnDownloadFailed(int32_t job, uint32_t errorCode, int32_t 
   switch (job) {
     case CDownloader::eJob_CudFile:
       context_.Log(L"net error CUD file");
-      cudErrorText_ = text;
+      if (changes_) changes_->OnClientUpdateDataFailed(text);
       if (view_) ::SetTimer(view_->Window(), kTimerClientUpdateData, kRetryTimerMs, nullptr);
       break;
     case CDownloader::eJob_Kb:

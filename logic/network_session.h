@@ -14,6 +14,7 @@
 #include "logic/flow_interfaces.h"
 #include "logic/language_switch.h"
 #include "logic/launch_context.h"
+#include "logic/server_change.h"
 #include "net/net_transport.h"
 
 namespace logic {
@@ -22,6 +23,7 @@ class CNetworkSession : public download::IDownloaderNotify,
                         public IUpdateRequests,
                         public IServerData,
                         public IServerChoice,
+                        public IServerSelection,
                         public ILanguageNetwork {
  public:
   // updates receives the update run's answers; both outlive the session.
@@ -46,6 +48,8 @@ class CNetworkSession : public download::IDownloaderNotify,
   void SetView(ILauncherView* view) { view_ = view; }
   // The assistant that installs the Windows runtime update.
   void SetAssistant(IAssistantRunner* assistant) { assistant_ = assistant; }
+  // Where the client update data goes, and its failures.
+  void SetServerChanges(IServerChanges* changes) { changes_ = changes; }
   // The Windows runtime update package from url; its progress shows on the
   // download page.
   bool DownloadRuntimeUpdate(const std::string& url);
@@ -81,6 +85,16 @@ class CNetworkSession : public download::IDownloaderNotify,
   void DropCustomUrl() override { urlSelector_.DropCustomUrl(); }
   void UseSelectedServer() override;
 
+  // IServerSelection
+  bool SelectNextServer() override { return urlSelector_.SelectServerUrl(); }
+  std::string SelectedServer() const override { return urlSelector_.SelectedUrl(); }
+  std::string TypedServer() const override { return urlSelector_.CustomUrl(); }
+  bool SelectionInitialized() const override { return urlSelector_.Initialized(); }
+  bool SelectDataUpdateServer() override { return urlSelector_.SelectDataUpdateUrl(dataIndex_); }
+  bool RequestClientUpdateData() override;
+  bool AskLoginUrl() const override { return urlSelector_.AskLoginUrl(); }
+  bool TakeClientUpdateData(const std::string& body) override;
+
   // ILanguageNetwork
   void SetDownloaderLanguage(const std::string& code) override;
   // The licence text in the chosen language, from the configured path.
@@ -102,7 +116,6 @@ class CNetworkSession : public download::IDownloaderNotify,
 
  private:
   static void CudLog(void* session, const std::string& text, bool endOfLine);
-  void NotBuilt(const std::wstring& what) const;
   // The licence request was answered: a manifest that waited for it goes.
   void EndLicenceRequest();
 
@@ -111,8 +124,8 @@ class CNetworkSession : public download::IDownloaderNotify,
   IInstallControl* install_ = nullptr;
   ILauncherView* view_ = nullptr;
   IAssistantRunner* assistant_ = nullptr;
-  // The text of the last failed download of the client update data.
-  std::wstring cudErrorText_;
+  IServerChanges* changes_ = nullptr;
+  uint32_t dataIndex_ = 0;  // of the data update servers tried
   bool licencePending_ = false;  // the licence request has not been answered
   std::string waitingManifest_;  // the manifest asked for meanwhile
   download::CUrlSelector urlSelector_;

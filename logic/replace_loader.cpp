@@ -76,8 +76,7 @@ void CUpdateRun::OnReplaceTimer(UINT_PTR id) {
     if (replaceTries_ >= kDeleteTries) return;
   } else {
     const std::wstring target = SiblingOfModule(kLauncherName);
-    ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (::CopyFileW(core::ModulePath().c_str(), target.c_str(), FALSE)) {
+    if (core::CopyFileContent(core::ModulePath(), target)) {
       StartReplacedLauncher();
       return;
     }

@@ -56,7 +56,6 @@ class CUninstallFlow {
  private:
   enum class Stage { kWaiting, kRemoving, kFinished };
 
-  bool CopyTemporaryUninstaller(std::wstring* copy, std::wstring* placeholder);
   void AddUninstallResult(int stringId);
   void Log(const std::wstring& text, bool newLine = true) const { context_.Log(text, newLine); }
 

@@ -10,7 +10,7 @@
 #include "core/handle.h"
 #include "core/text.h"
 #include "logic/messages.h"
-#include "logic/update_folders.h"
+#include "shell/folder_tree.h"
 #include "logic/update_run.h"
 #include "update/manifest/manifest_copy.h"
 #include "skin/form/steps.h"
@@ -78,7 +78,7 @@ void CUpdateRun::AfterDownload() {
   }
   Log(L"Remove tmp directory");
   const std::wstring tmp = context_.InFolder(L"tmp");
-  if (tmp.size() > 7) RemoveFolderWithContent(tmp);
+  if (tmp.size() > 7) shell::RemoveFolderTree(tmp);
   if (mode == core::rmDownload) {
     n_.client->FinishDownloadTask();
     return;
@@ -86,7 +86,6 @@ void CUpdateRun::AfterDownload() {
   update::DeleteSilentMarker(folder);
   update::SaveManifestCopy(folder, manifestText_, context_.log);
   if (n_.actions->ApplyActions(mode == core::rmInstall)) {
-    Log(L"ApplyActions() - need exit");
     n_.launcher->Quit();
     return;
   }

@@ -1,5 +1,6 @@
 // A finished download item: packs verified by size and CRC-32, the
-// launcher by its executable checksum; and the progress display.
+// launcher by its executable checksum; and the progress display with the
+// download speed.
 #include <windows.h>
 
 #include <cwchar>
@@ -8,6 +9,7 @@
 #include "core/crc32.h"
 #include "core/file.h"
 #include "core/text.h"
+#include "logic/messages.h"
 #include "logic/update_run.h"
 #include "skin/localisation/current_language.h"
 #include "skin/localisation/text_format.h"
@@ -118,20 +120,56 @@ void CUpdateRun::UpdateProgress(uint32_t unpackedBytes) {
     if (unpackKB != 0) percent = static_cast<float>(unpackedKB_ * 100u / unpackKB);
   }
   std::wstring text;
+  bool rateShown = false;
   const bool silent = n_.client->Silent();
+  const bool paused = n_.client->Paused();
   if (downloading || silent) {
     n_.client->SetStatusText(skin::FormatString(
-        n_.client->Paused() ? skin::kStrTrayPercentPaused : skin::kStrTrayPercent,
+        paused ? skin::kStrTrayPercentPaused : skin::kStrTrayPercent,
         static_cast<double>(percent)));
     text = skin::FormatString(skin::kStrDownloadedOfTotalKb, static_cast<double>(doneKB),
                               static_cast<double>(totalKB));
+    if (downloading && !paused) rateShown = AppendRate(&text);
   } else {
     // "%s" stands for the percent sign.
     text = skin::FormatString(skin::kStrUnpackingPercent, static_cast<int>(percent), L"%");
   }
+  KeepRateCurrent(rateShown);
   int position = static_cast<int>(percent);
   position = position < 0 ? 0 : (position > 100 ? 100 : position);
   n_.view->ShowProgress(text, position);
+}
+
+// Once every byte is there (a launcher that is still being handed over
+// counts as downloading), there is no speed to tell.
+bool CUpdateRun::AppendRate(std::wstring* text) {
+  rate_.AddSample(bytesPresent_, ::GetTickCount64());
+  const uint64_t total = update::bytesToDownload.load();
+  if (total <= bytesPresent_) return false;
+  const std::wstring line = RateLine(rate_, total - bytesPresent_);
+  if (line.empty()) return false;
+  *text += L"\n" + line;
+  return true;
+}
+
+// While no bytes arrive, nothing else refreshes the line.
+void CUpdateRun::KeepRateCurrent(bool shown) {
+  if (shown == rateShown_) return;
+  rateShown_ = shown;
+  const HWND window = n_.view->Window();
+  if (!window) return;
+  if (shown) ::SetTimer(window, kTimerRateRefresh, kRateRefreshMs, nullptr);
+  else ::KillTimer(window, kTimerRateRefresh);
+}
+
+void CUpdateRun::OnRateTimer() {
+  if (rateShown_) UpdateProgress(0);
+}
+
+// A speed that shows goes at once: the new estimate has no rate yet.
+void CUpdateRun::RestartRate() {
+  rate_.Reset();
+  if (rateShown_) UpdateProgress(0);
 }
 
 }  // namespace logic

@@ -5,6 +5,7 @@
 
 #include "core/config/slots.h"
 #include "core/crc32.h"
+#include "core/file.h"
 #include "core/text.h"
 #include "download/downloader.h"
 #include "logic/update_run.h"
@@ -59,8 +60,7 @@ void CUpdateRun::LogTask(update::DownloadItem& item, const std::wstring& part, b
 
 void CUpdateRun::DiscardPart(update::DownloadItem& item, const std::wstring& part) {
   Log(L"    .. warning: crc or size is not correct, file will be added to download queue");
-  ::SetFileAttributesW(part.c_str(), FILE_ATTRIBUTE_NORMAL);
-  ::DeleteFileW(part.c_str());
+  core::ForceDelete(part);
   unpacker_.ResetPart(part);
   item.downloaded = 0;
 }

@@ -1,5 +1,5 @@
 // Failed requests of the update run: counted, retried after 1000 ms, given
-// up after five retries, and then offered again in the retry box.
+// up after five retries, and then handed to the change of servers.
 #include <cwchar>
 
 #include "core/text.h"
@@ -111,6 +111,8 @@ bool CUpdateRun::RetryFile() {
     item.downloaded = PartBytes(PartFileName(item), nullptr);
     item.remaining = item.downloaded < item.size ? item.size - item.downloaded : 0;
     ShowAttempt();
+    // The next range of a download that goes on keeps its estimate.
+    if (attempts_ > 0) RestartRate();
     if (!n_.client->Paused()) DownloadNext();
   }
   return true;
@@ -123,16 +125,8 @@ void CUpdateRun::RetryRequest(int kind) {
   else if (kind == kBoxRetryFile) RetryFile();
 }
 
-// The request gave up. Other servers are not tried yet: the retry box with
-// the last error is what remains.
-void CUpdateRun::GiveUp(int kind) {
-  Log(L"Changing servers: not available in this build");
-  ShowRetryBox(kind);
-}
-
-void CUpdateRun::ShowRetryBox(int kind) {
-  n_.view->ShowMessageBoxText(lastErrorText_, kind, MB_RETRYCANCEL, true, 0);
-}
+// The request gave up: other servers take it, or the retry box.
+void CUpdateRun::GiveUp(int kind) { n_.changes->OnGaveUp(kind, lastErrorText_); }
 
 void CUpdateRun::OnRetryTimer(UINT_PTR id) {
   if (id == kTimerLicense && !RetryLicense()) GiveUp(kBoxRetryLicence);
@@ -140,6 +134,9 @@ void CUpdateRun::OnRetryTimer(UINT_PTR id) {
   if (id == kTimerFile && !RetryFile()) GiveUp(kBoxRetryFile);
 }
 
-void CUpdateRun::ResumeDownload() { Log(L"Resume download: not available in this build"); }
+void CUpdateRun::ResumeDownload() {
+  RestartRate();
+  Log(L"Resume download: not available in this build");
+}
 
 }  // namespace logic

@@ -3,15 +3,16 @@
 #include "logic/update_run.h"
 
 #include "core/assistant_protocol.h"
+#include "core/file.h"
 #include "core/text.h"
 #include "download/downloader.h"
 #include "logic/decisions.h"
 #include "logic/messages.h"
-#include "logic/update_folders.h"
 #include "skin/localisation/current_language.h"
 #include "update/manifest/compressed_manifest.h"
 #include "update/manifest/manifest_copy.h"
 #include "update/manifest/manifest_model.h"
+#include "shell/folder_tree.h"
 #include "skin/form/control_ids.h"
 #include "skin/localisation/string_numbers.h"
 
@@ -250,11 +251,11 @@ void CUpdateRun::StartDownload() {
 
   if (context_.SinglePage()) n_.view->ShowControl(skin::kCtlSingleInstallSpriteRangeWait, false);
   StartUnpacker();
-  MakeFolderPath(context_.InFolder(L"tmp"));
+  core::CreateFolders(context_.InFolder(L"tmp"));
   if (mode != core::rmDownload) {
     Log(L"Remove ext directory");
     const std::wstring ext = context_.InFolder(L"ext");
-    if (ext.size() > 7) RemoveFolderWithContent(ext);
+    if (ext.size() > 7) shell::RemoveFolderTree(ext);
     checker_.WriteAppList(true);
   }
   somePartComplete_ = false;
@@ -264,6 +265,7 @@ void CUpdateRun::StartDownload() {
   }
   if (!queue_.empty() || somePartComplete_) {
     stage_ = Stage::kDownloading;
+    RestartRate();
     UpdateProgress(0);
     if (!CheckDiskSpace()) {
       n_.view->ShowMessageBoxById(skin::kStrInsufficientDiskSpace, kBoxInstallFolder, MB_OK, true);

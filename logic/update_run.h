@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "logic/download_rate.h"
 #include "logic/flow_interfaces.h"
 #include "logic/launch_context.h"
 #include "update/checker/checker_thread.h"
@@ -29,6 +30,7 @@ struct UpdateRunNeighbours {
   IInstallControl* install = nullptr;
   IAssistantRunner* assistant = nullptr;
   IActions* actions = nullptr;
+  IServerChanges* changes = nullptr;
 };
 
 class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
@@ -53,6 +55,8 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
   void OnRetryTimer(UINT_PTR id);
   // The replacement's timers: one more try of the copy or the deletion.
   void OnReplaceTimer(UINT_PTR id);
+  // The refresh of the download speed while it shows.
+  void OnRateTimer();
   // Stops the checker and the unpacker (which writes its pending blocks to
   // their part files first), 1000 ms each.
   void StopThreads();
@@ -72,7 +76,6 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
   void SetInstallFolder(const std::wstring& folder) override;
   std::list<update::CCheckerThread::IntAppChange> IntAppChanges() override;
   void RetryRequest(int kind) override;
-  void ShowRetryBox(int kind) override;
 
   // IUpdateDownloadNotify
   void OnUpdateXmlData(const core::CBuffer& response) override;
@@ -122,6 +125,13 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
   bool PackItemDone(update::DownloadItem& item, const std::wstring& part);
   bool LauncherItemDone(update::DownloadItem& item, const std::wstring& part);
   void UpdateProgress(uint32_t unpackedBytes);
+  // The speed and the time left under the download line; false while the
+  // rate is not known yet.
+  bool AppendRate(std::wstring* text);
+  void KeepRateCurrent(bool shown);
+  // A new estimate of the speed, for a download that starts, resumes or
+  // is tried again.
+  void RestartRate();
   // Retries.
   bool RetryLicense();
   bool RetryFile();
@@ -168,6 +178,8 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
   uint64_t bytesPresentAtStart_ = 0;
   uint64_t bytesToUnpack_ = 0;
   uint32_t unpackedKB_ = 0;
+  CDownloadRate rate_;  // of bytesPresent_ while downloading
+  bool rateShown_ = false;  // and its refresh timer runs
   int32_t attempts_ = 0;
   // The current range: bytes received so far, and whether the unpacker
   // refused one of its blocks.

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "shell/special_folders.h"
+#include "core/file.h"
 #include "core/handle.h"
+#include "core/text.h"
 
 namespace shell {
 
@@ -27,24 +29,16 @@ const int kProfileFolders[] = {
 const wchar_t* const kUserFolderNames[] = {L"Desktop", L"Documents", L"Downloads",
                                            L"Pictures", L"Music",     L"Videos"};
 
-std::wstring Lower(std::wstring path) {
-  if (!path.empty())
-    ::CharLowerBuffW(&path[0], static_cast<DWORD>(path.size()));
-  return path;
-}
-
 // The full path without trailing separators, compared lower-cased; empty
 // when it cannot be made.
 std::wstring Canonical(const std::wstring& path) {
   if (path.empty()) return std::wstring();
-  wchar_t full[MAX_PATH * 4];
-  const DWORD length = ::GetFullPathNameW(path.c_str(), MAX_PATH * 4, full, nullptr);
-  if (!length || length >= MAX_PATH * 4) return std::wstring();
-  std::wstring result(full, length);
+  std::wstring result = core::FullPath(path);
+  if (result.empty()) return std::wstring();
   for (wchar_t& c : result)
     if (c == L'/') c = L'\\';
   while (result.size() > 3 && result.back() == L'\\') result.pop_back();
-  return Lower(result);
+  return core::LowerCase(result);
 }
 
 // True when folder is protected or an ancestor of it.
@@ -101,7 +95,7 @@ bool IsUnderProfiles(const std::wstring& folder, const std::wstring& profiles) {
   if (separator == std::wstring::npos) return true;
   const std::wstring name = rest.substr(separator + 1);
   for (const wchar_t* known : kUserFolderNames)
-    if (name == Lower(known)) return true;
+    if (name == core::LowerCase(known)) return true;
   return false;
 }
 

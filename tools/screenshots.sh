@@ -4,7 +4,8 @@
 # virtual display from the dialog the launcher builds from its embedded
 # archive, with the texts the launcher writes on each page.
 #   tools/screenshots.sh [language [output folder [theme [step [size]]]]]
-#       (default: en docs/screenshots, every step of every theme)
+#       (default: en docs/screenshots, every step and message box of every
+#       theme; step "box" with an optional name for the message boxes)
 #   tools/screenshots.sh docs
 #       renews the pictures the README shows: English pages under
 #       docs/screenshots, and the German and Spanish pages with the longest
@@ -35,9 +36,10 @@ if [ "${1:-}" != docs ]; then
 fi
 
 docs=$root/docs/screenshots
-# The classic theme's main pages and the compact theme's install page with
-# its settings.
-for step in 1 2 8 3; do shoot en "$docs" classic "$step"; done
+# The classic theme's pages of a first installation, a network error's
+# box, and the compact theme's install page with its settings.
+for step in 1 2 8 10 9 3 4; do shoot en "$docs" classic "$step"; done
+shoot en "$docs" classic box network
 shoot en "$docs" compact 4 3
 # The pages whose texts are longest in German and Spanish: the completion
 # sentence, the shortcut choices, the waiting headline and the install page

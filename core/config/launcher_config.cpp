@@ -136,17 +136,7 @@ void CLauncherConfig::ReadLauncherKeys(bool automaticFromCommandLine, DWORD wind
   if (!launch) throw L"config/launch";
   if (!QueryText(launch, "Process/text()", &clientProcess) || clientProcess.empty())
     throw L"Unable load client file name";
-  migrations.clear();
-  const tinyxml2::XMLElement* list = QueryElement(root_, "common/migrations");
-  for (const tinyxml2::XMLElement* m = list ? list->FirstChildElement("migration") : nullptr; m;
-       m = m->NextSiblingElement("migration")) {
-    Migration migration;
-    QueryText(m, "shortName/text()", &migration.shortName);
-    QueryText(m, "fullName/text()", &migration.fullName);
-    QueryText(m, "regPath/text()", &migration.regPath);
-    QueryText(m, "iconName/text()", &migration.iconName);
-    migrations.push_back(migration);
-  }
+  LoadMigrations();
   clientArguments.clear();
   QueryText(launch, "ProcessArgs/text()", &clientArguments);
   clientCommand =
@@ -176,6 +166,23 @@ void CLauncherConfig::ReadLauncherKeys(bool automaticFromCommandLine, DWORD wind
 
   updatePath = SlotValue(UPDATE_PATH);
   if (updatePath.empty()) QueryText(common_, "urlUpdate/text()", &updatePath);
+}
+
+bool CLauncherConfig::LoadMigrations() {
+  migrations.clear();
+  const tinyxml2::XMLElement* list = QueryElement(root_, "common/migrations");
+  if (!list) return false;
+  for (const tinyxml2::XMLElement* m = list->FirstChildElement("migration"); m;
+       m = m->NextSiblingElement()) {
+    Migration migration;
+    if (QueryText(m, "shortName/text()", &migration.shortName) &&
+        QueryText(m, "fullName/text()", &migration.fullName) &&
+        QueryText(m, "regPath/text()", &migration.regPath)) {
+      QueryText(m, "iconName/text()", &migration.iconName);
+      migrations.push_back(migration);
+    }
+  }
+  return true;
 }
 
 void CLauncherConfig::ReadThemeSwitches() {

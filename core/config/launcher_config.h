@@ -71,6 +71,11 @@ class CLauncherConfig {
   // key (a const wchar_t*). automaticFromCommandLine: "/auto" was given.
   // windowsMajor/Minor: the system's version, for the shortcut defaults.
   void ReadLauncherKeys(bool automaticFromCommandLine, DWORD windowsMajor, DWORD windowsMinor);
+  // common/migrations: its first "migration" child and every element after
+  // it, each with the texts of shortName, fullName, regPath and iconName;
+  // an entry without shortName, fullName or regPath is dropped. False when
+  // the configuration has no common/migrations (the list is then empty).
+  bool LoadMigrations();
   // The theme's switches; throws "theme: config/common" without them.
   void ReadThemeSwitches();
   // The distributor's server list from the SERVER_URL slot.

@@ -124,9 +124,15 @@ enum StringNumber : int {
   kStrKbInstallFailed = 116,
   kStrKbLinkText = 117,
   kStrKbLinkUrl = 118,
+  kStrRateKbPerSecond = 119,
+  kStrRateMbPerSecond = 120,
+  kStrSecondsLeft = 121,
+  kStrMinutesSecondsLeft = 122,
+  kStrHoursMinutesLeft = 123,
+  kStrMoreThanADayLeft = 124,
 };
 
 // How many strings every table holds.
-const int kStringCount = kStrKbLinkUrl + 1;
+const int kStringCount = kStrMoreThanADayLeft + 1;
 
 }  // namespace skin

@@ -43,6 +43,12 @@ std::string NoiseBytes(size_t count, uint32_t seed) {
   return bytes;
 }
 
+uint64_t FileSize(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 std::vector<test::TreeFile> ClientFiles() {
   return {
       {L"bin\\game.exe", NoiseBytes(300000, 1)},
@@ -112,6 +118,15 @@ void UpdateRunTest::MakeInstallation(const std::wstring& launcher,
   ASSERT_TRUE(test::CopyFileTo(launcher, install_ + L"\\Launcher.exe"));
   ASSERT_TRUE(test::WriteFileBytes(install_ + L"\\guest.dat", ""));
   ASSERT_TRUE(test::WriteTree(install_, client));
+}
+
+std::string UpdateRunTest::InstallRelease(const std::vector<test::TreeFile>& client,
+                                          const std::string& modification) {
+  BuildRelease(client, modification);
+  MakeInstallation(BrandLauncher(root_ / L"Branded.exe"), client);
+  const std::string manifest = test::ReadFileBytes(release_ + L"\\update.xml");
+  EXPECT_TRUE(test::WriteFileBytes(install_ + L"\\update.xml", manifest));
+  return manifest;
 }
 
 long UpdateRunTest::RunLauncher(const std::wstring& arguments) {

@@ -23,6 +23,9 @@ namespace e2e {
 // Bytes that do not compress, so that a pack is as large as its files.
 std::string NoiseBytes(size_t count, uint32_t seed);
 
+// The size of the file; 0 when it cannot be read.
+uint64_t FileSize(const std::wstring& path);
+
 // The client of the test releases: a few files in three packs, the first
 // large enough to arrive in several blocks.
 std::vector<test::TreeFile> ClientFiles();
@@ -60,6 +63,11 @@ class UpdateRunTest : public ::testing::Test {
   // The portable installation: Launcher.exe (the given copy), guest.dat,
   // and client's files (the stand-in client among them).
   void MakeInstallation(const std::wstring& launcher, const std::vector<test::TreeFile>& client);
+  // The release of client installed as a player has it: a branded
+  // launcher, client's files and the release's manifest recorded as
+  // applied. Returns that manifest.
+  std::string InstallRelease(const std::vector<test::TreeFile>& client,
+                             const std::string& modification);
 
   // Starts install\Launcher.exe and waits until it has ended.
   long RunLauncher(const std::wstring& arguments = std::wstring());

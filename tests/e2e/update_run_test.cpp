@@ -191,10 +191,7 @@ TEST_F(UpdateRunTest, NewLauncherReplacesTheInstalledOne) {
 // "silent.dat". The next start unpacks them without a request.
 TEST_F(UpdateRunTest, SilentDownloadIsUnpackedByTheNextStart) {
   const std::vector<test::TreeFile> before = ClientFiles();
-  BuildRelease(before, "r1");
-  MakeInstallation(BrandLauncher(root_ / L"Branded.exe"), before);
-  const std::string oldManifest = test::ReadFileBytes(release_ + L"\\update.xml");
-  ASSERT_TRUE(test::WriteFileBytes(install_ + L"\\update.xml", oldManifest));
+  const std::string oldManifest = InstallRelease(before, "r1");
   std::vector<test::TreeFile> after = before;
   after.back().bytes = "read me again";  // readme.txt, in rest.pkg
   BuildRelease(after, "r1");
@@ -228,12 +225,6 @@ TEST_F(UpdateRunTest, SilentDownloadIsUnpackedByTheNextStart) {
   EXPECT_EQ(test::ReadFileBytes(release_ + L"\\update.xml"),
             test::ReadFileBytes(install_ + L"\\update.xml"));
   EXPECT_FALSE(ClientCommandLine().empty());
-}
-
-uint64_t FileSize(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 // The launcher dies (its Linux process killed) while a 300 MB pack arrives

@@ -250,12 +250,22 @@ class FakeUpdate : public IUpdateControl {
   void SetInstallFolder(const std::wstring& value) override { folder = value; }
   std::list<update::CCheckerThread::IntAppChange> IntAppChanges() override { return {}; }
   void RetryRequest(int kind) override { retried.push_back(kind); }
-  void ShowRetryBox(int kind) override { retryBoxes.push_back(kind); }
   std::vector<int> retried;
-  std::vector<int> retryBoxes;
   int updates = 0;
   int continued = 0;
   std::wstring folder;
+};
+
+class FakeChanges : public IServerChanges {
+ public:
+  void OnGaveUp(int kind, const std::wstring& text) override { gaveUp.push_back({kind, text}); }
+  void OnClientUpdateDataFailed(const std::wstring& text) override { cudFailures.push_back(text); }
+  void OnClientUpdateData(const std::string& body) override { cudAnswers.push_back(body); }
+  void OfferRetry() override { ++retryOffers; }
+  std::vector<std::pair<int, std::wstring>> gaveUp;
+  std::vector<std::wstring> cudFailures;
+  std::vector<std::string> cudAnswers;
+  int retryOffers = 0;
 };
 
 class FakeInstall : public IInstallControl {

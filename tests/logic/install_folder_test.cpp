@@ -13,26 +13,13 @@
 
 #include "core/registry.h"
 #include "core/text.h"
+#include "support/line_log.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 // A registry path of these tests alone, removed before and after each.
 const wchar_t kTestRegPath[] = L"Software\\Talvex\\InstallFolderTest";
-
-class LineLog : public core::CLogImplW {
- public:
-  bool WriteLine(const std::wstring& text, bool newLine) override {
-    text_ += text;
-    if (newLine) text_ += L"\n";
-    return true;
-  }
-  bool WriteBlankLines(int count) override {
-    text_.append(static_cast<size_t>(count), L'\n');
-    return true;
-  }
-  std::wstring text_;
-};
 
 // The brand's key goes too when nothing else of the brand is left.
 void DeleteTestKey() {
@@ -153,7 +140,7 @@ TEST(ClearVirtualStore, RemovesOnlyTheStoresCopyOfTheFolder) {
   ASSERT_TRUE(test::WriteFileBytes(copy + L"\\sub\\client.cfg", "virtual"));
   ASSERT_TRUE(MakeFolders(other));
 
-  LineLog log;
+  test::LineLog log;
   logic::ClearVirtualStore(install, &log);
   EXPECT_FALSE(IsFolder(copy));
   EXPECT_EQ("client", test::ReadFileBytes(install + L"\\client.exe"));
@@ -189,7 +176,7 @@ TEST(CanWriteFolder, AnExistingFolderThatTakesANewFile) {
 }
 
 TEST_F(InstallFolderRegistry, CanWriteRegistryCreatesTheKeyOrSaysWhichPathFailed) {
-  LineLog log;
+  test::LineLog log;
   const std::wstring key = std::wstring(kTestRegPath) + L"\\Install";
   EXPECT_TRUE(logic::CanWriteRegistry(key, &log));
   core::CRegKey created;

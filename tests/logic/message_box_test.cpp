@@ -43,7 +43,8 @@ class MessageBoxTest : public ::testing::Test {
     view_.Offer({kCtlMbListBox, kCtlMbListBoxError, kCtlMbListBoxSpriteError, kCtlMboxYes,
                  kCtlMboxNo, kCtlMboxOk, kCtlMboxRetry, kCtlMboxCancel, kCtlMboxEdit,
                  kCtlMboxLink, kCtlMboxTextEditCaption});
-    box_.SetNeighbours({&launcher_, &view_, &client_, &assistant_, &update_, &install_, &server_});
+    box_.SetNeighbours(
+        {&launcher_, &view_, &client_, &assistant_, &update_, &install_, &server_, &changes_});
   }
 
   void Press(Button button) {
@@ -66,6 +67,7 @@ class MessageBoxTest : public ::testing::Test {
   FakeUpdate update_;
   FakeInstall install_;
   FakeServerChoice server_;
+  FakeChanges changes_;
   CMessageBox box_;
 };
 
@@ -207,7 +209,7 @@ TEST_F(MessageBoxTest, ATypedServerRetriesTheRequestOrTheRetryBoxFollows) {
   box_.SetKindBeforePrompt(kBoxRetryManifest);
   box_.Show(L"Network error", kBoxServerPrompt, MB_OK, false, kExtraEdit);
   box_.OnOk();
-  EXPECT_EQ(update_.retryBoxes, std::vector<int>{kBoxRetryManifest});
+  EXPECT_EQ(changes_.retryOffers, 1);
   EXPECT_EQ(box_.Kind(), kBoxRetryManifest);
 }
 

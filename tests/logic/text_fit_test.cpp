@@ -12,6 +12,7 @@
 #include "core/config/config_query.h"
 #include "core/run_mode.h"
 #include "core/text.h"
+#include "logic/download_rate.h"
 #include "logic/install_folder.h"
 #include "logic/page_texts_fixture.h"
 #include "logic/text_fit.h"
@@ -20,6 +21,7 @@
 #include "skin/localisation/current_language.h"
 #include "skin/localisation/private_fonts.h"
 #include "skin/localisation/string_numbers.h"
+#include "skin/localisation/text_format.h"
 
 namespace {
 
@@ -112,6 +114,22 @@ const ShownText kShownTexts[] = {
     {kInstallHint, kStrReadyToInstall, {}},
     {kMessageLink, kStrKbLinkText, {}},
 };
+
+// The download line at its longest with the speed and the longest times
+// left under it, as the update run shows them: 999.9 KB/s, then 59 min
+// 59 s, 23 h 59 min and more than a day left.
+std::vector<std::wstring> LongestDownloadLines() {
+  const uint64_t kFastestKbRate = 1023897;  // bytes a second, shown as 999.9 KB/s
+  logic::CDownloadRate rate;
+  rate.AddSample(0, 0);
+  rate.AddSample(kFastestKbRate * 5, 5000);
+  const std::wstring progress = FormatString(
+      kStrDownloadedOfTotalKb, static_cast<double>(kLargestKb), static_cast<double>(kLargestKb));
+  std::vector<std::wstring> lines;
+  for (uint64_t seconds : {3599ull, 86399ull, 86401ull})
+    lines.push_back(progress + L"\n" + logic::RateLine(rate, seconds * kFastestKbRate));
+  return lines;
+}
 
 // The font the shipped themes bring along as a private font.
 const char kThemeFont[] = "Comfortaa";
@@ -234,6 +252,11 @@ void CheckTheme(const std::string& theme, std::set<int>* shownNumbers,
       Show(page.texts, id, shown);
       check.CheckId(id, shown.number);
       shownNumbers->insert(shown.number);
+    }
+    for (const std::wstring& line : LongestDownloadLines()) {
+      page.pages.ShowProgress(line, kFullPercent);
+      check.CheckId(switches.singlePageMode ? kDownloadLine.singlePage : kDownloadLine.multiPage,
+                    -1);
     }
   }
   for (const std::string& misfit : check.Misfits()) ADD_FAILURE() << misfit;

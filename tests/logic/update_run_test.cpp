@@ -22,7 +22,8 @@ class UpdateRunAlone : public ::testing::Test {
     context_.runMode.mode = core::rmUpdate;
     context_.installFolder = folder_.Path();
     context_.config.updatePath = "/game/";
-    run_.SetNeighbours({&launcher_, &view_, &requests_, &client_, &install_, &assistant_, nullptr});
+    run_.SetNeighbours(
+        {&launcher_, &view_, &requests_, &client_, &install_, &assistant_, nullptr, &changes_});
   }
 
   // A failed request of the job and its retry timer, as the dialog hands
@@ -40,6 +41,7 @@ class UpdateRunAlone : public ::testing::Test {
   FakeClient client_;
   FakeInstall install_;
   FakeAssistant assistant_;
+  FakeChanges changes_;
   CUpdateRun run_{context_};
 };
 
@@ -74,16 +76,15 @@ TEST_F(UpdateRunAlone, ManifestRequestsAreRetriedFiveTimesUnlessTheServerIsDownO
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     requests_.manifests.clear();
-    view_.boxes.clear();
+    changes_.gaveUp.clear();
     run_.StartUpdate();
     for (int i = 0; i < 10; ++i) FailAndRetry(download::CDownloader::eJob_UpdateXml, c.error, c.status);
     EXPECT_EQ(c.requests, requests_.manifests.size());
-    // Once given up, the retry box tells the last failure; its Retry asks
-    // once more and counts from the first retry.
-    ASSERT_FALSE(view_.boxes.empty());
-    EXPECT_EQ(kBoxRetryManifest, view_.boxes.back().kind);
-    EXPECT_EQ(MB_RETRYCANCEL, view_.boxes.back().buttons);
-    EXPECT_EQ(L"failed " + std::to_wstring(c.status), view_.boxes.back().text);
+    // Once given up, other servers take the request with the last failure;
+    // a retry asks once more and counts from the first retry.
+    ASSERT_FALSE(changes_.gaveUp.empty());
+    EXPECT_EQ(kBoxRetryManifest, changes_.gaveUp.back().first);
+    EXPECT_EQ(L"failed " + std::to_wstring(c.status), changes_.gaveUp.back().second);
     run_.RetryRequest(kBoxRetryManifest);
     EXPECT_EQ(c.requests + 1, requests_.manifests.size());
     EXPECT_EQ(1, run_.Attempts());

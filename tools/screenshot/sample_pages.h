@@ -5,8 +5,11 @@
 // and additional applications.
 #pragma once
 
+#include <cstddef>
+
 #include "logic/language_switch.h"
 #include "logic/launch_context.h"
+#include "logic/message_box.h"
 #include "logic/page_texts.h"
 #include "logic/pages.h"
 #include "skin/form/skin_dialog.h"
@@ -25,6 +28,11 @@ class CSamplePages {
   // Writes the page texts and puts the samples on every page.
   void Fill();
 
+  // The message boxes a player meets, by index: their names for the
+  // pictures, and the box of an index shown (false past the last).
+  static const char* BoxName(size_t index);
+  bool ShowBox(size_t index);
+
  private:
   void FillLists();
   void FillProgress();
@@ -36,6 +44,7 @@ class CSamplePages {
   logic::CPages pages_;
   logic::CPageTexts texts_;
   logic::CLanguageSwitch languageSwitch_;
+  logic::CMessageBox box_;
 };
 
 }  // namespace screenshot

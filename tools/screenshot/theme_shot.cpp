@@ -6,11 +6,14 @@
 // PNG that keeps the window's shape (transparent outside its region).
 //
 //   ThemeShot.exe <output folder> <language> [theme [step [size index]]]
+//   ThemeShot.exe <output folder> <language> theme box [name]
 //
 // Without a theme every theme of the configuration is written; without a
-// step every step, in each of its different sizes. Files are named
-// <theme>_step<NN>[_size<k>]_<language>.png. Exit code 0 when every picture
-// was written, 1 when one failed, 2 for bad usage.
+// step every step, in each of its different sizes, and every message box.
+// "box" writes the message boxes only (or the one named). Files are named
+// <theme>_step<NN>[_size<k>]_<language>.png and
+// <theme>_box_<name>_<language>.png. Exit code 0 when every picture was
+// written, 1 when one failed, 2 for bad usage.
 #include <windows.h>
 
 #include <cstdio>
@@ -31,12 +34,15 @@
 
 namespace {
 
+const int kBoxesOnly = -2;
+
 struct Request {
   std::wstring folder;
   std::string language;
   std::string theme;  // empty: every theme
-  int step = -1;      // -1: every step
+  int step = -1;      // -1: every step and box, kBoxesOnly: the boxes
   int size = -1;      // -1: every different size
+  std::string box;    // the message box named; empty: every one
 };
 
 bool ParseArguments(int argc, wchar_t** argv, Request* request) {
@@ -44,8 +50,9 @@ bool ParseArguments(int argc, wchar_t** argv, Request* request) {
   request->folder = argv[1];
   request->language = core::WideToUtf8(argv[2]);
   if (argc > 3) request->theme = core::WideToUtf8(argv[3]);
-  if (argc > 4) request->step = _wtoi(argv[4]);
-  if (argc > 5) request->size = _wtoi(argv[5]);
+  if (argc > 4) request->step = std::wstring(argv[4]) == L"box" ? kBoxesOnly : _wtoi(argv[4]);
+  if (argc > 5 && request->step == kBoxesOnly) request->box = core::WideToUtf8(argv[5]);
+  else if (argc > 5) request->size = _wtoi(argv[5]);
   return !request->folder.empty() && !request->language.empty();
 }
 
@@ -97,6 +104,29 @@ std::wstring OutputPath(const Request& request, const std::string& theme, int st
   return request.folder + L"\\" + name;
 }
 
+// Writes one picture of the dialog as it shows; false when it failed.
+bool Capture(const skin::CDialog& dialog, const std::wstring& path) {
+  const bool written = screenshot::CaptureWindow(dialog.Window(), path);
+  std::fwprintf(written ? stdout : stderr, L"%ls %ls\n", written ? L"wrote" : L"failed",
+                path.c_str());
+  return written;
+}
+
+// The message boxes over the page; the number of pictures that failed.
+int ShootBoxes(skin::CDialog& dialog, screenshot::CSamplePages& pages, const Request& request,
+               const std::string& theme) {
+  int failures = 0;
+  for (size_t index = 0; screenshot::CSamplePages::BoxName(index); ++index) {
+    if (!request.box.empty() && request.box != screenshot::CSamplePages::BoxName(index)) continue;
+    pages.ShowBox(index);
+    const std::wstring name = core::Utf8ToWide(theme) + L"_box_" +
+                              core::Utf8ToWide(screenshot::CSamplePages::BoxName(index)) + L"_" +
+                              core::Utf8ToWide(request.language) + L".png";
+    failures += Capture(dialog, request.folder + L"\\" + name) ? 0 : 1;
+  }
+  return failures;
+}
+
 // The theme and its switches as the launcher reads them; false when the
 // archive has no such theme.
 bool LoadTheme(core::CLauncherConfig& config, const std::string& theme) {
@@ -116,11 +146,7 @@ int ShootSteps(skin::CDialog& dialog, const Request& request, const std::string&
     std::vector<int> sizes = request.size >= 0 ? std::vector<int>{request.size} : DistinctSizes(form);
     for (int size : sizes) {
       const std::wstring path = OutputPath(request, theme, form.GetNum(), size);
-      const bool written = dialog.ShowStep(form.GetNum(), size) &&
-                           screenshot::CaptureWindow(dialog.Window(), path);
-      std::fwprintf(written ? stdout : stderr, L"%ls %ls\n", written ? L"wrote" : L"failed",
-                    path.c_str());
-      failures += written ? 0 : 1;
+      failures += dialog.ShowStep(form.GetNum(), size) && Capture(dialog, path) ? 0 : 1;
     }
   }
   return failures;
@@ -148,7 +174,8 @@ int ShootTheme(logic::LaunchContext& context, skin::CLanguages& languages, const
     // The page texts and their tooltip go before the dialog.
     screenshot::CSamplePages pages(context, dialog, languages);
     pages.Fill();
-    failures = ShootSteps(dialog, request, theme);
+    if (request.step != kBoxesOnly) failures = ShootSteps(dialog, request, theme);
+    if (request.step < 0) failures += ShootBoxes(dialog, pages, request, theme);
   }
   dialog.Destroy();
   fonts.UninitFonts(nullptr);
@@ -161,7 +188,9 @@ int ShootTheme(logic::LaunchContext& context, skin::CLanguages& languages, const
 int wmain(int argc, wchar_t** argv) {
   Request request;
   if (!ParseArguments(argc, argv, &request)) {
-    std::fwprintf(stderr, L"usage: ThemeShot.exe <output folder> <language> [theme [step [size]]]\n");
+    std::fwprintf(stderr,
+                  L"usage: ThemeShot.exe <output folder> <language> [theme [step [size]]]\n"
+                  L"       ThemeShot.exe <output folder> <language> theme box [name]\n");
     return 2;
   }
   // A first installation, whose pages show every choice.

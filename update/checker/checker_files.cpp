@@ -5,6 +5,7 @@
 
 #include "core/config/executable_crc.h"
 #include "core/crc32.h"
+#include "core/executable_version.h"
 #include "core/file.h"
 #include "core/text.h"
 #include "update/checker/checker_thread.h"
@@ -14,33 +15,10 @@
 
 namespace update {
 
-namespace {
-
-// "%d.%d.%d.%d" of the fixed file version of the running executable; ""
-// when it has none.
-std::string OwnFileVersion() {
-  const std::wstring path = core::ModulePath();
-  DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
-  if (size == 0) return std::string();
-  std::vector<unsigned char> data(size);
-  VS_FIXEDFILEINFO* info = nullptr;
-  UINT length = 0;
-  if (!GetFileVersionInfoW(path.c_str(), 0, size, data.data()) ||
-      !VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &length) || !info)
-    return std::string();
-  char text[64];
-  wsprintfA(text, "%d.%d.%d.%d", HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
-            HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS));
-  return text;
-}
-
-}  // namespace
-
 bool CCheckerThread::CheckLauncher() {
   LauncherInfo info;
   if (!ReadLauncherInfo(newDocument, &info)) return false;
-  if (OwnFileVersion() != info.version) return true;
+  if (core::WideToUtf8(core::FileVersionText(core::ModulePath())) != info.version) return true;
   core::CFileT<wchar_t> file = core::OpenFile(core::ModulePath(), GENERIC_READ, 0, OPEN_ALWAYS);
   if (!file.IsOpen()) return false;
   LARGE_INTEGER size;

@@ -53,11 +53,7 @@ uint32_t ParseUnsigned(const char* text) {
   return value;
 }
 
-std::wstring LowerPath(const std::wstring& text) {
-  std::wstring lower = text;
-  if (!lower.empty()) ::CharLowerBuffW(&lower[0], static_cast<DWORD>(lower.size()));
-  return lower;
-}
+std::wstring LowerPath(const std::wstring& text) { return core::LowerCase(text); }
 
 bool ParsePack(const tinyxml2::XMLElement* element, PackInfo* pack) {
   if (const char* type = element->Attribute("type")) pack->type = TypeOf(type);

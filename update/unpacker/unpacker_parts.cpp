@@ -3,6 +3,7 @@
 
 #include "core/crc32.h"
 #include "core/file.h"
+#include "core/messages.h"
 #include "update/unpacker/unpacker_thread.h"
 
 namespace update {
@@ -33,11 +34,19 @@ void ResumeFromFile(const std::wstring& path, PartRecord& record) {
 bool CUnpackerThread::AppendPending(const std::wstring& path, PartRecord& record) {
   core::CFileT<wchar_t> file = core::OpenFile(path, GENERIC_WRITE, 0, OPEN_ALWAYS);
   if (!file.IsOpen()) return false;
-  LARGE_INTEGER zero = {};
-  if (!SetFilePointerEx(file.Get(), zero, nullptr, FILE_END)) return false;
+  LARGE_INTEGER zero = {}, end = {};
+  if (!SetFilePointerEx(file.Get(), zero, &end, FILE_END)) return false;
   while (!record.pending.empty()) {
     core::CBuffer& block = *record.pending.front();
-    if (!core::WriteAll(file.Get(), block.Data(), block.Size())) return false;
+    if (!core::WriteAll(file.Get(), block.Data(), block.Size())) {
+      // A full disk takes part of a block: the block stays pending and is
+      // written whole later, so its head must not stay in the file.
+      const DWORD error = GetLastError();
+      if (SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN)) SetEndOfFile(file.Get());
+      SetLastError(error);
+      return false;
+    }
+    end.QuadPart += block.Size();
     record.pendingBytes -= block.Size();
     record.pending.pop_front();
   }
@@ -62,25 +71,31 @@ void CUnpackerThread::AppendBlock(PartRecord& record, const void* block, uint32_
 }
 
 bool CUnpackerThread::AddFilePart(const std::wstring& path, const void* block, uint32_t length) {
-  std::lock_guard<std::mutex> guard(lock_);
   bool accepted = false;
-  if (!stop_) {
-    auto found = parts_.find(path);
-    if (found == parts_.end()) {
-      PartRecord& record = parts_[path];
-      ResumeFromFile(path, record);
-      record.appendedTick = record.syncedTick = ::GetTickCount64();
-      found = parts_.find(path);
-    }
-    PartRecord& record = found->second;
-    if (!record.complete) {
-      AppendBlock(record, block, length);
-      const bool due = record.pendingBytes > kPendingLimit ||
-                       ::GetTickCount64() - record.appendedTick >= kPendingMs;
-      if (due && record.pendingBytes && !record.consumed) AppendPending(path, record);
-      accepted = true;
+  HWND failed = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!stop_) {
+      auto found = parts_.find(path);
+      if (found == parts_.end()) {
+        PartRecord& record = parts_[path];
+        ResumeFromFile(path, record);
+        record.appendedTick = record.syncedTick = ::GetTickCount64();
+        found = parts_.find(path);
+      }
+      PartRecord& record = found->second;
+      if (!record.complete) {
+        AppendBlock(record, block, length);
+        const bool due = record.pendingBytes > kPendingLimit ||
+                         ::GetTickCount64() - record.appendedTick >= kPendingMs;
+        if (due && record.pendingBytes && !record.consumed && !AppendPending(path, record) &&
+            record.pendingBytes > kUnwrittenLimit)
+          failed = FailPartWriteLocked(path, GetLastError());
+        accepted = true;
+      }
     }
   }
+  if (failed) PostMessageW(failed, core::eWindowsMessage_UnpackThreadResult, 0, 2);
   return accepted;
 }
 
@@ -119,7 +134,9 @@ void CUnpackerThread::FlushLocked() {
   partsDirty_ = false;
   for (auto& part : parts_) {
     if (part.second.consumed || part.second.pending.empty()) continue;
-    AppendPending(part.first, part.second);  // errors are not reported
+    // Errors are not reported; the blocks wait for the next flush, which
+    // may find room on the disk again.
+    if (!AppendPending(part.first, part.second)) partsDirty_ = true;
   }
 }
 

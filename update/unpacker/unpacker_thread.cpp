@@ -18,6 +18,7 @@ struct CUnpackerThread::TaskData {
   std::vector<uint8_t> memory;  // the whole data, or empty when inFile
   bool inFile = false;          // the part file alone holds all the data
   uint32_t size = 0;
+  DWORD writeError = 0;         // the part file could not take its blocks
 };
 
 CUnpackerThread::CUnpackerThread() : core::CThread("CUnpackerThread") {
@@ -102,19 +103,37 @@ bool CUnpackerThread::WaitForWork() {
   return woke != WAIT_FAILED && !IsStopped();
 }
 
+HWND CUnpackerThread::FailLocked(const std::wstring& text, int32_t code) {
+  stop_ = true;
+  FlushLocked();
+  SetEvent(event_.Get());
+  errorText_ = text;
+  errorCode_ = code;
+  return window_;
+}
+
 bool CUnpackerThread::Fail(const std::wstring& text, int32_t code, LPARAM lParam) {
   HWND window = nullptr;
   {
     std::lock_guard<std::mutex> guard(lock_);
-    stop_ = true;
-    FlushLocked();
-    SetEvent(event_.Get());
-    errorText_ = text;
-    errorCode_ = code;
-    window = window_;
+    window = FailLocked(text, code);
   }
   PostMessageW(window, core::eWindowsMessage_UnpackThreadResult, 0, lParam);
   return false;
+}
+
+bool CUnpackerThread::FailWrite(const std::string& entry, const std::wstring& text,
+                                int32_t code) {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    currentEntry_ = entry;
+  }
+  return Fail(text, code, 2);
+}
+
+HWND CUnpackerThread::FailPartWriteLocked(const std::wstring& path, DWORD error) {
+  currentEntry_ = core::WideToUtf8(path);
+  return FailLocked(L"unpacker: file can't be write : " + path, static_cast<int32_t>(error));
 }
 
 void CUnpackerThread::Run() {
@@ -159,7 +178,9 @@ bool CUnpackerThread::GatherData(const std::wstring& path, TaskData& data) {
     data.size = record.size;
     if (record.size > kMemoryTaskLimit) {
       // Too large for memory: all of it goes to the part file.
-      if (AppendPending(path, record)) {
+      if (!AppendPending(path, record)) {
+        data.writeError = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+      } else {
         LARGE_INTEGER length = {};
         core::CFileT<wchar_t> file =
             core::OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
@@ -198,7 +219,13 @@ bool CUnpackerThread::GatherData(const std::wstring& path, TaskData& data) {
 bool CUnpackerThread::ProcessTask(const UnpackTask& task) {
   madeFolders_.clear();  // the player may have removed one since
   TaskData data;
-  if (!GatherData(task.path, data)) return Fail(L"pkg/bin file can not be open", 0, 1);
+  if (!GatherData(task.path, data)) {
+    if (data.writeError) {
+      return FailWrite(core::WideToUtf8(task.path), L"unpacker: file can't be write : " + task.path,
+                       static_cast<int32_t>(data.writeError));
+    }
+    return Fail(L"pkg/bin file can not be open", 0, 1);
+  }
   if (task.isPackage) {
     std::unique_ptr<core::ISimpleReadStream> stream;
     if (data.inFile) {

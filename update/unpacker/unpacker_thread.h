@@ -68,6 +68,11 @@ class CUnpackerThread : public core::CThread {
   // their part file. Gathering copies the data once more for the stream, so
   // this bounds the memory of an unpack together with kPendingLimit.
   static const uint32_t kMemoryTaskLimit = 16u << 20;
+  // Blocks that cannot reach their part file (a full disk) stay pending up
+  // to this many bytes of a part, in case space comes back; past it the
+  // part file is reported as a file that cannot be written, and further
+  // blocks are refused, so a full disk never fills the memory instead.
+  static const uint32_t kUnwrittenLimit = 16u << 20;
   // While it waits for work the thread looks at its stop flag this often.
   static const DWORD kIdlePollMs = 1000;
 
@@ -133,7 +138,15 @@ class CUnpackerThread : public core::CThread {
                 const std::wstring& dataError);
   bool WriteMemory(const std::string& name, const uint8_t* data, uint32_t length);
   bool WriteFromStream(const std::string& name, core::ISimpleReadStream& stream, uint32_t length);
+  // Stops the work and reports text and code with lParam to the window;
+  // false. FailLocked does the same under lock_ and leaves the message to
+  // the caller: it returns the window to post it to.
   bool Fail(const std::wstring& text, int32_t code, LPARAM lParam);
+  HWND FailLocked(const std::wstring& text, int32_t code);
+  // A file that cannot be created or written (lParam 2), named by entry.
+  bool FailWrite(const std::string& entry, const std::wstring& text, int32_t code);
+  // The same for a part file, under lock_.
+  HWND FailPartWriteLocked(const std::wstring& path, DWORD error);
 
   // Folders made (or found) by the current task; unpacker thread only.
   std::set<std::wstring> madeFolders_;

@@ -75,13 +75,11 @@ bool CUnpackerThread::EndEntry(const std::string& name, CEntryWriter& writer, bo
     }
     if (writer.Finish()) return true;
   }
-  {
-    std::lock_guard<std::mutex> guard(lock_);
-    currentEntry_ = name;
-  }
   std::wstring text = writer.Created() ? L"unpacker: file can't be write : "
                                        : L"unpacker: file can't be create : ";
-  return Fail(text + core::Utf8ToWide(name), static_cast<int32_t>(writer.Error()), 2);
+  // A file cut short (a full disk) is neither the old nor the new one.
+  writer.Discard();
+  return FailWrite(name, text + core::Utf8ToWide(name), static_cast<int32_t>(writer.Error()));
 }
 
 ArchiveSink CUnpackerThread::SinkTo(CEntryWriter& writer) {

@@ -230,8 +230,8 @@ TEST(LauncherConfig, KeysAndTheirDefaults) {
           "<shortcut file=\"Game Launcher\"/><taskbarCaption>Caption</taskbarCaption>"
           "<automaticInstallMode enable=\"1\"/><iconCreateProgramsFolder value=\"false\"/>"
           "<uninstall HelpLink=\"/h\" URLInfoAbout=\"/a\" URLUpdateInfo=\"/u\"/>"
-          "<migrations><migration><shortName>Old</shortName><regPath>Software\\Old</regPath>"
-          "</migration></migrations>",
+          "<migrations><migration><shortName>Old</shortName><fullName>Old Game</fullName>"
+          "<regPath>Software\\Old</regPath></migration></migrations>",
       "<launch><Process>bin\\Game.exe</Process><ProcessArgs>-x 1</ProcessArgs>"
       "<WindowClassName>W</WindowClassName></launch>",
       kThemes));
@@ -252,6 +252,34 @@ TEST(LauncherConfig, KeysAndTheirDefaults) {
   EXPECT_EQ("/h", c.installer.helpLink);
   ASSERT_EQ(1u, c.migrations.size());
   EXPECT_EQ("Software\\Old", c.migrations[0].regPath);
+}
+
+TEST(LauncherConfig, MigrationsFromTheFirstMigrationOnWithoutIncompleteOnes) {
+  Fixture fixture(ConfigXml(
+      std::string(kNames) +
+          "<migrations><note/>"
+          "<migration><shortName>A</shortName><fullName>A Game</fullName><regPath>Software\\A</regPath>"
+          "<iconName>Play A</iconName></migration>"
+          "<migration><shortName>B</shortName><regPath>Software\\B</regPath></migration>"
+          "<older><shortName>C</shortName><fullName>C Game</fullName><regPath>Software\\C</regPath>"
+          "</older></migrations>",
+      kLaunch, kThemes));
+  ASSERT_TRUE(fixture.Load());
+  CLauncherConfig& c = fixture.config;
+  ASSERT_TRUE(c.LoadMigrations());
+  ASSERT_EQ(2u, c.migrations.size());
+  EXPECT_EQ("A", c.migrations[0].shortName);
+  EXPECT_EQ("A Game", c.migrations[0].fullName);
+  EXPECT_EQ("Software\\A", c.migrations[0].regPath);
+  EXPECT_EQ("Play A", c.migrations[0].iconName);
+  EXPECT_EQ("C", c.migrations[1].shortName);  // any element after the first migration
+  EXPECT_EQ("", c.migrations[1].iconName);
+
+  Fixture none(ConfigXml(kNames, kLaunch, kThemes));
+  ASSERT_TRUE(none.Load());
+  none.config.migrations.push_back({"x", "x", "x", "x"});
+  EXPECT_FALSE(none.config.LoadMigrations());
+  EXPECT_TRUE(none.config.migrations.empty());
 }
 
 TEST(LauncherConfig, DesktopShortcutOffOnWindows8UnlessUnattended) {
