@@ -58,9 +58,8 @@ bool CLogic::OnTimer(UINT_PTR id) {
     case kTimerFile:
       ::KillTimer(dialog_.Window(), id);
       if (quitting_) return true;
-      if (id == kTimerManifest || id == kTimerFile) update_.OnRetryTimer(id);
-      else NotBuilt(id == kTimerLicense ? L"OnTimer: retry of the licence text"
-                                        : L"OnTimer: retry of the client update data");
+      if (id == kTimerClientUpdateData) NotBuilt(L"OnTimer: retry of the client update data");
+      else update_.OnRetryTimer(id);
       return true;
     case kTimerReplaceCopy:
     case kTimerReplaceDelete:

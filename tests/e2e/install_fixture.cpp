@@ -30,6 +30,8 @@ const DWORD kPollMs = 50;
 const DWORD kInputSettleMs = 200;
 // A guard against a hang only, well inside the test's own time limit.
 const DWORD kControlWaitMs = 60000;
+const char kShortLicence[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LICENSE>Play fair.</LICENSE>\n";
 
 std::string Narrow(const std::wstring& text) { return core::WideToUtf8(text); }
 
@@ -79,6 +81,8 @@ void InstallTest::SetUp() {
        {downloads_, test::SpecialFolder(CSIDL_PROGRAM_FILES) + L"\\" + kFullName, PortableParent()})
     test::EndProcessesIn(folder);
   RemoveProduct();
+  // The terms page of a multi-page theme shows once the licence is in.
+  ASSERT_TRUE(test::WriteFileBytes(root_ / L"serve\\license.txt", kShortLicence));
 }
 
 void InstallTest::TearDown() {
