@@ -195,6 +195,8 @@ void CLogic::OnBtnClicked(int controlId) {
     return;
   }
   context_.Log(L"ID = " + std::to_wstring(controlId));
+  if (controlId >= skin::kCtlCheckboxExtApp1 && controlId <= skin::kCtlCheckboxExtApp3)
+    pages_.OnExtAppCheckBox(controlId);
 }
 
 }  // namespace logic

@@ -43,6 +43,9 @@ class CPages : public ILauncherView {
   void StoreExtAppChoices();
   void OnBackExtApp();
   bool OnNextExtApp();
+  // A click on a row's check box: the player's choice on the page, kept
+  // when the page is left.
+  void OnExtAppCheckBox(int id);
   std::wstring ExtAppHelp(int row) const;
   // The numbers again, after the portable choice changed.
   void RenumberChoicePages();

@@ -105,6 +105,12 @@ bool CPages::OnNextExtApp() {
   return true;
 }
 
+// The box never toggles by itself; only on the page whose rows it shows
+// does it stand for an application.
+void CPages::OnExtAppCheckBox(int id) {
+  if (currentPage_ == kStepExtApps) ToggleChecked(id);
+}
+
 std::wstring CPages::ExtAppHelp(int row) const {
   const size_t entry = static_cast<size_t>(extAppPageIndex_ * kAppsPerPage + row);
   return entry < offeredExtApps_.size() ? offeredExtApps_[entry].help : std::wstring();

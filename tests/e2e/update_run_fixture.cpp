@@ -79,7 +79,8 @@ void UpdateRunTest::SetUp() {
 void UpdateRunTest::TearDown() { CloseClient(); }
 
 void UpdateRunTest::BuildRelease(const std::vector<test::TreeFile>& client,
-                                 const std::string& modification, const std::wstring& launcher) {
+                                 const std::string& modification, const std::wstring& launcher,
+                                 const std::string& description) {
   const std::wstring folder = root_ / (L"client" + std::to_wstring(++releases_));
   ASSERT_TRUE(test::MakeFolder(folder));
   ASSERT_TRUE(test::WriteTree(folder, client));
@@ -87,7 +88,7 @@ void UpdateRunTest::BuildRelease(const std::vector<test::TreeFile>& client,
   std::string log;
   test::ReleaseInputs inputs;
   inputs.client = folder;
-  inputs.description = Description(modification);
+  inputs.description = description.empty() ? Description(modification) : description;
   inputs.launcher = launcher;
   ASSERT_TRUE(test::BuildRelease(inputs, release_, &log)) << log;
 }

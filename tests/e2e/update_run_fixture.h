@@ -48,9 +48,11 @@ class UpdateRunTest : public ::testing::Test {
   void TearDown() override;
 
   // The release of client into the served update folder, with launcher
-  // when not empty.
+  // when not empty, packed as description says (Description (modification)
+  // when empty).
   void BuildRelease(const std::vector<test::TreeFile>& client, const std::string& modification,
-                    const std::wstring& launcher = std::wstring());
+                    const std::wstring& launcher = std::wstring(),
+                    const std::string& description = std::string());
   // A branded copy of the built launcher that finds the server: SERVER_URL,
   // UPDATE_PATH and extra "NAME=value" arguments of Brand.exe.
   std::wstring BrandLauncher(const std::wstring& out, const std::wstring& extra = std::wstring());
