@@ -107,6 +107,24 @@ TEST_F(InstallTest, TheTermsPageShowsTheServersLicence) {
   EXPECT_EQ(0, WaitForLauncher()) << DownloadsLogs();
 }
 
+// A licence the server does not have yet is asked for again after a
+// pause; once it is there the terms page follows.
+TEST_F(InstallTest, ALicenceThatIsNotThereAtFirstIsAskedForAgain) {
+  BuildRelease(ClientFiles(), "r1");
+  const std::wstring licence = root_ / L"serve\\license.txt";
+  const std::string text = test::ReadFileBytes(licence);
+  ASSERT_TRUE(::DeleteFileW(licence.c_str()));
+  LauncherInDownloads();
+  ChooseTheme(L"classic");
+  ASSERT_TRUE(StartFromDownloads()) << DownloadsLogs();
+  ASSERT_TRUE(WaitFor([this] {
+    return DownloadsLogs().find("net error License") != std::string::npos;
+  })) << DownloadsLogs();
+  ASSERT_TRUE(test::WriteFileBytes(licence, text));
+  EXPECT_TRUE(WaitForControl(skin::kCtlAgree)) << DownloadsLogs();
+  EXPECT_NE(std::string::npos, DownloadsLogs().find("continue downloading license attempt #1"));
+}
+
 // The classic theme's pages: portable chosen on the terms page, a folder
 // that does not exist typed into the destination page.
 TEST_F(InstallTest, PortableFirstInstallationIntoANewFolder) {
