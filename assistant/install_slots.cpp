@@ -32,10 +32,6 @@ std::wstring UninstallKeyName(const std::wstring& fullName, int slot) {
   return fullName + L" " + std::to_wstring(slot);
 }
 
-std::wstring ShownName(const std::wstring& name, int slot) {
-  return slot <= 0 ? name : name + L" (" + std::to_wstring(slot + 1) + L")";
-}
-
 bool CInstallSlots::Read(const std::wstring& regPath, OpenMode mode) {
   const REGSAM access = KEY_READ | KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
   core::CRegKey product;

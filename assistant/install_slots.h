@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "core/assistant_protocol.h"
 #include "core/registry.h"
 
 namespace assistant {
@@ -23,8 +24,7 @@ std::wstring NormaliseFolder(const std::wstring& folder);
 std::wstring SlotValueName(int slot);
 // The uninstall entry's key name: "<full name> <slot>".
 std::wstring UninstallKeyName(const std::wstring& fullName, int slot);
-// name for slot 0 or none (-1), "<name> (<slot + 1>)" for the others.
-std::wstring ShownName(const std::wstring& name, int slot);
+using core::ShownName;
 
 class CInstallSlots {
  public:

@@ -80,6 +80,11 @@ class CInstallFlow : public IInstallControl {
   // the folder cannot be made or the copy fails.
   bool CopyLauncherIntoInstallation();
   void CreatePortableShortcuts();
+  // The player's desktop shortcut of a standard installation, when chosen.
+  void CreateDesktopShortcut();
+  // The name of the launcher's shortcuts and the launcher they start.
+  std::wstring IconName() const;
+  std::wstring LauncherPath() const;
   void Log(const std::wstring& text, bool newLine = true) const { context_.Log(text, newLine); }
 
   LaunchContext& context_;

@@ -6,8 +6,10 @@
 #include <list>
 
 #include "shell/shortcuts.h"
+#include "core/assistant_protocol.h"
 #include "core/text.h"
 #include "logic/install_flow.h"
+#include "logic/install_folder.h"
 
 namespace logic {
 namespace {
@@ -23,12 +25,19 @@ struct AppShortcut {
 
 // The launcher's own shortcuts name the configured icon name, or the full
 // name when there is none.
+std::wstring CInstallFlow::IconName() const {
+  return context_.config.iconName.empty() ? context_.config.fullNameWide
+                                          : core::Utf8ToWide(context_.config.iconName);
+}
+
+std::wstring CInstallFlow::LauncherPath() const {
+  return context_.installFolder + L"\\" + core::Utf8ToWide(context_.config.installer.shortcutFile);
+}
+
 void CInstallFlow::CreatePortableShortcuts() {
   const std::wstring fullName = context_.config.fullNameWide;
-  const std::wstring iconName =
-      context_.config.iconName.empty() ? fullName : core::Utf8ToWide(context_.config.iconName);
-  const std::wstring launcher =
-      context_.installFolder + L"\\" + core::Utf8ToWide(context_.config.installer.shortcutFile);
+  const std::wstring iconName = IconName();
+  const std::wstring launcher = LauncherPath();
   const std::wstring subfolder =
       context_.config.installer.iconCreateProgramsFolder ? fullName : std::wstring();
   std::list<AppShortcut> shortcuts = {{iconName, core::Utf8ToWide(context_.config.installer.shortcutFile)}};
@@ -56,6 +65,22 @@ void CInstallFlow::CreatePortableShortcuts() {
     Log(L"Unable to create the uninstall shortcut");
 }
 
+// The assistant makes the all-users shortcuts of a standard installation;
+// the desktop shortcut is the player's own, made where and as the uninstall
+// entry names it (the shown name of the installation's slot), so that the
+// removal finds it.
+void CInstallFlow::CreateDesktopShortcut() {
+  if (!context_.config.installer.iconCreateDesktop) return;
+  const std::vector<std::wstring> slots = ReadInstallSlots(context_.config.regPathWide);
+  int slot = -1;
+  for (size_t i = 0; i < slots.size() && slot < 0; ++i)
+    if (core::SameTextIgnoringCase(slots[i], context_.installFolder)) slot = static_cast<int>(i);
+  const std::wstring name = core::ShownName(IconName(), slot);
+  if (!shell::CreateShortcut({LauncherPath(), name, CSIDL_DESKTOPDIRECTORY, L""}, L"", kIconIndex,
+                             false))
+    Log(L"Unable to create the desktop shortcut " + name);
+}
+
 void CInstallFlow::UpdateDesktopIcons(bool withClient) {
   for (const auto& change : n_.update->IntAppChanges()) {
     const std::wstring name = update::RecordName(change.record);
@@ -69,12 +94,9 @@ void CInstallFlow::UpdateDesktopIcons(bool withClient) {
       shell::DeleteShortcut(shortcut);
     }
   }
-  if (withClient && context_.config.installer.iconCreateDesktop) {
-    const std::wstring launcher =
-        context_.installFolder + L"\\" + core::Utf8ToWide(context_.config.installer.shortcutFile);
-    shell::CreateShortcut({launcher, context_.config.fullNameWide, CSIDL_DESKTOPDIRECTORY, L""}, L"",
-                          kIconIndex, false);
-  }
+  if (withClient && context_.config.installer.iconCreateDesktop)
+    shell::CreateShortcut({LauncherPath(), context_.config.fullNameWide, CSIDL_DESKTOPDIRECTORY, L""},
+                          L"", kIconIndex, false);
 }
 
 }  // namespace logic

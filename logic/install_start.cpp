@@ -88,7 +88,11 @@ bool CInstallFlow::PrepareGuestFolder(const std::wstring& folder) {
 
 void CInstallFlow::FinishInstall() {
   n_.view->ShowWaitingPage(skin::kWaitCheckingUpdates);
-  if (context_.runMode.mode == core::rmInstall && !CopyLauncherIntoInstallation()) return;
+  if (context_.runMode.mode == core::rmInstall) {
+    if (!CopyLauncherIntoInstallation()) return;
+    // A portable installation made its shortcuts with its folder.
+    if (!context_.runMode.guest) CreateDesktopShortcut();
+  }
   n_.client->SetTaskbarIdentity();
   installBegun_ = true;
   n_.update->ContinueAfterInstall();
@@ -100,7 +104,7 @@ bool CInstallFlow::CopyLauncherIntoInstallation() {
     n_.view->ShowMessageBoxById(skin::kStrUnableCreateDestDir, kBoxInstallFolder, MB_OK, true);
     return false;
   }
-  const std::wstring launcherPath = context_.installFolder + L"\\" + core::Utf8ToWide(context_.config.installer.shortcutFile);
+  const std::wstring launcherPath = LauncherPath();
   const std::wstring self = core::ModulePath();
   if (core::SameTextIgnoringCase(self, launcherPath)) return true;
   // The whole file, so that the distributor's slots travel with the copy.

@@ -1,6 +1,7 @@
 #include "e2e/install_fixture.h"
 
 #include <sddl.h>
+#include <commctrl.h>
 #include <knownfolders.h>
 #include <shlobj.h>
 
@@ -10,8 +11,10 @@
 #include "core/registry.h"
 #include "core/text.h"
 #include "skin/form/control_ids.h"
+#include "support/input.h"
 #include "support/launcher_run.h"
 #include "support/process.h"
+#include "test_paths.h"
 
 namespace e2e {
 
@@ -19,6 +22,7 @@ const wchar_t kRegPath[] = L"Software\\Talvex\\Launcher";
 const wchar_t kFullName[] = L"Talvex Online";
 const wchar_t kUninstallKey[] =
     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Talvex Online 0";
+const wchar_t kExtAppArguments[] = L"/from-launcher";
 
 namespace {
 
@@ -30,6 +34,14 @@ const DWORD kPollMs = 50;
 const DWORD kInputSettleMs = 200;
 // A guard against a hang only, well inside the test's own time limit.
 const DWORD kControlWaitMs = 60000;
+// Between two readings of the watched windows.
+const DWORD kWatchMs = 1;
+// The page-number text of the English string table.
+const wchar_t kStepNumberStart[] = L"STEP ";
+const char kPacksStart[] = "\"packs\": [";
+const wchar_t kStandInBrowserRecord[] = L"StandInBrowser.opened.txt";
+const char kShortLicence[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LICENSE>Play fair.</LICENSE>\n";
 
 std::string Narrow(const std::wstring& text) { return core::WideToUtf8(text); }
 
@@ -68,7 +80,94 @@ BOOL CALLBACK FindVisibleControl(HWND child, LPARAM data) {
   return FALSE;
 }
 
+// The window's text without a message to its thread, which may be busy.
+std::wstring WindowText(HWND window) {
+  wchar_t text[MAX_PATH] = {};
+  ::GetWindowTextW(window, text, MAX_PATH);
+  return text;
+}
+
+// A text field keeps its text to itself: it is asked.
+std::wstring FieldText(HWND field) {
+  wchar_t text[MAX_PATH] = {};
+  DWORD_PTR copied = 0;
+  ::SendMessageTimeoutW(field, WM_GETTEXT, MAX_PATH, reinterpret_cast<LPARAM>(text), SMTO_BLOCK,
+                        kControlWaitMs, &copied);
+  return text;
+}
+
+BOOL CALLBACK FindStepNumber(HWND child, LPARAM data) {
+  if (!::IsWindowVisible(child) || WindowText(child).rfind(kStepNumberStart, 0) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(data) = child;
+  return FALSE;
+}
+
+void ClickCentre(HWND window) {
+  RECT box = {};
+  ::GetWindowRect(window, &box);
+  test::ClickAt({(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+}
+
+void ExpectShortcut(const std::wstring& path, const std::wstring& target, bool made) {
+  if (!made) {
+    EXPECT_FALSE(core::PathExists(path)) << Narrow(path);
+    return;
+  }
+  const test::ShortcutContent shortcut = test::ReadShortcut(path);
+  EXPECT_TRUE(shortcut.loaded) << Narrow(path);
+  EXPECT_TRUE(core::SameTextIgnoringCase(target, shortcut.target)) << Narrow(shortcut.target);
+}
+
 }  // namespace
+
+std::vector<test::TreeFile> ExtAppFiles(const ExtApp& app) {
+  return {{app.folder + L"\\" + app.program, test::ReadFileBytes(STAND_IN_BROWSER_EXE_PATH)},
+          {app.folder + L"\\readme.txt", app.name}};
+}
+
+std::string DescriptionWithExtApps(const std::string& modification, const std::vector<ExtApp>& apps) {
+  std::string packs;
+  for (const ExtApp& app : apps) {
+    const std::string folder = Narrow(app.folder);
+    packs += "{\"file\": \"" + folder + ".pkg\", \"type\": \"ext\", \"info\": [{\"lang\": \"en\", " +
+             "\"sel\": " + (app.preselected ? "true" : "false") + ", \"name\": \"" + app.name +
+             "\", \"exec\": \"" + folder + "\\\\" + Narrow(app.program) + "\", \"cmdl\": \"" +
+             Narrow(kExtAppArguments) + "\", \"help\": \"What " + app.name +
+             " does.\"}], \"files\": [\"" + folder + "\"]},";
+  }
+  std::string description = Description(modification);
+  description.insert(description.find(kPacksStart) + sizeof kPacksStart - 1, packs);
+  return description;
+}
+
+void ShownTexts::Start(const std::vector<HWND>& windows) {
+  windows_ = windows;
+  texts_.assign(windows.size(), {});
+  stop_ = false;
+  thread_ = std::thread([this] { Run(); });
+}
+
+void ShownTexts::Stop() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+// A text counts once two readings in a row found it shown: the launcher
+// changes a text and hides its window in one go, which the screen never
+// shows.
+void ShownTexts::Run() {
+  std::vector<std::wstring> last(windows_.size());
+  while (!stop_) {
+    for (size_t i = 0; i < windows_.size(); ++i) {
+      const std::wstring text =
+          ::IsWindowVisible(windows_[i]) ? WindowText(windows_[i]) : std::wstring();
+      if (!text.empty() && text == last[i] && (texts_[i].empty() || texts_[i].back() != text))
+        texts_[i].push_back(text);
+      last[i] = text;
+    }
+    ::Sleep(kWatchMs);
+  }
+}
 
 void InstallTest::SetUp() {
   UpdateRunTest::SetUp();
@@ -79,6 +178,8 @@ void InstallTest::SetUp() {
        {downloads_, test::SpecialFolder(CSIDL_PROGRAM_FILES) + L"\\" + kFullName, PortableParent()})
     test::EndProcessesIn(folder);
   RemoveProduct();
+  // The terms page of a multi-page theme shows once the licence is in.
+  ASSERT_TRUE(test::WriteFileBytes(root_ / L"serve\\license.txt", kShortLicence));
 }
 
 void InstallTest::TearDown() {
@@ -179,6 +280,46 @@ void InstallTest::Click(int id) const {
   ::Sleep(kInputSettleMs);
   ::SendInput(2, &inputs[1], sizeof(INPUT));
   ::Sleep(kInputSettleMs);
+}
+
+void InstallTest::TypeInto(HWND field, const std::wstring& text) const {
+  ASSERT_TRUE(field);
+  ::SetForegroundWindow(::GetAncestor(field, GA_ROOT));
+  ClickCentre(field);
+  test::PressKey(VK_END);
+  for (size_t i = FieldText(field).size(); i > 0; --i) test::PressKey(VK_BACK);
+  test::TypeText(text);
+  EXPECT_TRUE(WaitFor([&] { return FieldText(field) == text; })) << Narrow(FieldText(field));
+}
+
+// The dialog shows its edit line under the folder tree once the folder it
+// starts in is selected; that selection stays, so the typed folder is what
+// the launcher takes.
+bool InstallTest::ChooseInFolderDialog(const std::wstring& folder) const {
+  HWND dialog = nullptr;
+  WaitFor([&] {
+    for (HWND found : test::ProcessDialogs(launcher_.Id(), true))
+      if (::FindWindowExW(found, nullptr, WC_TREEVIEWW, nullptr) &&
+          ::FindWindowExW(found, nullptr, WC_EDITW, nullptr))
+        dialog = found;
+    return dialog != nullptr;
+  });
+  if (!dialog) return false;
+  HWND tree = ::FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
+  if (!WaitFor([&] { return TreeView_GetSelection(tree) != nullptr; })) return false;
+  TypeInto(::FindWindowExW(dialog, nullptr, WC_EDITW, nullptr), folder);
+  ClickCentre(::GetDlgItem(dialog, IDOK));
+  // Until the dialog is gone, the launcher's window takes no clicks.
+  return WaitFor([&] { return !::IsWindow(dialog); });
+}
+
+HWND InstallTest::WaitForStepNumber() const {
+  HWND found = nullptr;
+  WaitFor([&] {
+    ::EnumChildWindows(dialog_, FindStepNumber, reinterpret_cast<LPARAM>(&found));
+    return found != nullptr;
+  });
+  return found;
 }
 
 // The lowest of the install options lies inside the window once the page
@@ -283,16 +424,18 @@ void InstallTest::ExpectStandardInstallation(const std::wstring& launcher,
 }
 
 void InstallTest::ExpectProgramsShortcut(bool made) const {
-  const std::wstring path =
-      test::SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + kFullName + L"\\" + kFullName + L".lnk";
-  if (!made) {
-    EXPECT_FALSE(core::PathExists(path)) << Narrow(path);
-    return;
-  }
-  const test::ShortcutContent shortcut = test::ReadShortcut(path);
-  EXPECT_TRUE(shortcut.loaded) << Narrow(path);
-  EXPECT_TRUE(core::SameTextIgnoringCase(install_ + L"\\Launcher.exe", shortcut.target))
-      << Narrow(shortcut.target);
+  ExpectShortcut(test::SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + kFullName + L"\\" +
+                     kFullName + L".lnk",
+                 install_ + L"\\Launcher.exe", made);
+}
+
+void InstallTest::ExpectDesktopShortcut(bool made) const {
+  ExpectShortcut(test::SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\" + kFullName + L".lnk",
+                 install_ + L"\\Launcher.exe", made);
+}
+
+std::string InstallTest::ExtAppStarts(const ExtApp& app) const {
+  return test::ReadSharedFile(install_ + L"\\" + app.folder + L"\\" + kStandInBrowserRecord);
 }
 
 }  // namespace e2e

@@ -8,7 +8,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/update_run_fixture.h"
@@ -21,6 +23,50 @@ extern const wchar_t kRegPath[];
 extern const wchar_t kFullName[];
 // The uninstall entry of the installation in slot 0.
 extern const wchar_t kUninstallKey[];
+
+// An additional application of a release: the files of its folder in its
+// own "ext" pack, offered under its name and started with kExtAppArguments.
+// Its program is a copy of the stand-in browser, which notes each start in
+// "StandInBrowser.opened.txt" beside itself.
+struct ExtApp {
+  std::wstring folder;
+  std::wstring program;  // in the folder
+  std::string name;
+  bool preselected;  // offered ticked
+};
+extern const wchar_t kExtAppArguments[];
+// The application's files as the release holds them.
+std::vector<test::TreeFile> ExtAppFiles(const ExtApp& app);
+// The pack description of ClientFiles with that modification and the apps'
+// packs besides.
+std::string DescriptionWithExtApps(const std::string& modification, const std::vector<ExtApp>& apps);
+
+// What the launcher's window showed, sampled by a thread of its own while
+// pages and progress change faster than a test's steps: the texts of each
+// watched window in the order they showed, a repeat of the last left out.
+// Windows are read without a message to their thread (GetWindowText):
+// static texts, not text fields.
+class ShownTexts {
+ public:
+  ShownTexts() = default;
+  ShownTexts(const ShownTexts&) = delete;
+  ShownTexts& operator=(const ShownTexts&) = delete;
+  ~ShownTexts() { Stop(); }
+
+  // Watches the windows while visible, until Stop.
+  void Start(const std::vector<HWND>& windows);
+  void Stop();
+  // The texts the window showed; only once stopped.
+  const std::vector<std::wstring>& Of(size_t index) const { return texts_[index]; }
+
+ private:
+  void Run();
+
+  std::vector<HWND> windows_;
+  std::vector<std::vector<std::wstring>> texts_;  // the thread's until it ends
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 class InstallTest : public UpdateRunTest {
  protected:
@@ -55,6 +101,16 @@ class InstallTest : public UpdateRunTest {
   std::wstring ControlText(int id) const;
   // Clicks the centre of the control with the mouse (SendInput).
   void Click(int id) const;
+  // Clicks into the text field, deletes its text with the keyboard and
+  // types text.
+  void TypeInto(HWND field, const std::wstring& text) const;
+  // In the system's folder dialog that the launcher opened: types folder
+  // into its edit line and confirms. False when the dialog did not show,
+  // did not take the text or stayed open.
+  bool ChooseInFolderDialog(const std::wstring& folder) const;
+  // The dialog's window of the page numbers ("STEP n/total"), once the
+  // shown page has a number; null after the guard.
+  HWND WaitForStepNumber() const;
   // Waits until the single install page shows its install options: the
   // window has grown to hold them. False when the guard passes first.
   bool WaitForInstallOptions() const;
@@ -86,6 +142,12 @@ class InstallTest : public UpdateRunTest {
   // The launcher's shortcut in the all-users Programs folder: made and
   // pointing at the installed launcher, or not made.
   void ExpectProgramsShortcut(bool made) const;
+  // The launcher's shortcut on the user's desktop, as the uninstall entry
+  // names it: made and pointing at the installed launcher, or not made.
+  void ExpectDesktopShortcut(bool made) const;
+  // The command lines the application was started with from install_, one
+  // a line; empty when it was not started.
+  std::string ExtAppStarts(const ExtApp& app) const;
 
   std::wstring downloads_;  // the launcher's folder in the downloads folder
   test::ChildProcess launcher_;

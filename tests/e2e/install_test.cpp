@@ -77,8 +77,9 @@ std::string LongLicence() {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LICENSE>" + text + "</LICENSE>\n";
 }
 
-// The terms page shows at once and fills with the licence the server sends,
-// wrapped as the list is wide; disagreeing ends the launcher.
+// The terms page follows the licence and the release's manifest and shows
+// the licence the server sends, wrapped as the list is wide; disagreeing
+// ends the launcher.
 TEST_F(InstallTest, TheTermsPageShowsTheServersLicence) {
   BuildRelease(ClientFiles(), "r1");
   const std::string answer = LongLicence();
@@ -97,10 +98,31 @@ TEST_F(InstallTest, TheTermsPageShowsTheServersLicence) {
   EXPECT_TRUE(WaitFor([&] { return (shown = test::ListLines(terms)).size() >= expected.size(); }))
       << shown.size() << " lines\n" << DownloadsLogs();
   EXPECT_TRUE(shown == expected) << Narrow(shown.empty() ? L"" : shown.front());
-  EXPECT_NE(std::string::npos, DownloadsLogs().find("License Ready"));
+  const std::string log = DownloadsLogs();
+  const size_t manifest = log.find("Server info ready");
+  EXPECT_NE(std::string::npos, manifest) << log;
+  EXPECT_LT(log.find("License Ready"), manifest) << log;
 
   Click(skin::kCtlDisagree);
   EXPECT_EQ(0, WaitForLauncher()) << DownloadsLogs();
+}
+
+// A licence the server does not have yet is asked for again after a
+// pause; once it is there the terms page follows.
+TEST_F(InstallTest, ALicenceThatIsNotThereAtFirstIsAskedForAgain) {
+  BuildRelease(ClientFiles(), "r1");
+  const std::wstring licence = root_ / L"serve\\license.txt";
+  const std::string text = test::ReadFileBytes(licence);
+  ASSERT_TRUE(::DeleteFileW(licence.c_str()));
+  LauncherInDownloads();
+  ChooseTheme(L"classic");
+  ASSERT_TRUE(StartFromDownloads()) << DownloadsLogs();
+  ASSERT_TRUE(WaitFor([this] {
+    return DownloadsLogs().find("net error License") != std::string::npos;
+  })) << DownloadsLogs();
+  ASSERT_TRUE(test::WriteFileBytes(licence, text));
+  EXPECT_TRUE(WaitForControl(skin::kCtlAgree)) << DownloadsLogs();
+  EXPECT_NE(std::string::npos, DownloadsLogs().find("continue downloading license attempt #1"));
 }
 
 // The classic theme's pages: portable chosen on the terms page, a folder

@@ -51,7 +51,8 @@ class UpdateRunTest : public ::testing::Test {
   void TearDown() override;
 
   // The release of client into the served update folder, with launcher
-  // when not empty.
+  // when not empty, packed as description says (Description (modification)
+  // when empty).
   void BuildRelease(const std::vector<test::TreeFile>& client, const std::string& modification,
                     const std::wstring& launcher = std::wstring());
   // The same with a pack description of the test's own.

@@ -76,21 +76,6 @@ void ClickWindow(HWND window) {
   test::ClickAt(CentreOnScreen(window, rect));
 }
 
-// Characters as the keyboard delivers them, whatever the layout.
-void TypeText(const std::wstring& text) {
-  for (wchar_t c : text) {
-    INPUT keys[2] = {};
-    for (INPUT& key : keys) {
-      key.type = INPUT_KEYBOARD;
-      key.ki.wScan = c;
-      key.ki.dwFlags = KEYEVENTF_UNICODE;
-    }
-    keys[1].ki.dwFlags |= KEYEVENTF_KEYUP;
-    ::SendInput(2, keys, sizeof(INPUT));
-    test::PumpFor(10);
-  }
-}
-
 // The person at the dialog: what they did and saw, checked by the test's
 // thread once the dialog has closed.
 class Person {
@@ -225,7 +210,7 @@ TEST_F(FolderBrowserTest, TypedPathComesBackNormalised) {
       L"\"" + WithForwardSlashes(root_.Path()) + L"//Typed Game/\"\\";
   Person person([&typed](Person& p) {
     p.ClearEdit();
-    TypeText(typed);
+    test::TypeText(typed);
     p.editShown = p.EditTextOnce(typed);
     p.ClickOk();
   });
@@ -266,7 +251,7 @@ TEST_F(FolderBrowserTest, EmptyTypedPathShowsTheBoxAndKeepsTheFolder) {
   context_.installFolder = root_ / L"Games";
   Person person([](Person& p) {
     p.ClearEdit();
-    TypeText(L"\"\"");
+    test::TypeText(L"\"\"");
     p.editShown = p.EditTextOnce(L"\"\"");
     test::PressKey(VK_RETURN);
   });

@@ -230,15 +230,20 @@ TEST_F(ChoicePagesTest, ThePageOfTheSecondIndexShowsTheLastTwoOfFiveApplications
   EXPECT_TRUE(Visible(*page_, kCtlBackExtApp));
   EXPECT_EQ(L"Help of app 4", pages.ExtAppHelp(1));
 
-  // The choices of a page are kept when the player leaves it either way.
-  pages.ToggleChecked(kCtlCheckboxExtApp2);
+  // The player's clicks on the boxes are the choices of a page, kept when
+  // the player leaves it either way.
+  pages.ToggleExtAppChoice(kCtlCheckboxExtApp2);
   EXPECT_TRUE(pages.OnNextExtApp());
   pages.OnBackExtApp();
   EXPECT_EQ(kStepExtApps, pages.CurrentPage());
   EXPECT_EQ(L"App 0", page_->Text(kCtlCheckboxExtApp1));
-  pages.ToggleChecked(kCtlCheckboxExtApp1);
+  pages.ToggleExtAppChoice(kCtlCheckboxExtApp1);
   pages.OnBackExtApp();
   EXPECT_EQ(kStepShortcuts, pages.CurrentPage());
+  // On another page a box stands for no application.
+  const bool before = pages.IsChecked(kCtlCheckboxExtApp1);
+  pages.ToggleExtAppChoice(kCtlCheckboxExtApp1);
+  EXPECT_EQ(before, pages.IsChecked(kCtlCheckboxExtApp1));
   std::vector<bool> chosen;
   for (const update::ExtAppInfo& app : pages.OfferedExtApps()) chosen.push_back(app.sel);
   EXPECT_EQ(chosen, (std::vector<bool>{false, false, true, false, false}));

@@ -5,6 +5,8 @@ namespace {
 
 // Time for the display and the target window to take one input.
 const int kInputSettleMs = 60;
+// Between two typed characters.
+const int kTypeSettleMs = 10;
 
 void Send(INPUT input) {
   ::SendInput(1, &input, sizeof(input));
@@ -82,6 +84,20 @@ void PressKeyWithShift(WORD key) {
                   KeyInput(VK_SHIFT, KEYEVENTF_KEYUP)};
   ::SendInput(4, keys, sizeof(INPUT));
   PumpFor(kInputSettleMs);
+}
+
+void TypeText(const std::wstring& text) {
+  for (wchar_t c : text) {
+    INPUT keys[2] = {};
+    for (INPUT& key : keys) {
+      key.type = INPUT_KEYBOARD;
+      key.ki.wScan = c;
+      key.ki.dwFlags = KEYEVENTF_UNICODE;
+    }
+    keys[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    ::SendInput(2, keys, sizeof(INPUT));
+    PumpFor(kTypeSettleMs);
+  }
 }
 
 }  // namespace test

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace test {
 
 // Pumps the thread's messages until none is left.
@@ -21,5 +23,7 @@ void TurnWheel(int notches);  // positive: away from the user
 void PressKey(WORD key);
 // The key pressed and released while Shift is held.
 void PressKeyWithShift(WORD key);
+// Characters as the keyboard delivers them, whatever the layout.
+void TypeText(const std::wstring& text);
 
 }  // namespace test
