@@ -19,7 +19,7 @@
 
 namespace e2e {
 
-const ExtApp kExtApps[4] = {
+const OfferedApp kExtApps[4] = {
     {L"Map Editor", L"Draws new maps.\nKeeps them beside the game."},
     {L"Voice Chat", L"Talk to your team while you play."},
     {L"Replay Viewer", L"Watches recorded games again."},

@@ -43,11 +43,11 @@ enum class Serving {
 
 // The names and help texts of the additional applications of
 // Serving::kExtApps, in the order they are offered.
-struct ExtApp {
+struct OfferedApp {
   const wchar_t* name;
   const wchar_t* help;
 };
-extern const ExtApp kExtApps[4];
+extern const OfferedApp kExtApps[4];
 
 // A message box as the player reads it.
 struct Box {
