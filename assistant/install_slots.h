@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "core/install_slot_names.h"
 #include "core/registry.h"
 
 namespace assistant {
@@ -19,12 +20,10 @@ const size_t kShortestInstallFolder = 4;
 
 // Double quotes removed, '/' turned into '\', doubled backslashes collapsed.
 std::wstring NormaliseFolder(const std::wstring& folder);
-// "Directory" for slot 0, "Directory<slot>" for the others.
-std::wstring SlotValueName(int slot);
+using core::SlotValueName;
+using core::ShownName;
 // The uninstall entry's key name: "<full name> <slot>".
 std::wstring UninstallKeyName(const std::wstring& fullName, int slot);
-// name for slot 0 or none (-1), "<name> (<slot + 1>)" for the others.
-std::wstring ShownName(const std::wstring& name, int slot);
 
 class CInstallSlots {
  public:

@@ -21,12 +21,14 @@ struct AppShortcut {
 
 }  // namespace
 
-// The launcher's own shortcuts name the configured icon name, or the full
-// name when there is none.
+std::wstring CInstallFlow::LauncherShortcutName() const {
+  return context_.config.iconName.empty() ? context_.config.fullNameWide
+                                          : core::Utf8ToWide(context_.config.iconName);
+}
+
 void CInstallFlow::CreatePortableShortcuts() {
   const std::wstring fullName = context_.config.fullNameWide;
-  const std::wstring iconName =
-      context_.config.iconName.empty() ? fullName : core::Utf8ToWide(context_.config.iconName);
+  const std::wstring iconName = LauncherShortcutName();
   const std::wstring launcher =
       context_.installFolder + L"\\" + core::Utf8ToWide(context_.config.installer.shortcutFile);
   const std::wstring subfolder =
