@@ -17,12 +17,20 @@
 #include "core/handle.h"
 #include "core/registry.h"
 #include "core/text.h"
+#include "shell/folder_tree.h"
 #include "shell/shortcuts.h"
 
 namespace test {
 namespace {
 
 std::string Narrow(const std::wstring& text) { return core::WideToUtf8(text); }
+
+// A folder made for one test and removed with its content at its end.
+struct FolderOfTheTest {
+  explicit FolderOfTheTest(const std::wstring& folder) : path(folder) { MakeFolder(path); }
+  ~FolderOfTheTest() { shell::RemoveFolderTree(path); }
+  std::wstring path;
+};
 
 class RenameOperations : public AssistantOperations {
  protected:
@@ -144,18 +152,21 @@ TEST_F(RenameOperations, ADestinationOutsideTheParentFolderIsRefused) {
   }
 }
 
-// The move is tried ten times, 250 ms apart, with progress 11 to 20.
-TEST_F(RenameOperations, AFileInUseStopsTheMoveAfterTenTries) {
+// The move is tried ten times, 250 ms apart, with progress 11 to 20. Wine
+// moves a folder with open files in it, so the folder itself is held open
+// without sharing its deletion, as a player's program in it holds it on
+// Windows.
+TEST_F(RenameOperations, AFolderInUseStopsTheMoveAfterTenTries) {
   const std::wstring game = MakeInstallation(L"Game");
-  core::CScopedFileHandle held(::CreateFileW((game + L"\\file 0.bin").c_str(), GENERIC_READ,
+  core::CScopedFileHandle held(::CreateFileW(game.c_str(), GENERIC_READ,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                             OPEN_EXISTING, 0, nullptr));
+                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   ASSERT_TRUE(held.IsValid());
   const std::wstring destination = folder_ / L"New";
   Rename(game, destination, L"");
   EXPECT_EQ(run_.Error(), 1u) << run_.AssistantLog();
   EXPECT_EQ(run_.Progress(), (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
-  EXPECT_TRUE(core::FileExists(game + L"\\file 1.bin"));
+  EXPECT_TRUE(core::FileExists(game + L"\\data\\file 1.bin"));
   EXPECT_FALSE(core::PathExists(destination));
   EXPECT_NE(run_.AssistantLog().find("result fail"), std::string::npos);
 }
@@ -163,8 +174,12 @@ TEST_F(RenameOperations, AFileInUseStopsTheMoveAfterTenTries) {
 // A portable installation keeps no registry data: it is moved and loses its
 // old shortcuts, nothing else.
 TEST_F(RenameOperations, APortableInstallationIsMovedWithoutTheRegistry) {
-  TempFolder ansiRoot(true);  // shortcuts point into it
-  const std::wstring game = ansiRoot / L"Game";
+  // Shortcuts point into it: Wine keeps their targets in the ANSI code
+  // page, which the fixture's folder name leaves.
+  const FolderOfTheTest ansi(core::FolderOf(folder_.Path()) + L"\\rename test " + tag_);
+  const std::wstring& root = ansi.path;
+  ASSERT_TRUE(core::FolderExists(root));
+  const std::wstring game = root + L"\\Game";
   ASSERT_TRUE(MakeFolder(game));
   ASSERT_TRUE(WriteFileBytes(game + L"\\Launcher.exe", "launcher"));
   ASSERT_TRUE(WriteFileBytes(game + L"\\guest.dat", ""));
@@ -173,7 +188,7 @@ TEST_F(RenameOperations, APortableInstallationIsMovedWithoutTheRegistry) {
       {game + L"\\Launcher.exe", L"Talvex Old", CSIDL_PROGRAMS, oldLongName_},
   };
   for (const auto& shortcut : shortcuts) ASSERT_TRUE(shell::CreateShortcut(shortcut, L"", 0, false));
-  const std::wstring destination = ansiRoot / L"New";
+  const std::wstring destination = root + L"\\New";
   Rename(game, destination, L"");
   EXPECT_EQ(run_.Error(), 0u) << run_.AssistantLog();
   EXPECT_FALSE(core::PathExists(game));
