@@ -11,6 +11,7 @@
 
 #include "assistant/assistant_request.h"
 #include "assistant/install_slots.h"
+#include "assistant/rename_request.h"
 #include "shell/work_progress.h"
 #include "core/progress_throttle.h"
 #include "core/log/launcher_log.h"
@@ -82,7 +83,14 @@ class CAssistant : public shell::IWorkProgress {
   bool GetRights(bool withProgress);
   bool UpdateIcons();
   bool KillClient();
-  void SetLongName();
+  bool SetLongName();
+  void LogRename(const RenameRequest& rename, const std::wstring& cut);
+  bool MoveInstallation(const std::wstring& source, const std::wstring& destination,
+                        const std::wstring& cut);
+  bool ClearDestination(const std::wstring& destination);
+  int ReleaseOldRegistration(const RenameRequest& rename, const std::wstring& source);
+  void ForgetOldRegistration(const RenameRequest& rename, const std::wstring& source);
+  void DeleteOldUninstallEntry(const std::wstring& oldLongName, int slot);
 
   HWND window_;
   core::CLogImplW log_;

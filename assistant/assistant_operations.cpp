@@ -107,9 +107,4 @@ bool CAssistant::KillClient() {
   return assistant::KillClient(core::FieldText(request_.record.chTemp));
 }
 
-void CAssistant::SetLongName() {
-  Log(L"SetLongName " + core::FieldText(request_.record.chTemp) +
-      L": not available in this build, nothing done");
-}
-
 }  // namespace assistant

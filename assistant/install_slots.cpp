@@ -24,10 +24,6 @@ std::wstring NormaliseFolder(const std::wstring& folder) {
   return result;
 }
 
-std::wstring SlotValueName(int slot) {
-  return slot == 0 ? std::wstring(L"Directory") : L"Directory" + std::to_wstring(slot);
-}
-
 std::wstring UninstallKeyName(const std::wstring& fullName, int slot) {
   return fullName + L" " + std::to_wstring(slot);
 }

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "core/assistant_protocol.h"
+#include "core/install_slot_names.h"
 #include "core/registry.h"
 
 namespace assistant {
@@ -20,11 +20,10 @@ const size_t kShortestInstallFolder = 4;
 
 // Double quotes removed, '/' turned into '\', doubled backslashes collapsed.
 std::wstring NormaliseFolder(const std::wstring& folder);
-// "Directory" for slot 0, "Directory<slot>" for the others.
-std::wstring SlotValueName(int slot);
+using core::SlotValueName;
+using core::ShownName;
 // The uninstall entry's key name: "<full name> <slot>".
 std::wstring UninstallKeyName(const std::wstring& fullName, int slot);
-using core::ShownName;
 
 class CInstallSlots {
  public:

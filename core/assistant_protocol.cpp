@@ -32,8 +32,4 @@ std::wstring AssistantPipeName(const std::wstring& executablePath) {
   return L"\\\\.\\pipe\\launcher_" + (named ? executablePath.substr(slash + 1) : std::wstring());
 }
 
-std::wstring ShownName(const std::wstring& name, int slot) {
-  return slot <= 0 ? name : name + L" (" + std::to_wstring(slot + 1) + L")";
-}
-
 }  // namespace core

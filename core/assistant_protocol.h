@@ -74,11 +74,6 @@ const wchar_t* AssistantErrorName(uint32_t error);
 // backslash after its second character).
 std::wstring AssistantPipeName(const std::wstring& executablePath);
 
-// The name an installation's shortcuts and entries are shown under: name
-// for installation slot 0 or none (-1), "<name> (<slot + 1>)" for the
-// others.
-std::wstring ShownName(const std::wstring& name, int slot);
-
 #pragma pack(push, 1)
 // The data record that follows every command word but InstallKB's.
 struct AssistantRecord {

@@ -43,4 +43,17 @@ bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b) {
                                 static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
+std::vector<std::wstring> QuotedValues(const std::wstring& text, size_t count) {
+  std::vector<std::wstring> values(count);
+  size_t at = 0;
+  for (std::wstring& value : values) {
+    const size_t open = text.find(L'"', at);
+    const size_t close = open == std::wstring::npos ? open : text.find(L'"', open + 1);
+    if (close == std::wstring::npos) break;
+    value = text.substr(open + 1, close - open - 1);
+    at = close + 1;
+  }
+  return values;
+}
+
 }  // namespace core

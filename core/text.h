@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -20,5 +21,9 @@ std::wstring LowerCase(std::wstring text);
 // Equal ignoring case, compared code unit by code unit as the file system
 // compares names (CompareStringOrdinal), whatever the user's locale.
 bool SameTextIgnoringCase(const std::wstring& a, const std::wstring& b);
+
+// The first count texts between pairs of double quotes in text (between the
+// 1st and 2nd quote, the 3rd and 4th, ...); those text lacks stay empty.
+std::vector<std::wstring> QuotedValues(const std::wstring& text, size_t count);
 
 }  // namespace core

@@ -13,7 +13,6 @@ namespace logic {
 namespace {
 
 const ULONG kUserNameChars = 257;
-const wchar_t kLauncherName[] = L"Launcher.exe";
 
 void Write(core::CLogImplW* log, const std::wstring& text, bool newLine = false) {
   if (log) log->WriteLine(text, newLine);

@@ -13,6 +13,9 @@
 
 namespace logic {
 
+// The launcher's file in every installation folder.
+const wchar_t kLauncherName[] = L"Launcher.exe";
+
 struct AssistantData {
   core::AssistantRecord record = {};
   std::vector<core::AssistantIconEntry> icons;

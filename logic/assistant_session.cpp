@@ -58,7 +58,7 @@ AssistantInputs CAssistantSession::InputsNow() {
   const int mode = context_.Mode();
   in.installOrRename = mode == core::rmInstall || mode == core::rmSetLongName;
   if (client_.PendingCommand() == core::eLauncherCmd_SetLongName)
-    in.renameArguments = context_.rcArgument;
+    in.renameArguments = context_.RenameArguments();
   if (n_.oldApps) in.oldApps = *n_.oldApps;
   return in;
 }

@@ -4,6 +4,7 @@
 // in the installation.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,15 @@
 #include "logic/launch_context.h"
 
 namespace logic {
+
+// The renaming copy's arguments as the launcher reads them: the first three
+// values in double quotes and the action id after the last blank (0 when
+// it is not a number).
+struct RenameArguments {
+  std::wstring newFolder, oldShortName, oldLongName;
+  int32_t id = 0;
+};
+RenameArguments ParseRenameArguments(const std::wstring& arguments);
 
 struct InstallFlowNeighbours {
   ILauncherControl* launcher = nullptr;
@@ -38,6 +48,14 @@ class CInstallFlow : public IInstallControl {
   void BeginInstall();
   // The assistant made the installation (error 0) or could not.
   void OnAssistantInstalled(uint32_t error);
+  // The renaming copy: the folder's virtual-store copy goes and the
+  // assistant is asked to move and re-register the installation.
+  void StartRenaming();
+  // The assistant moved the installation: the old shortcuts go, the new
+  // folder gets the player's shortcuts and the action id in "changes.dat",
+  // and its launcher is started. True when it started; the caller ends the
+  // launcher either way.
+  bool FinishSetLongName();
   // The folder's previous applications, removed by the assistant first.
   const std::vector<AssistantApp>& OldApps() const { return oldApps_; }
 
@@ -82,6 +100,7 @@ class CInstallFlow : public IInstallControl {
   void CreatePortableShortcuts();
   // The player's desktop shortcut of a standard installation, when chosen.
   void CreateDesktopShortcut();
+  void CreateRenamedDesktopShortcuts();
   // The name of the launcher's shortcuts and the launcher they start.
   std::wstring IconName() const;
   std::wstring LauncherPath() const;

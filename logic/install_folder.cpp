@@ -9,7 +9,9 @@
 #include "shell/folder_tree.h"
 #include "shell/special_folders.h"
 #include "core/file.h"
+#include "core/install_slot_names.h"
 #include "core/registry.h"
+#include "core/text.h"
 
 namespace logic {
 namespace {
@@ -19,10 +21,6 @@ const int kSlotCount = 10;
 const size_t kShortestFolder = 4;
 const size_t kMaxProgramFilesChars = 260;
 const wchar_t kTestFileName[] = L"$test.bat";
-
-std::wstring SlotValueName(int slot) {
-  return slot == 0 ? std::wstring(L"Directory") : L"Directory" + std::to_wstring(slot);
-}
 
 std::wstring ReadValue(HKEY hive, const std::wstring& path, const wchar_t* name,
                        size_t maxChars = 1023) {
@@ -63,8 +61,17 @@ std::vector<std::wstring> ReadInstallSlots(const std::wstring& regPath) {
   if (!key.Open(HKEY_LOCAL_MACHINE, regPath + L"\\Install")) return {};
   std::vector<std::wstring> slots(kSlotCount);
   for (int slot = 0; slot < kSlotCount; ++slot)
-    if (!key.ReadString(SlotValueName(slot).c_str(), &slots[slot], 1023)) slots[slot].clear();
+    if (!key.ReadString(core::SlotValueName(slot).c_str(), &slots[slot], 1023)) slots[slot].clear();
   return slots;
+}
+
+int FindInstallSlot(const std::wstring& regPath, const std::wstring& folder) {
+  const std::vector<std::wstring> slots = ReadInstallSlots(regPath);
+  const std::wstring wanted = CleanFolder(folder);
+  for (size_t slot = 0; slot < slots.size(); ++slot)
+    if (!wanted.empty() && core::SameTextIgnoringCase(CleanFolder(slots[slot]), wanted))
+      return static_cast<int>(slot);
+  return -1;
 }
 
 InstallFolderSources ReadInstallFolderSources(const std::wstring& regPath,

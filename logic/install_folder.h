@@ -28,6 +28,9 @@ std::wstring CleanFolder(const std::wstring& folder);
 // ("Directory", "Directory1" to "Directory9"), read only; a missing value
 // or one of another type reads as empty. Empty when the key is missing.
 std::vector<std::wstring> ReadInstallSlots(const std::wstring& regPath);
+// The slot of those that holds folder (both cleaned, compared without
+// regard to case), or -1.
+int FindInstallSlot(const std::wstring& regPath, const std::wstring& folder);
 // The sources as the registry and the shell give them now.
 InstallFolderSources ReadInstallFolderSources(const std::wstring& regPath,
                                               const std::wstring& fullName);

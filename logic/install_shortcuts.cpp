@@ -7,6 +7,7 @@
 
 #include "shell/shortcuts.h"
 #include "core/assistant_protocol.h"
+#include "core/install_slot_names.h"
 #include "core/text.h"
 #include "logic/install_flow.h"
 #include "logic/install_folder.h"

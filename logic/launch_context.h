@@ -45,6 +45,9 @@ struct LaunchContext {
   void LogBlank() const {
     if (log) log->WriteBlankLines(1);
   }
+  // The renaming copy's arguments after its installation folder: the new
+  // folder, the old identity and the action id.
+  const std::wstring& RenameArguments() const { return rcArgument; }
   // installFolder\name
   std::wstring InFolder(const std::wstring& name) const { return installFolder + L"\\" + name; }
 };

@@ -103,7 +103,7 @@ void CLogic::OnAssistantCommandDone(uint32_t command, uint32_t error) {
       if (error) {
         pages_.ShowMessageBoxById(skin::kStrCantPrepareDestDir, kBoxQuit, MB_OK, false);
       } else {
-        NotBuilt(L"End of the renaming");
+        install_.FinishSetLongName();
         Quit();
       }
       break;

@@ -165,10 +165,7 @@ bool CLogic::StartWork() {
     pages_.SetCaption(skin::GetString(skin::kStrUninstaller));
     if (context_.rc == core::rcUninstall && uninstall_.StartTemporaryUninstaller()) Quit();
   }
-  if (mode == core::rmSetLongName) {
-    context_.Log(L"Process SetLongName Started");
-    NotBuilt(L"Renaming by the assistant");
-  }
+  if (mode == core::rmSetLongName) install_.StartRenaming();
   if (!context_.runMode.usesNetwork) return true;
 
   pages_.ShowWaitingPage(skin::kWaitServerInfo);

@@ -9,6 +9,7 @@
 #include "shell/delete_tree.h"
 #include "shell/install_guard.h"
 #include "assistant/install_slots.h"
+#include "assistant/rename_request.h"
 #include "core/file.h"
 #include "core/text.h"
 #include "support/native_process.h"
@@ -39,6 +40,39 @@ TEST(InstallSlots, FoldersAreNormalisedAndNamesCarryTheSlot) {
   EXPECT_EQ(assistant::ShownName(L"Talvex", 0), L"Talvex");
   EXPECT_EQ(assistant::ShownName(L"Talvex", 1), L"Talvex (2)");
   EXPECT_EQ(assistant::ShownName(L"Talvex", 9), L"Talvex (10)");
+}
+
+TEST(RenameRequest, TheNewFolderMustBeAFolderBesideTheOld) {
+  const assistant::RenameRequest parsed = assistant::ParseRenameArguments(
+      L"\"C:\\Games\\New\" \"talvex\" \"Old Game\" \"Software\\Old\" \"Old Icon\" 7");
+  EXPECT_EQ(parsed.destination, L"C:\\Games\\New");
+  EXPECT_EQ(parsed.oldShortName, L"talvex");
+  EXPECT_EQ(parsed.oldLongName, L"Old Game");
+  EXPECT_EQ(parsed.oldRegPath, L"Software\\Old");
+  EXPECT_EQ(parsed.oldIconName, L"Old Icon");
+  EXPECT_EQ(assistant::CutFolder(L"C:\\Games\\Old"), L"C:\\Games\\");
+  EXPECT_EQ(assistant::CutFolder(L"Old"), L"");
+  const struct {
+    const wchar_t* destination;
+    bool sibling;
+  } cases[] = {
+      {L"C:\\Games\\New", true},
+      {L"c:\\games\\New Name (2)", true},
+      {L"C:\\Games\\", false},
+      {L"C:\\Games\\..", false},
+      {L"C:\\Games\\...", false},
+      {L"C:\\Games\\New ", false},
+      {L"C:\\Games\\..\\Windows", false},
+      {L"C:\\Games\\Old\\Inside", false},
+      {L"C:\\Games\\New/Inside", false},
+      {L"C:\\Games\\D:New", false},
+      {L"D:\\Games\\New", false},
+      {L"C:\\GamesNew", false},
+      {L"New", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(assistant::IsSiblingFolder(L"C:\\Games\\", c.destination), c.sibling)
+        << Narrow(c.destination);
 }
 
 std::wstring Special(int csidl) {
