@@ -96,8 +96,9 @@ void CInstallFlow::UpdateDesktopIcons(bool withClient) {
     }
   }
   if (withClient && context_.config.installer.iconCreateDesktop)
-    shell::CreateShortcut({LauncherPath(), context_.config.fullNameWide, CSIDL_DESKTOPDIRECTORY, L""},
-                          L"", kIconIndex, false);
+    shell::CreateShortcut(
+        {LauncherPath(), context_.config.fullNameWide, CSIDL_DESKTOPDIRECTORY, L""}, L"",
+        kIconIndex, false);
 }
 
 }  // namespace logic

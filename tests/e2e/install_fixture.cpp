@@ -125,15 +125,16 @@ std::vector<test::TreeFile> ExtAppFiles(const ExtApp& app) {
           {app.folder + L"\\readme.txt", app.name}};
 }
 
-std::string DescriptionWithExtApps(const std::string& modification, const std::vector<ExtApp>& apps) {
+std::string DescriptionWithExtApps(const std::string& modification,
+                                   const std::vector<ExtApp>& apps) {
   std::string packs;
   for (const ExtApp& app : apps) {
     const std::string folder = Narrow(app.folder);
-    packs += "{\"file\": \"" + folder + ".pkg\", \"type\": \"ext\", \"info\": [{\"lang\": \"en\", " +
-             "\"sel\": " + (app.preselected ? "true" : "false") + ", \"name\": \"" + app.name +
-             "\", \"exec\": \"" + folder + "\\\\" + Narrow(app.program) + "\", \"cmdl\": \"" +
-             Narrow(kExtAppArguments) + "\", \"help\": \"What " + app.name +
-             " does.\"}], \"files\": [\"" + folder + "\"]},";
+    packs += "{\"file\": \"" + folder + ".pkg\", \"type\": \"ext\", " +
+             "\"info\": [{\"lang\": \"en\", \"sel\": " + (app.preselected ? "true" : "false") +
+             ", \"name\": \"" + app.name + "\", \"exec\": \"" + folder + "\\\\" +
+             Narrow(app.program) + "\", \"cmdl\": \"" + Narrow(kExtAppArguments) +
+             "\", \"help\": \"What " + app.name + " does.\"}], \"files\": [\"" + folder + "\"]},";
   }
   std::string description = Description(modification);
   description.insert(description.find(kPacksStart) + sizeof kPacksStart - 1, packs);

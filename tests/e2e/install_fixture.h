@@ -39,7 +39,8 @@ extern const wchar_t kExtAppArguments[];
 std::vector<test::TreeFile> ExtAppFiles(const ExtApp& app);
 // The pack description of ClientFiles with that modification and the apps'
 // packs besides.
-std::string DescriptionWithExtApps(const std::string& modification, const std::vector<ExtApp>& apps);
+std::string DescriptionWithExtApps(const std::string& modification,
+                                   const std::vector<ExtApp>& apps);
 
 // What the launcher's window showed, sampled by a thread of its own while
 // pages and progress change faster than a test's steps: the texts of each
@@ -87,7 +88,8 @@ class InstallTest : public UpdateRunTest {
   // dialog.
   bool StartIn(const std::wstring& folder);
 
-  // A folder for a portable installation whose path Wine can keep in a
+  // A folder for an installation of the player's choosing (a portable one,
+  // or a standard one outside Program Files) whose path Wine can keep in a
   // shortcut (it stores targets in the ANSI code page, which the test
   // folder's name leaves); removed with the product.
   static std::wstring PortableParent();

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,7 +44,9 @@ const ExtApp kMapEditor = {L"mapper", L"Mapper.exe", "Map editor", true};
 // player clears it; the compact theme has no page of additional
 // applications, so there the release's own choice stands, and the release
 // offers it unticked.
-ExtApp VoiceChat(const Theme& theme) { return {L"voice", L"VoiceChat.exe", "Voice chat", theme.pages}; }
+ExtApp VoiceChat(const Theme& theme) {
+  return {L"voice", L"VoiceChat.exe", "Voice chat", theme.pages};
+}
 
 // The kilobytes done of each progress text ("... %.1f KB of %.1f KB ...")
 // that shows the download under way: more than nothing, less than all.
