@@ -10,41 +10,22 @@
 #include "logic/message_box.h"
 #include "skin/form/control_ids.h"
 #include "skin/form/steps.h"
-#include "logic/flow_fakes.h"
+#include "logic/box_fixture.h"
 
 namespace logic {
 namespace {
 
 using namespace skin;
 
-class FakeServerChoice : public IServerChoice {
- public:
-  bool NetworkUp() const override { return up; }
-  bool SetCustomUrl(const std::string& url) override {
-    typed.push_back(url);
-    return accept;
-  }
-  void DropCustomUrl() override { ++drops; }
-  void UseSelectedServer() override { ++serverUses; }
-  bool up = true;
-  bool accept = true;
-  std::vector<std::string> typed;
-  int drops = 0;
-  int serverUses = 0;
-};
-
 enum class Button { kYes, kNo, kOk, kRetry, kCancel };
 
-class MessageBoxTest : public ::testing::Test {
+class MessageBoxTest : public BoxFixture {
  protected:
-  MessageBoxTest() : box_(context_) {
+  MessageBoxTest() : BoxFixture(&changes_) {
     context_.runMode.mode = core::rmInstall;
-    context_.runMode.usesNetwork = true;
     view_.Offer({kCtlMbListBox, kCtlMbListBoxError, kCtlMbListBoxSpriteError, kCtlMboxYes,
                  kCtlMboxNo, kCtlMboxOk, kCtlMboxRetry, kCtlMboxCancel, kCtlMboxEdit,
                  kCtlMboxLink, kCtlMboxTextEditCaption});
-    box_.SetNeighbours(
-        {&launcher_, &view_, &client_, &assistant_, &update_, &install_, &server_, &changes_});
   }
 
   void Press(Button button) {
@@ -59,16 +40,7 @@ class MessageBoxTest : public ::testing::Test {
 
   bool Shown(int id) const { return view_.controls.at(id).shown; }
 
-  LaunchContext context_;
-  FakeLauncher launcher_;
-  FakeView view_;
-  FakeClient client_;
-  FakeAssistant assistant_;
-  FakeUpdate update_;
-  FakeInstall install_;
-  FakeServerChoice server_;
   FakeChanges changes_;
-  CMessageBox box_;
 };
 
 // What follows a button: the page shown after it (0: none shown), whether

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "logic/flow_fakes.h"
-#include "logic/message_box.h"
+#include "logic/box_fixture.h"
 #include "logic/server_change.h"
 #include "skin/form/control_ids.h"
 #include "skin/form/steps.h"
@@ -59,16 +58,6 @@ class ScriptedSelection : public IServerSelection {
   int dataRequests = 0;
 };
 
-class FakeServerChoice : public IServerChoice {
- public:
-  bool NetworkUp() const override { return true; }
-  bool SetCustomUrl(const std::string&) override { return true; }
-  void DropCustomUrl() override { ++drops; }
-  void UseSelectedServer() override { ++uses; }
-  int drops = 0;
-  int uses = 0;
-};
-
 class FakeTexts : public ITextItems {
  public:
   void SetTextItem(int, const TextItem&, std::initializer_list<TextItem>) override {}
@@ -76,30 +65,18 @@ class FakeTexts : public ITextItems {
   int caption = 0;
 };
 
-class ServerChangeTest : public ::testing::Test {
+class ServerChangeTest : public BoxFixture {
  protected:
-  ServerChangeTest() : box_(context_), change_(context_) {
+  ServerChangeTest() : BoxFixture(&change_), change_(context_) {
     context_.runMode.mode = core::rmUpdate;
-    context_.runMode.usesNetwork = true;
     view_.Offer({skin::kCtlMbListBox, skin::kCtlMbListBoxError, skin::kCtlMboxRetry,
                  skin::kCtlMboxCancel, skin::kCtlMboxOk, skin::kCtlMboxEdit});
     view_.steps = {skin::kStepDownload};
-    box_.SetNeighbours(
-        {&launcher_, &view_, &client_, &assistant_, &update_, &install_, &server_, &change_});
     change_.SetNeighbours({&view_, &update_, &server_, &selection_, &texts_, &box_});
   }
 
-  LaunchContext context_;
-  FakeLauncher launcher_;
-  FakeView view_;
-  FakeClient client_;
-  FakeAssistant assistant_;
-  FakeUpdate update_;
-  FakeInstall install_;
-  FakeServerChoice server_;
   FakeTexts texts_;
   ScriptedSelection selection_;
-  CMessageBox box_;
   CServerChange change_;
 };
 
@@ -115,7 +92,7 @@ TEST_F(ServerChangeTest, TheNextServerThenTheRetryBoxOnTheFirst) {
   change_.OnGaveUp(kBoxRetryFile, L"Network error again");
   ASSERT_EQ(view_.LastStep(), skin::kStepMessageBox);
   EXPECT_EQ(selection_.SelectedServer(), selection_.first);
-  EXPECT_EQ(server_.uses, 2);
+  EXPECT_EQ(server_.serverUses, 2);
   EXPECT_EQ(box_.Kind(), kBoxRetryFile);
   EXPECT_EQ(view_.listLines[skin::kCtlMbListBoxError].front(), L"Network error again");
   box_.OnRetry();
