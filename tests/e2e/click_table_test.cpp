@@ -6,12 +6,11 @@
 // that ends the launcher, or is ended by the fixture. A box a run starts
 // with (a request that gave up) is read before its first click.
 //
-// Not here: the message box's edit field (12417) takes typing, not clicks,
-// and shows only with the server-address prompt, which comes once the
-// launcher changes servers; its link (12418) shows only in the boxes of a
-// Windows before 10 that lacks the universal C runtime, and under Wine
-// every program has the runtime (Wine's own libraries load it), so no run
-// shows them.
+// Not here: the message box's edit field (12417) takes typing, not clicks
+// (message_box_test.cpp types a server address into it); its link (12418)
+// shows only in the boxes of a Windows before 10 that lacks the universal C
+// runtime, and under Wine every program has the runtime (Wine's own
+// libraries load it), so no run shows them.
 #include <windows.h>
 
 #include <shlobj.h>

@@ -1,8 +1,8 @@
 // The message box as a player meets it: the branded launcher on the virtual
 // display, its requests failing at the stand-in server (refused, missing,
-// down for maintenance), the box's text read from its list and its buttons
-// clicked with the real pointer, and what follows each button by the kind
-// of the box.
+// down for maintenance), the box's text read from its list, its buttons
+// clicked with the real pointer and a server address typed into its field,
+// and what follows each button by the kind of the box.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -31,6 +31,10 @@ const Box kRefused = {std::wstring(L"Network error\nHTTP status code: 0\n"
                                    L"System error code: 12029\n \nSystem error description:\n") +
                           kCannotConnect,
                       true, MB_RETRYCANCEL};
+// The client update data of an installation, as a plain file: the player
+// is asked for a server when every other has failed.
+const char kAskForServer[] =
+    "<ClientUpdateData><Face id=\"talvex\" askLoginURL=\"true\"/></ClientUpdateData>";
 const Box kNoRights = {L"You don't have rights\nto change the game installation folder.\n"
                        L"Please start the launcher as administrator and try again.",
                        false, MB_OK};
@@ -75,6 +79,32 @@ TEST_F(MessageBoxes, ARefusedServerEndsInTheRetryBoxWhoseRetryGoesOnOnceTheServe
 
   RestartServer();
   Click(kCtlMboxRetry);
+  ExpectUpdateFinished();
+}
+
+// Every server refused and no data update server to ask: the client update
+// data of the installation asks the player for a server. The prompt shows
+// the last error, an empty field and its caption; the address typed there
+// is asked at once, and the update runs to its end.
+TEST_F(MessageBoxes, TheServerPromptTakesTheAddressThePlayerTypes) {
+  ASSERT_TRUE(PrepareRun(Start::kUpdate, L"classic", false));
+  // A first run records the configuration beside the installation, which
+  // from then on keeps its own client update data.
+  ASSERT_EQ(0, RunLauncher()) << Logs();
+  CloseClient();
+  ASSERT_TRUE(::DeleteFileW((InstallFolder() + L"\\GameClient.cmdline.txt").c_str()));
+  ASSERT_TRUE(test::WriteFileBytes(InstallFolder() + L"\\CUD.dat", kAskForServer));
+  StopServer();
+  ASSERT_TRUE(Launch()) << Log();
+  ExpectBox({kRefused.text, false, MB_OK});
+  EXPECT_EQ(L"", ControlText(kCtlMboxEdit));
+  EXPECT_EQ(L"Please check with our support an accessible server URL:",
+            ControlText(kCtlMboxTextEditCaption));
+
+  // The same server under a new port: an address the list does not have.
+  ASSERT_TRUE(server_.Start(root_ / L"serve")) << server_.Diagnostics();
+  TypeInto(VisibleControl(kCtlMboxEdit), core::Utf8ToWide(server_.Url("/")));
+  Click(kCtlMboxOk);
   ExpectUpdateFinished();
 }
 
