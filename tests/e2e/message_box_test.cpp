@@ -59,15 +59,16 @@ class MessageBoxes : public ClickTest {
     EXPECT_NE(std::string::npos,
               ClientCommandLine().find(core::WideToUtf8(InstallFolder() + L"\\GameClient.exe")))
         << Log();
-    UpdateRunTest::ExpectInstalled(ClientFiles());
+    ExpectInstalled(ClientFiles());
   }
 
   int port_ = 0;
 };
 
-// The manifest's request fails five times more, one second apart, and then
-// the retry box tells the player why in the system's words. Retry asks
-// again once the server is back, and the update runs to its end.
+// The manifest's request is tried five times more, one second apart; with
+// no other server to change to, the retry box then tells the player why in
+// the system's words. Retry asks again once the server is back, and the
+// update runs to its end.
 TEST_F(MessageBoxes, ARefusedServerEndsInTheRetryBoxWhoseRetryGoesOnOnceTheServerIsBack) {
   ASSERT_TRUE(PrepareRun(Start::kUpdate, L"classic", false));
   StopServer();
