@@ -19,13 +19,6 @@
 
 namespace e2e {
 
-const OfferedApp kExtApps[4] = {
-    {L"Map Editor", L"Draws new maps.\nKeeps them beside the game."},
-    {L"Voice Chat", L"Talk to your team while you play."},
-    {L"Replay Viewer", L"Watches recorded games again."},
-    {L"Screenshot Tool", L"Takes pictures of the game."},
-};
-
 const Box kConfirm = {L"Are you sure?", false, MB_YESNO};
 const Box kPortableHelp = {
     L"For portable installation choose a folder you can write to, for example on a USB drive.\n"
@@ -46,9 +39,6 @@ const wchar_t kNoWineBrowser[] = L"winebrowser.exe=d";
 const wchar_t* const kTempNames[] = {L"TMP", L"TEMP"};
 // The first 64 KiB of the pack arrive, then one byte a second.
 const char kCrawlRate[] = "1";
-// The terms the stand-in server sends for the terms page.
-const char kLicence[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LICENSE>The rules of play.</LICENSE>\n";
 // Far from the launcher's window, so no control shows its hover look.
 const POINT kPointerAway = {2, 2};
 // Guards against a hang only.
@@ -82,36 +72,15 @@ POINT Centre(HWND window) {
   return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-// The additional applications' files and packs: one folder each, none
-// chosen at first.
-const char* const kExtAppFolders[] = {"maps", "voice", "replays", "shots"};
-
-std::vector<test::TreeFile> ExtAppClient() {
-  std::vector<test::TreeFile> files = ClientFiles();
-  for (const char* folder : kExtAppFolders)
-    files.push_back({L"extras\\" + core::Utf8ToWide(folder) + L"\\app.exe", folder});
-  return files;
-}
-
-std::string ExtAppDescription() {
-  std::string packs;
-  for (size_t i = 0; i < 4; ++i) {
-    std::wstring help = kExtApps[i].help;
-    for (size_t at = help.find(L'\n'); at != std::wstring::npos; at = help.find(L'\n', at))
-      help.replace(at, 1, L"\\\\n");
-    const std::string folder = kExtAppFolders[i];
-    packs += "{\"file\": \"" + folder + ".pkg\", \"type\": \"ext\", \"info\": [{\"lang\": \"en\", "
-             "\"sel\": false, \"name\": \"" + core::WideToUtf8(kExtApps[i].name) +
-             "\", \"exec\": \"extras\\\\" + folder + "\\\\app.exe\", \"cmdl\": \"\", \"help\": \"" +
-             core::WideToUtf8(help) + "\"}], \"files\": [\"extras/" + folder + "\"]},";
-  }
-  std::string description = Description("r1");
-  const std::string list = "\"packs\": [";
-  description.insert(description.find(list) + list.size(), packs);
-  return description;
-}
-
 }  // namespace
+
+const std::vector<ExtApp>& OfferedApps() {
+  static const std::vector<ExtApp> apps = {{L"maps", L"Maps.exe", "Map Editor", false},
+                                           {L"voice", L"Voice.exe", "Voice Chat", false},
+                                           {L"replays", L"Replays.exe", "Replay Viewer", false},
+                                           {L"shots", L"Shots.exe", "Screenshot Tool", false}};
+  return apps;
+}
 
 void ClickTest::SetUp() {
   InstallTest::SetUp();
@@ -159,10 +128,17 @@ void ClickTest::ChooseLanguage(const wchar_t* code) {
 }
 
 bool ClickTest::PrepareServing(Serving serving, bool slow) {
-  if (serving == Serving::kExtApps) BuildReleaseFrom(ExtAppClient(), ExtAppDescription());
-  else BuildRelease(ClientFiles(), "r1");
-  if (HasFatalFailure() || !test::WriteFileBytes(root_ / L"serve\\license.txt", kLicence))
-    return false;
+  if (serving == Serving::kExtApps) {
+    std::vector<test::TreeFile> client = ClientFiles();
+    for (const ExtApp& app : OfferedApps()) {
+      const std::vector<test::TreeFile> files = ExtAppFiles(app);
+      client.insert(client.end(), files.begin(), files.end());
+    }
+    BuildReleaseFrom(client, DescriptionWithExtApps("r1", OfferedApps()));
+  } else {
+    BuildRelease(ClientFiles(), "r1");
+  }
+  if (HasFatalFailure()) return false;
   const std::wstring manifest = release_ + L"\\update.rxml";
   if (serving == Serving::kNoManifest && !::DeleteFileW(manifest.c_str())) return false;
   if (serving == Serving::kManifestHeld && !test::WriteFileBytes(manifest + L".hold", ""))

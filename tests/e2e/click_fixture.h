@@ -36,18 +36,14 @@ enum class Start {
 enum class Serving {
   kRelease,       // the client's release and the terms
   kExtApps,       // the same, offering four additional applications, none
-                  // chosen (kExtApps)
+                  // ticked (OfferedApps)
   kNoManifest,    // the release without its update manifest
   kManifestHeld,  // the manifest's answer held back while the run lasts
 };
 
-// The names and help texts of the additional applications of
-// Serving::kExtApps, in the order they are offered.
-struct OfferedApp {
-  const wchar_t* name;
-  const wchar_t* help;
-};
-extern const OfferedApp kExtApps[4];
+// The additional applications of Serving::kExtApps, in the order they are
+// offered: "Map Editor", "Voice Chat", "Replay Viewer", "Screenshot Tool".
+const std::vector<ExtApp>& OfferedApps();
 
 // A message box as the player reads it.
 struct Box {

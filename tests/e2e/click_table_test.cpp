@@ -6,12 +6,11 @@
 // that ends the launcher, or is ended by the fixture. A box a run starts
 // with (a request that gave up) is read before its first click.
 //
-// Not here: the message box's edit field (12417) takes typing, not clicks,
-// and shows only with the server-address prompt, which comes once the
-// launcher changes servers; its link (12418) shows only in the boxes of a
-// Windows before 10 that lacks the universal C runtime, and under Wine
-// every program has the runtime (Wine's own libraries load it), so no run
-// shows them.
+// Not here: the message box's edit field (12417) takes typing, not clicks
+// (message_box_test.cpp types a server address into it); its link (12418)
+// shows only in the boxes of a Windows before 10 that lacks the universal C
+// runtime, and under Wine every program has the runtime (Wine's own
+// libraries load it), so no run shows them.
 #include <windows.h>
 
 #include <shlobj.h>
@@ -58,9 +57,10 @@ enum class Run {
   kCompactUninstallStandard,
 };
 
-const Box kAppHelp[] = {{kExtApps[0].help, false, MB_OK},
-                        {kExtApps[1].help, false, MB_OK},
-                        {kExtApps[2].help, false, MB_OK}};
+// The help of each application of the first page.
+const Box kAppHelp[] = {{L"What Map Editor does.", false, MB_OK},
+                        {L"What Voice Chat does.", false, MB_OK},
+                        {L"What Replay Viewer does.", false, MB_OK}};
 
 struct RunStart {
   Run run;
@@ -288,7 +288,7 @@ const ClickCase kCases[] = {
      ShowsPage(kCtlCheckboxIconDesktop, kCtlFolder)},
     {Run::kClassicExtApps, "shortcut page", kCtlNextIcons, kCtlCheckboxIconDesktop,
      "ID_BTN_NEXT_ICONS",
-     ShowsPage(kCtlNextExtApp, kCtlCheckboxIconDesktop, kCtlCheckboxExtApp1, kExtApps[0].name)},
+     ShowsPage(kCtlNextExtApp, kCtlCheckboxIconDesktop, kCtlCheckboxExtApp1, L"Map Editor")},
     {Run::kClassicExtApps, "first applications' page, none chosen", kCtlCheckboxExtApp1,
      kCtlNextExtApp, "ID = 12385", Toggles()},
     {Run::kClassicExtApps, "first application chosen", kCtlCheckboxExtApp1, kCtlNextExtApp,
@@ -315,10 +315,10 @@ const ClickCase kCases[] = {
      "ID_MBOX_BTN_NO", ShowsPage(kCtlNextExtApp, kCtlMboxNo)},
     {Run::kClassicExtApps, "first applications' page", kCtlNextExtApp, kCtlNextExtApp,
      "ID_BTN_NEXT_EXTAPP",
-     ShowsPage(kCtlCheckboxExtApp1, kCtlCheckboxExtApp2, kCtlCheckboxExtApp1, kExtApps[3].name)},
+     ShowsPage(kCtlCheckboxExtApp1, kCtlCheckboxExtApp2, kCtlCheckboxExtApp1, L"Screenshot Tool")},
     {Run::kClassicExtApps, "second applications' page", kCtlBackExtApp, kCtlNextExtApp,
      "ID_BTN_BACK_EXTAPP",
-     ShowsPage(kCtlCheckboxExtApp3, 0, kCtlCheckboxExtApp1, kExtApps[0].name)},
+     ShowsPage(kCtlCheckboxExtApp3, 0, kCtlCheckboxExtApp1, L"Map Editor")},
     {Run::kClassicExtApps, "first applications' page", kCtlBackExtApp, kCtlNextExtApp,
      "ID_BTN_BACK_EXTAPP", ShowsPage(kCtlCheckboxIconDesktop, kCtlNextExtApp)},
     {Run::kClassicExtApps, "shortcut page again", kCtlNextIcons, kCtlCheckboxIconDesktop,

@@ -1,8 +1,8 @@
 // The message box as a player meets it: the branded launcher on the virtual
 // display, its requests failing at the stand-in server (refused, missing,
-// down for maintenance), the box's text read from its list and its buttons
-// clicked with the real pointer, and what follows each button by the kind
-// of the box.
+// down for maintenance), the box's text read from its list, its buttons
+// clicked with the real pointer and a server address typed into its field,
+// and what follows each button by the kind of the box.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -31,6 +31,10 @@ const Box kRefused = {std::wstring(L"Network error\nHTTP status code: 0\n"
                                    L"System error code: 12029\n \nSystem error description:\n") +
                           kCannotConnect,
                       true, MB_RETRYCANCEL};
+// The client update data of an installation, as a plain file: the player
+// is asked for a server when every other has failed.
+const char kAskForServer[] =
+    "<ClientUpdateData><Face id=\"talvex\" askLoginURL=\"true\"/></ClientUpdateData>";
 const Box kNoRights = {L"You don't have rights\nto change the game installation folder.\n"
                        L"Please start the launcher as administrator and try again.",
                        false, MB_OK};
@@ -55,15 +59,16 @@ class MessageBoxes : public ClickTest {
     EXPECT_NE(std::string::npos,
               ClientCommandLine().find(core::WideToUtf8(InstallFolder() + L"\\GameClient.exe")))
         << Log();
-    UpdateRunTest::ExpectInstalled(ClientFiles());
+    ExpectInstalled(ClientFiles());
   }
 
   int port_ = 0;
 };
 
-// The manifest's request fails five times more, one second apart, and then
-// the retry box tells the player why in the system's words. Retry asks
-// again once the server is back, and the update runs to its end.
+// The manifest's request is tried five times more, one second apart; with
+// no other server to change to, the retry box then tells the player why in
+// the system's words. Retry asks again once the server is back, and the
+// update runs to its end.
 TEST_F(MessageBoxes, ARefusedServerEndsInTheRetryBoxWhoseRetryGoesOnOnceTheServerIsBack) {
   ASSERT_TRUE(PrepareRun(Start::kUpdate, L"classic", false));
   StopServer();
@@ -75,6 +80,32 @@ TEST_F(MessageBoxes, ARefusedServerEndsInTheRetryBoxWhoseRetryGoesOnOnceTheServe
 
   RestartServer();
   Click(kCtlMboxRetry);
+  ExpectUpdateFinished();
+}
+
+// Every server refused and no data update server to ask: the client update
+// data of the installation asks the player for a server. The prompt shows
+// the last error, an empty field and its caption; the address typed there
+// is asked at once, and the update runs to its end.
+TEST_F(MessageBoxes, TheServerPromptTakesTheAddressThePlayerTypes) {
+  ASSERT_TRUE(PrepareRun(Start::kUpdate, L"classic", false));
+  // A first run records the configuration beside the installation, which
+  // from then on keeps its own client update data.
+  ASSERT_EQ(0, RunLauncher()) << Logs();
+  CloseClient();
+  ASSERT_TRUE(::DeleteFileW((InstallFolder() + L"\\GameClient.cmdline.txt").c_str()));
+  ASSERT_TRUE(test::WriteFileBytes(InstallFolder() + L"\\CUD.dat", kAskForServer));
+  StopServer();
+  ASSERT_TRUE(Launch()) << Log();
+  ExpectBox({kRefused.text, false, MB_OK});
+  EXPECT_EQ(L"", ControlText(kCtlMboxEdit));
+  EXPECT_EQ(L"Please check with our support an accessible server URL:",
+            ControlText(kCtlMboxTextEditCaption));
+
+  // The same server under a new port: an address the list does not have.
+  ASSERT_TRUE(server_.Start(root_ / L"serve")) << server_.Diagnostics();
+  TypeInto(VisibleControl(kCtlMboxEdit), core::Utf8ToWide(server_.Url("/")));
+  Click(kCtlMboxOk);
   ExpectUpdateFinished();
 }
 
