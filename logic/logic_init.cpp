@@ -115,7 +115,7 @@ bool CLogic::init(int rc, const std::wstring& rcArgument) {
 
   config.ReadServerUrls();
   if (!network_.InitClientUpdateData()) throw L"Failed to initialize client update data";
-  if (!network_.SelectServerUrl()) throw L"Failed to select server URL";
+  if (!network_.SelectNextServer()) throw L"Failed to select server URL";
   network_.SetUserAgentHeader(UserAgentHeader(network_.ClientUpdateProduct(),
                                               core::WideToUtf8(core::ExecutableVersion())));
   return true;

@@ -52,8 +52,6 @@ bool CNetworkSession::InitClientUpdateData() {
       &config.serverUrls, update::InFolder(context_.installFolder, L"CUD.dat"), config.debugMode);
 }
 
-bool CNetworkSession::SelectServerUrl() { return urlSelector_.SelectServerUrl(); }
-
 bool CNetworkSession::Start(HWND window) {
   if (IsUp()) return true;
   transport_.reset(new NetEx::CNetTransport(::GetModuleHandleW(nullptr)));

@@ -36,8 +36,6 @@ class CNetworkSession : public download::IDownloaderNotify,
   // the saved file (discarded first when the built-in configuration
   // changed). False when it cannot be read.
   bool InitClientUpdateData();
-  // False when no server can be selected.
-  bool SelectServerUrl();
   // The brand face the client update data serves.
   std::string ClientUpdateProduct() const { return urlSelector_.Face(); }
   // The header line the launcher identifies itself with to the servers.

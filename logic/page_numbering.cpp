@@ -6,8 +6,6 @@
 namespace logic {
 namespace {
 
-const int kAppsPerPage = 3;
-
 // The installer's pages in the order a player meets them: terms, folder,
 // shortcuts, the applications, the assistant's work, then the check, the
 // download and the completion.
@@ -41,7 +39,7 @@ void NumberUpdate(const NumberingFacts& f, PageNumbering* p) {
 
 PageNumbering NumberPages(const NumberingFacts& f) {
   PageNumbering p;
-  p.extAppPageCount = f.extApps <= 0 ? 0 : (f.extApps - 1) / kAppsPerPage + 1;
+  p.extAppPageCount = f.extApps <= 0 ? 0 : (f.extApps - 1) / kExtAppsPerPage + 1;
   if (f.mode == core::rmInstall) {
     if (!f.singlePage) NumberInstall(f, &p);
   } else if (f.mode == core::rmUpdate) {

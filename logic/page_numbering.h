@@ -8,6 +8,9 @@
 
 namespace logic {
 
+// The additional applications one page offers.
+const int kExtAppsPerPage = 3;
+
 struct NumberingFacts {
   int mode = 0;                 // the run mode
   bool singlePage = false;      // the theme is one install page

@@ -104,6 +104,10 @@ class CPages : public ILauncherView {
   void EnableAll(std::initializer_list<int> ids, bool enabled);
   void ShowAll(std::initializer_list<int> ids, bool show);
   void NumberChoicePages(bool intAppChanges);
+  // The index in offeredExtApps_ of the application on a row of the page
+  // shown; (size_t)-1 for a row past the last application or outside the
+  // page.
+  size_t OfferedOnRow(int row) const;
   // A button pressed for the player.
   void Press(int id);
 

@@ -11,7 +11,7 @@ namespace {
 
 using namespace skin;
 
-const int kAppsPerPage = 3;
+const size_t kNoApp = static_cast<size_t>(-1);
 
 }  // namespace
 
@@ -64,9 +64,9 @@ void CPages::RenumberChoicePages() { NumberChoicePages(intAppChanges_); }
 void CPages::ShowExtAppPage(int index) {
   extAppPageIndex_ = index;
   if (dialog_.Window()) dialog_.SetPageNumber(kStepExtApps, extAppPageBase_ + index);
-  for (int row = 0; row < kAppsPerPage; ++row) {
-    const size_t entry = static_cast<size_t>(index * kAppsPerPage + row);
-    const bool exists = entry < offeredExtApps_.size();
+  for (int row = 0; row < kExtAppsPerPage; ++row) {
+    const size_t entry = OfferedOnRow(row);
+    const bool exists = entry != kNoApp;
     const int box = kCtlCheckboxExtApp1 + row;
     if (exists) {
       SetChecked(box, offeredExtApps_[entry].sel);
@@ -80,10 +80,9 @@ void CPages::ShowExtAppPage(int index) {
 }
 
 void CPages::StoreExtAppChoices() {
-  for (int row = 0; row < kAppsPerPage; ++row) {
-    const size_t entry = static_cast<size_t>(extAppPageIndex_ * kAppsPerPage + row);
-    if (entry < offeredExtApps_.size())
-      offeredExtApps_[entry].sel = IsChecked(kCtlCheckboxExtApp1 + row);
+  for (int row = 0; row < kExtAppsPerPage; ++row) {
+    const size_t entry = OfferedOnRow(row);
+    if (entry != kNoApp) offeredExtApps_[entry].sel = IsChecked(kCtlCheckboxExtApp1 + row);
   }
 }
 
@@ -105,15 +104,19 @@ bool CPages::OnNextExtApp() {
   return true;
 }
 
+size_t CPages::OfferedOnRow(int row) const {
+  if (row < 0 || row >= kExtAppsPerPage) return kNoApp;
+  const size_t entry = static_cast<size_t>(extAppPageIndex_ * kExtAppsPerPage + row);
+  return entry < offeredExtApps_.size() ? entry : kNoApp;
+}
+
 std::wstring CPages::ExtAppHelp(int row) const {
-  const size_t entry = static_cast<size_t>(extAppPageIndex_ * kAppsPerPage + row);
-  return entry < offeredExtApps_.size() ? offeredExtApps_[entry].help : std::wstring();
+  const size_t entry = OfferedOnRow(row);
+  return entry != kNoApp ? offeredExtApps_[entry].help : std::wstring();
 }
 
 bool CPages::ToggleExtAppChoice(int id) {
-  const int row = id - kCtlCheckboxExtApp1;
-  if (currentPage_ != kStepExtApps || row < 0 || row >= kAppsPerPage ||
-      static_cast<size_t>(extAppPageIndex_ * kAppsPerPage + row) >= offeredExtApps_.size())
+  if (currentPage_ != kStepExtApps || OfferedOnRow(id - kCtlCheckboxExtApp1) == kNoApp)
     return false;
   ToggleChecked(id);
   return true;

@@ -55,7 +55,7 @@ TEST(NetworkSessionRequests, AManifestAskedForMeanwhileFollowsTheLicence) {
   ASSERT_TRUE(server.Start(served.Path())) << server.Diagnostics();
   context_.config.serverUrls = {server.Url("")};
   ASSERT_TRUE(session_.InitClientUpdateData());
-  ASSERT_TRUE(session_.SelectServerUrl());
+  ASSERT_TRUE(session_.SelectNextServer());
   FakeInstall install;
   session_.SetInstall(&install);
 

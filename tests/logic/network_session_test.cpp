@@ -84,7 +84,7 @@ TEST_F(NetworkSessionTest, RequestsWhileTheNetworkIsDownAreRefused) {
 TEST_F(NetworkSessionTest, TheSlotsServersAreSelectedWithoutClientUpdateData) {
   context_.config.serverUrls = {"http://127.0.0.1:1/"};
   ASSERT_TRUE(session_.InitClientUpdateData());
-  ASSERT_TRUE(session_.SelectServerUrl());
+  ASSERT_TRUE(session_.SelectNextServer());
   EXPECT_EQ("http://127.0.0.1:1/", session_.SelectedUrl());
   session_.StoreClientUpdateData();
   EXPECT_FALSE(core::FileExists(folder_ / L"CUD.dat"));
