@@ -3,10 +3,10 @@
 #include <softpub.h>
 #include <wintrust.h>
 
-#include <openssl/evp.h>
-
 #include <memory>
 #include <vector>
+
+#include "core/sha256.h"
 
 namespace assistant {
 
@@ -15,10 +15,6 @@ namespace {
 const size_t kDigestChars = 64;
 const DWORD kReadChunk = 64 * 1024;
 const wchar_t kDigestSuffix[] = L".sha256";
-
-struct DigestContextFree {
-  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
 
 LONG VerifySignature(const std::wstring& path, HANDLE file) {
   WINTRUST_FILE_INFO fileInfo = {};
@@ -70,24 +66,14 @@ const wchar_t* PackageVerdictName(PackageVerdict verdict) {
 std::wstring Sha256Hex(HANDLE file) {
   LARGE_INTEGER start = {};
   if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return std::wstring();
-  std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
-  if (!context || !EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr)) return std::wstring();
+  core::CSha256 digest;
   std::vector<unsigned char> buffer(kReadChunk);
   DWORD read = 0;
   do {
     if (!::ReadFile(file, buffer.data(), kReadChunk, &read, nullptr)) return std::wstring();
-    EVP_DigestUpdate(context.get(), buffer.data(), read);
+    digest.Update(buffer.data(), read);
   } while (read);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!EVP_DigestFinal_ex(context.get(), digest, &length)) return std::wstring();
-  static const wchar_t kHex[] = L"0123456789abcdef";
-  std::wstring hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 15];
-  }
-  return hex;
+  return digest.FinishHex();
 }
 
 PackageVerdict OpenGenuinePackage(const std::wstring& path, core::CFileT<wchar_t>* package,

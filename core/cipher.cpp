@@ -1,6 +1,10 @@
 #include "core/cipher.h"
 
-#include <openssl/evp.h>
+// The block functions without the provider machinery: they keep the whole
+// algorithm registry of the library out of the executable.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/aes.h>
+#include <openssl/crypto.h>
 
 #include <cstring>
 
@@ -16,11 +20,22 @@ int HexDigit(char c) {
 
 const uint32_t kBlockSize = 16;
 
+// The key schedule, wiped when it goes.
+struct ScheduledKey {
+  AES_KEY key;
+  ~ScheduledKey() { OPENSSL_cleanse(&key, sizeof key); }
+};
+
+bool Schedule(const char* keyText, bool encrypt, ScheduledKey* scheduled) {
+  uint8_t key[16];
+  const bool ok = CCipher::ParseKey(keyText, key) &&
+                  (encrypt ? AES_set_encrypt_key(key, 128, &scheduled->key)
+                           : AES_set_decrypt_key(key, 128, &scheduled->key)) == 0;
+  OPENSSL_cleanse(key, sizeof key);
+  return ok;
+}
+
 }  // namespace
-
-CCipher::CCipher() : context_(EVP_CIPHER_CTX_new()) {}
-
-CCipher::~CCipher() { EVP_CIPHER_CTX_free(context_); }
 
 bool CCipher::ParseKey(const char* keyText, uint8_t key[16]) {
   std::memset(key, 0, 16);
@@ -36,33 +51,44 @@ bool CCipher::ParseKey(const char* keyText, uint8_t key[16]) {
   return true;
 }
 
-bool CCipher::Run(int direction, const char* keyText, const void* input, uint32_t length,
-                  uint32_t reserve, CBuffer& out) {
-  uint8_t key[16];
-  if (!context_ || out.Size() != 0 || !ParseKey(keyText, key)) return false;
-  if (length > INT32_MAX - 2 * kBlockSize) return false;
-  direction_ = direction;
-  EVP_CIPHER_CTX_reset(context_);
-  bool ok = EVP_CipherInit_ex(context_, EVP_aes_128_ecb(), nullptr, key, nullptr, direction) == 1;
-  ok = ok && EVP_CIPHER_CTX_set_padding(context_, 1) == 1;
-  ok = ok && out.Reserve(reserve);
-  int produced = 0, last = 0;
-  ok = ok && EVP_CipherUpdate(context_, out.Tail(0), &produced,
-                              static_cast<const unsigned char*>(input),
-                              static_cast<int>(length)) == 1;
-  ok = ok && EVP_CipherFinal_ex(context_, out.Tail(0) + produced, &last) == 1;
-  ok = ok && out.Commit(static_cast<uint32_t>(produced + last));
-  std::memset(key, 0, sizeof key);
-  EVP_CIPHER_CTX_reset(context_);
-  return ok;
-}
-
 bool CCipher::Encrypt(const char* keyText, const void* plain, uint32_t length, CBuffer& out) {
-  return Run(1, keyText, plain, length, length + 2 * kBlockSize, out);
+  ScheduledKey key;
+  if (out.Size() != 0 || length > INT32_MAX - 2 * kBlockSize || !Schedule(keyText, true, &key))
+    return false;
+  // Always a padding block's worth: a full block of padding after whole blocks.
+  const uint32_t padded = (length / kBlockSize + 1) * kBlockSize;
+  if (!out.Reserve(padded)) return false;
+  const uint8_t* in = static_cast<const uint8_t*>(plain);
+  uint8_t* to = out.Tail(0);
+  const uint32_t whole = length / kBlockSize * kBlockSize;
+  for (uint32_t at = 0; at < whole; at += kBlockSize)
+    AES_ecb_encrypt(in + at, to + at, &key.key, AES_ENCRYPT);
+  uint8_t last[kBlockSize];
+  const uint32_t rest = length - whole;
+  std::memcpy(last, in + whole, rest);
+  std::memset(last + rest, static_cast<int>(kBlockSize - rest), kBlockSize - rest);
+  AES_ecb_encrypt(last, to + whole, &key.key, AES_ENCRYPT);
+  return out.Commit(padded);
 }
 
 bool CCipher::Decrypt(const char* keyText, const void* cipher, uint32_t length, CBuffer& out) {
-  return Run(0, keyText, cipher, length, length + kBlockSize + 1, out);
+  ScheduledKey key;
+  if (out.Size() != 0 || length == 0 || length % kBlockSize || length > INT32_MAX ||
+      !Schedule(keyText, false, &key) || !out.Reserve(length))
+    return false;
+  const uint8_t* in = static_cast<const uint8_t*>(cipher);
+  uint8_t* to = out.Tail(0);
+  for (uint32_t at = 0; at < length; at += kBlockSize)
+    AES_ecb_encrypt(in + at, to + at, &key.key, AES_DECRYPT);
+  // The padding must be whole: 1 to 16 bytes, each holding its count.
+  const uint8_t pad = to[length - 1];
+  bool ok = pad >= 1 && pad <= kBlockSize;
+  for (uint32_t i = 1; ok && i <= pad; ++i) ok = to[length - i] == pad;
+  if (!ok) {
+    OPENSSL_cleanse(to, length);
+    return false;
+  }
+  return out.Commit(length - pad);
 }
 
 }  // namespace core

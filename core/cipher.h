@@ -6,14 +6,11 @@
 
 #include "core/buffer.h"
 
-struct evp_cipher_ctx_st;
-
 namespace core {
 
 class CCipher {
  public:
-  CCipher();
-  ~CCipher();
+  CCipher() = default;
   CCipher(const CCipher&) = delete;
   CCipher& operator=(const CCipher&) = delete;
 
@@ -23,13 +20,6 @@ class CCipher {
 
   // Turns the key text into the 16-byte key; false on a bad text.
   static bool ParseKey(const char* keyText, uint8_t key[16]);
-
- private:
-  bool Run(int direction, const char* keyText, const void* input, uint32_t length,
-           uint32_t reserve, CBuffer& out);
-
-  ::evp_cipher_ctx_st* context_;
-  int direction_ = 1;
 };
 
 }  // namespace core

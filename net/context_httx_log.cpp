@@ -3,8 +3,8 @@
 // context has no log.
 #include <cstdio>
 #include <cstring>
-#include <regex>
 
+#include "core/regex.h"
 #include "net/context_httx.h"
 
 namespace NetEx {
@@ -106,12 +106,10 @@ void CContextHttx::LogSending(CRequestHttx* r) {
     } else {
       std::string body;
       r->body_.ToString(body);
-      try {
-        body = std::regex_replace(body, std::regex(r->maskPattern_), r->maskReplacement_);
-      } catch (...) {
-        // Never the unmasked text: the mask hides what must not be logged.
-        body = "(mask failed)";
-      }
+      core::CRegex mask;
+      // Never the unmasked text: the mask hides what must not be logged.
+      body = mask.Compile(r->maskPattern_) ? mask.ReplaceAll(body, r->maskReplacement_)
+                                           : std::string("(mask failed)");
       Bytes(body.data(), static_cast<uint32_t>(body.size()));
     }
   }

@@ -1,49 +1,19 @@
 #include "core/log/cypher_log.h"
 
-#include <openssl/evp.h>
-#include <openssl/provider.h>
 #include <zlib.h>
 
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace core {
 namespace {
 
-const uint32_t kBlock = 8;  // Blowfish block
+const uint32_t kBlock = kBlowfishBlock;
 const uint32_t kSmallestBuffer = 64;
 
 uint32_t Le32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-// Blowfish lives in the legacy provider; loading it replaces the implicit
-// default, so that is loaded too.
-bool LoadLegacyProviders() {
-  static std::once_flag once;
-  static bool loaded = false;
-  std::call_once(once, [] {
-    loaded = OSSL_PROVIDER_load(nullptr, "legacy") && OSSL_PROVIDER_load(nullptr, "default");
-  });
-  return loaded;
-}
-
-// A Blowfish-CBC context with the key and an all-zero initialisation vector.
-EVP_CIPHER_CTX* NewBlowfish(bool encrypt, const void* key, uint32_t keyLength) {
-  if (!LoadLegacyProviders() || !key || !keyLength) return nullptr;
-  EVP_CIPHER* bf = EVP_CIPHER_fetch(nullptr, "BF-CBC", nullptr);
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  static const unsigned char iv[kBlock] = {};
-  bool ok = bf && ctx && EVP_CipherInit_ex2(ctx, bf, nullptr, nullptr, encrypt ? 1 : 0, nullptr) &&
-            EVP_CIPHER_CTX_set_key_length(ctx, static_cast<int>(keyLength)) > 0 &&
-            EVP_CipherInit_ex2(ctx, nullptr, static_cast<const unsigned char*>(key), iv, -1,
-                               nullptr);
-  EVP_CIPHER_free(bf);
-  if (ok) return ctx;
-  EVP_CIPHER_CTX_free(ctx);
-  return nullptr;
 }
 
 // The block padding at the end of a deciphered chunk, 0 when it has none.
@@ -73,18 +43,15 @@ void CCypherLog::FreeStreams() {
     delete zstream_;
     zstream_ = nullptr;
   }
-  EVP_CIPHER_CTX_free(cipher_);
-  cipher_ = nullptr;
+  cipher_.reset();
   outBuffer_.Free();
   deflateBuffer_.Free();
 }
 
 bool CCypherLog::Close() {
   if (cipher_ && IsOpen()) {
-    int length = 0;
-    if (outBuffer_.Capacity() >= kBlock &&
-        EVP_EncryptFinal_ex(cipher_, outBuffer_.Data(), &length) && length > 0)
-      WriteFile(outBuffer_.Data(), static_cast<uint32_t>(length));
+    if (outBuffer_.Capacity() >= kBlock)
+      WriteFile(outBuffer_.Data(), cipher_->Finish(outBuffer_.Data()));
   }
   FreeStreams();
   return CLog::Close();
@@ -155,9 +122,9 @@ bool CCypherLog::StartChunk(const void* key, uint32_t keyLength, uint32_t buffer
     return false;
   }
   if (bufferSize < kSmallestBuffer) bufferSize = kSmallestBuffer;
-  cipher_ = NewBlowfish(true, key, keyLength);
+  cipher_.reset(new CBlowfishCbc());
   zstream_ = new z_stream();
-  const bool ok = cipher_ && outBuffer_.Reserve(bufferSize) &&
+  const bool ok = cipher_->Start(key, keyLength, true) && outBuffer_.Reserve(bufferSize) &&
                   deflateBuffer_.Reserve(bufferSize) &&
                   deflateInit2(zstream_, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) == Z_OK;
   if (ok) return true;
@@ -173,11 +140,8 @@ bool CCypherLog::Encipher(const uint8_t* bytes, uint32_t length) {
   const uint32_t piece = outBuffer_.Capacity() - kBlock;
   while (length) {
     const uint32_t n = length < piece ? length : piece;
-    int produced = 0;
-    if (!EVP_EncryptUpdate(cipher_, outBuffer_.Data(), &produced, bytes, static_cast<int>(n)))
-      return false;
-    if (produced > 0 && !WriteFile(outBuffer_.Data(), static_cast<uint32_t>(produced)))
-      return false;
+    const uint32_t produced = cipher_->Update(bytes, n, outBuffer_.Data());
+    if (produced > 0 && !WriteFile(outBuffer_.Data(), produced)) return false;
     outBuffer_.Clear();
     bytes += n;
     length -= n;
@@ -233,26 +197,18 @@ bool DecodeCypherLog(const std::string& file, const std::string& key, std::strin
       *error = where + "its length runs past the file";
       return false;
     }
-    EVP_CIPHER_CTX* ctx = NewBlowfish(false, key.data(), static_cast<uint32_t>(key.size()));
-    if (!ctx) {
+    CBlowfishCbc cipher;
+    if (!cipher.Start(key.data(), static_cast<uint32_t>(key.size()), false)) {
       *error = "the key cannot be used for Blowfish";
       return false;
     }
     const uint8_t* in = data + offset + kCypherLogHeaderSize;
-    const int inLength = static_cast<int>((end - offset - kCypherLogHeaderSize) / kBlock * kBlock);
-    std::vector<uint8_t> plain(static_cast<size_t>(inLength) + 2 * kBlock);
-    int produced = 0;
+    const uint32_t inLength =
+        static_cast<uint32_t>((end - offset - kCypherLogHeaderSize) / kBlock * kBlock);
+    std::vector<uint8_t> plain(static_cast<size_t>(inLength) + kBlock);
     // The padding is taken off by hand: a chunk of a process that never
     // closed its log has none, and its last block is still text.
-    EVP_CIPHER_CTX_set_padding(ctx, 0);
-    const bool ok =
-        inLength == 0 || EVP_DecryptUpdate(ctx, plain.data(), &produced, in, inLength);
-    EVP_CIPHER_CTX_free(ctx);
-    if (!ok) {
-      *error = where + "cannot be deciphered";
-      return false;
-    }
-    plain.resize(static_cast<size_t>(produced));
+    plain.resize(cipher.Update(in, inLength, plain.data()));
     plain.resize(plain.size() - PaddingLength(plain));
 
     z_stream z = {};

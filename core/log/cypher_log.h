@@ -4,12 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "core/blowfish_cbc.h"
 #include "core/buffer.h"
 #include "core/log/request_log.h"
 
-typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 typedef struct z_stream_s z_stream;
 
 namespace core {
@@ -41,7 +42,7 @@ class CCypherLog : public CLog {
   bool Encipher(const uint8_t* bytes, uint32_t length);
   void FreeStreams();
 
-  EVP_CIPHER_CTX* cipher_ = nullptr;
+  std::unique_ptr<CBlowfishCbc> cipher_;
   CBuffer outBuffer_;
   z_stream* zstream_ = nullptr;
   CBuffer deflateBuffer_;
