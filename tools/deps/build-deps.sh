@@ -19,13 +19,16 @@ fragment=${2:?output cmake fragment}
 cache=${LAUNCHER_DEPS_CACHE:-/var/cache/launcher-deps}
 jobs=$(nproc)
 # Bump when a recipe below changes, so stale builds are not reused.
-recipe=3
+recipe=4
 
 cc="${triple}-gcc-posix"
 cxx="${triple}-g++-posix"
 ar="${triple}-ar"
 ranlib="${triple}-ranlib"
-cflags="-O2 -g0"
+# Every function and datum in a section of its own, so that the launcher's
+# link keeps only what it calls; C code needs no unwind tables.
+cflags="-O2 -g0 -ffunction-sections -fdata-sections"
+c_only_flags="-fno-asynchronous-unwind-tables"
 
 mkdir -p "$cache/src"
 
@@ -77,7 +80,7 @@ build_libpng() {
   local objs=()
   for f in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil \
            pngset pngtrans pngwio pngwrite pngwtran pngwutil; do
-    "$cc" $cflags -I"$w" -c "$w/$f.c" -o "$w/$f.o"
+    "$cc" $cflags $c_only_flags -I"$w" -c "$w/$f.c" -o "$w/$f.o"
     objs+=("$w/$f.o")
   done
   "$ar" rcs "$out/lib/libpng.a" "${objs[@]}"
@@ -94,11 +97,18 @@ build_openssl() {
   work_copy "$src" "$w"
   mkdir -p "$out/include" "$out/lib"
   # i686 assembly does not assemble with MinGW's gas, so no-asm on both for
-  # one behaviour; providers are linked in (no-module) so Blowfish from the
-  # legacy provider is available in a static build.
+  # one behaviour. The launcher calls the AES, Blowfish and SHA-2 block
+  # functions, and elliptic curves stay for signatures; the algorithms,
+  # protocols and formats below are left out.
+  local unused="no-aria no-blake2 no-camellia no-cast no-chacha no-cmac no-cms no-comp no-ct
+    no-des no-dh no-dsa no-ec2m no-gost no-idea no-md4 no-mdc2 no-ocb no-ocsp no-poly1305
+    no-rc2 no-rc4 no-rmd160 no-scrypt no-seed no-siphash no-siv no-sm2 no-sm3 no-sm4 no-srp
+    no-srtp no-ts no-whirlpool no-legacy no-cmp no-rfc3779 no-sock"
+  # shellcheck disable=SC2086
   (cd "$w" && CC="$cc" CXX="$cxx" AR="$ar" RANLIB="$ranlib" RC="${triple}-windres" \
+     CFLAGS="$cflags $c_only_flags" \
      ./Configure "$target" no-asm no-shared no-module no-tests \
-       no-ui-console no-engine no-dso no-autoload-config \
+       no-ui-console no-engine no-dso no-autoload-config $unused \
        --prefix=/ --libdir=lib >"$w.configure.log" 2>&1) || {
     tail -n 40 "$w.configure.log" >&2; return 1; }
   (cd "$w" && make -j"$jobs" build_generated >"$w.make.log" 2>&1 &&
