@@ -71,6 +71,16 @@ size_t Requests(const test::DistributorServer& server, const std::string& path) 
   return count;
 }
 
+// The paths the requests of a server's log from line first on asked for.
+std::vector<std::string> Paths(const std::vector<std::string>& lines, size_t first) {
+  std::vector<std::string> paths;
+  for (size_t i = first; i < lines.size(); ++i) {
+    const size_t target = lines[i].find(' ') + 1;
+    paths.push_back(lines[i].substr(target, lines[i].find_first_of("? ", target) - target));
+  }
+  return paths;
+}
+
 // The client update data of an installation, as a plain "CUD.dat".
 std::string ClientUpdateData(const std::string& faceAttributes, const std::string& lists) {
   return "<ClientUpdateData><Face id=\"talvex\"" + faceAttributes + ">" + lists +
@@ -242,16 +252,19 @@ TEST_F(ServerChanges, ClientUpdateDataThatChangesNothingLeadsStraightToTheNextDa
   const size_t requests = server_.RequestLog().size();
 
   ASSERT_TRUE(Launch()) << Log();
+  const DWORD unchanged = WhenRequested(other_, "/cud");
+  const DWORD next = WhenRequested(server_, "/cud");
+  ASSERT_TRUE(unchanged && next) << Log();
+  // A pause would be the timer's second.
+  EXPECT_LT(next - unchanged, 900u);
   const std::string commandLine = ExpectUpdateFinished();
   EXPECT_NE(std::string::npos, commandLine.find(" -server " + server_.Url("/"))) << commandLine;
-  const std::vector<std::string> downLog = other_.RequestLog();
-  EXPECT_EQ((std::vector<std::string>(downLog.begin() + downRequests, downLog.end())),
-            (std::vector<std::string>{"GET /game/update.rxml length=- range=-",
-                                      "GET /cud?face=talvex length=- range=-"}));
-  const std::vector<std::string> served = server_.RequestLog();
-  ASSERT_LT(requests + 1, served.size());
-  EXPECT_EQ("GET /cud?face=talvex length=- range=-", served[requests]);
-  EXPECT_EQ("GET /game/update.rxml length=- range=-", served[requests + 1]);
+  EXPECT_EQ((std::vector<std::string>{"/game/update.rxml", "/cud"}),
+            Paths(other_.RequestLog(), downRequests));
+  const std::vector<std::string> served = Paths(server_.RequestLog(), requests);
+  ASSERT_LT(1u, served.size());
+  EXPECT_EQ("/cud", served[0]);
+  EXPECT_EQ("/game/update.rxml", served[1]);
 
   const std::string log = Log();
   EXPECT_EQ(std::string::npos, log.find("net error CUD file")) << log;

@@ -32,7 +32,10 @@ such as the launcher's own, are ignored):
                              too); the body ends with the connection.
   lie=<claimed>              Content-Length claimed, the real bytes, then an
                              orderly close.
-  drop=<n>                   the right Content-Length, n bytes, then a reset.
+  drop=<n>                   the right Content-Length, n bytes, then a reset;
+                             an answer of n bytes or fewer comes whole (and
+                             keeps its connection), so that a client that
+                             resumes after each reset gets the file at last.
   stall=<n>                  the right Content-Length, n bytes, then silence
                              until the client closes or the server quits.
 A file FOLDER/<path>.drop holding a number n acts as drop=n for every
@@ -243,8 +246,8 @@ def file_route(request):
     request.begin(status, claimed, headers=headers)
     if request.command == "HEAD":
         return
-    if drop.isdigit():
-        write_file(request, full, first, min(count, int(drop)))
+    if drop.isdigit() and int(drop) < count:
+        write_file(request, full, first, int(drop))
         request.close_now(reset=True)
     elif stall.isdigit():
         write_file(request, full, first, min(count, int(stall)))
