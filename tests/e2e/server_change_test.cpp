@@ -2,7 +2,7 @@
 // launcher updating a portable installation on the virtual display, its
 // server list and client update data pointing at several stand-in servers
 // on 127.0.0.1 that misbehave on request (a 503 to a range, an answer that
-// never comes, a connection dropped every few megabytes), read back from
+// stops coming, a connection dropped every few megabytes), read back from
 // the launcher's log, the servers' request logs and what the dialog shows,
 // the boxes answered with the real pointer and keyboard.
 #include <windows.h>
@@ -130,16 +130,26 @@ class ServerChanges : public ClickTest {
     } while (::FindNextFileW(search.Get(), &found));
   }
 
-  // The tick count at which the server's log first holds a request for
-  // path; 0 when none came.
-  static DWORD WhenRequested(const test::DistributorServer& server, const std::string& path) {
-    DWORD when = 0;
-    test::WaitUntil([&] {
-      if (Requests(server, path) == 0) return false;
-      when = ::GetTickCount();
-      return true;
-    }, kEndLimitMs);
-    return when;
+  // The milliseconds from the first request for path on server to the
+  // first for then on next, as the servers' logs show them; false when
+  // either did not come.
+  static bool TimeBetween(const test::DistributorServer& server, const std::string& path,
+                          const test::DistributorServer& next, const std::string& then,
+                          DWORD* ms) {
+    auto requested = [](const test::DistributorServer& s, const std::string& p) {
+      return test::WaitUntil([&] { return Requests(s, p) > 0; }, kEndLimitMs);
+    };
+    if (!requested(server, path)) return false;
+    const DWORD first = ::GetTickCount();
+    if (!requested(next, then)) return false;
+    *ms = ::GetTickCount() - first;
+    return true;
+  }
+
+  // The update ran to its end and started the client with server.
+  void ExpectFinishedOn(const test::DistributorServer& server) {
+    const std::string commandLine = ExpectUpdateFinished();
+    EXPECT_NE(std::string::npos, commandLine.find(" -server " + server.Url("/"))) << commandLine;
   }
 
   // Each fragment found in the log after the one before it.
@@ -168,27 +178,20 @@ TEST_F(ServerChanges, A503ToARangeMovesToTheNextServerAtTheNextTick) {
   ASSERT_TRUE(test::WriteFileBytes(release_ + L"\\bin.pkg.answer", kDown));
 
   ASSERT_TRUE(Launch()) << Log();
-  const DWORD refused = WhenRequested(server_, "/game/bin.pkg");
-  const DWORD moved = WhenRequested(other_, "/game/bin.pkg");
-  ASSERT_TRUE(refused && moved) << Log();
+  DWORD pause = 0;
+  ASSERT_TRUE(TimeBetween(server_, "/game/bin.pkg", other_, "/game/bin.pkg", &pause)) << Log();
   // The timer's second, less what polling the logs may lose.
-  EXPECT_GE(moved - refused, 900u);
-  const std::string commandLine = ExpectUpdateFinished();
-  EXPECT_NE(std::string::npos, commandLine.find(" -server " + other_.Url("/"))) << commandLine;
+  EXPECT_GE(pause, 900u);
+  ExpectFinishedOn(other_);
 
   EXPECT_EQ(1u, Requests(server_, "/game/update.rxml"));
   EXPECT_EQ((std::vector<FileRequest>{{"bin.pkg", 0}}), FileRequestsIn(server_.RequestLog()));
   EXPECT_EQ((std::vector<FileRequest>{{"bin.pkg", 0}, {"data.pkg", 0}, {"rest.pkg", 0}}),
             FileRequestsIn(other_.RequestLog()));
+  // The one retry of the run is the first attempt on the next server.
   const std::string log = Log();
-  const size_t failed = log.find("OnDownloadFailed: job 5, error 0, status 503");
-  const size_t runOut = log.find("attempts run out");
-  ASSERT_NE(std::string::npos, failed) << log;
-  ASSERT_NE(std::string::npos, runOut) << log;
-  EXPECT_EQ(std::string::npos, log.substr(failed, runOut - failed).find("continue downloading"))
-      << log;
-  ExpectInOrder(log, {"attempts run out", "Selecting server URL: OK",
-                      "continue downloading attempt #1"});
+  ExpectInOrder(log, {"OnDownloadFailed: job 5, error 0, status 503", "attempts run out",
+                      "Selecting server URL: OK", "continue downloading attempt #1"});
   EXPECT_EQ(1u, Count(log, "continue downloading attempt #")) << log;
 }
 
@@ -207,7 +210,9 @@ TEST_F(ServerChanges, TwoServersTimingOutEndInTheRetryBoxWhoseRetryAsksTheFirstA
   ASSERT_TRUE(test::WriteFileBytes(stall, "1"));
 
   ASSERT_TRUE(Launch()) << Log();
-  ASSERT_NE(0u, WhenRequested(other_, "/game/update.rxml")) << Log();
+  ASSERT_TRUE(test::WaitUntil([&] { return Requests(other_, "/game/update.rxml") > 0; },
+                              kEndLimitMs))
+      << Log();
   EXPECT_EQ(1u, Requests(server_, "/game/update.rxml"));
   EXPECT_EQ(kAttemptOne, ControlText(kCtlFirstPageInfo));
   ExpectBox(kTimedOut);
@@ -223,8 +228,7 @@ TEST_F(ServerChanges, TwoServersTimingOutEndInTheRetryBoxWhoseRetryAsksTheFirstA
 
   ASSERT_TRUE(::DeleteFileW(stall.c_str()));
   Click(kCtlMboxRetry);
-  const std::string commandLine = ExpectUpdateFinished();
-  EXPECT_NE(std::string::npos, commandLine.find(" -server " + server_.Url("/"))) << commandLine;
+  ExpectFinishedOn(server_);
   EXPECT_EQ(2u, Requests(server_, "/game/update.rxml"));
   EXPECT_EQ(1u, Requests(other_, "/game/update.rxml"));
   EXPECT_TRUE(FileRequestsIn(other_.RequestLog()).empty());
@@ -252,13 +256,11 @@ TEST_F(ServerChanges, ClientUpdateDataThatChangesNothingLeadsStraightToTheNextDa
   const size_t requests = server_.RequestLog().size();
 
   ASSERT_TRUE(Launch()) << Log();
-  const DWORD unchanged = WhenRequested(other_, "/cud");
-  const DWORD next = WhenRequested(server_, "/cud");
-  ASSERT_TRUE(unchanged && next) << Log();
+  DWORD pause = 0;
+  ASSERT_TRUE(TimeBetween(other_, "/cud", server_, "/cud", &pause)) << Log();
   // A pause would be the timer's second.
-  EXPECT_LT(next - unchanged, 900u);
-  const std::string commandLine = ExpectUpdateFinished();
-  EXPECT_NE(std::string::npos, commandLine.find(" -server " + server_.Url("/"))) << commandLine;
+  EXPECT_LT(pause, 900u);
+  ExpectFinishedOn(server_);
   EXPECT_EQ((std::vector<std::string>{"/game/update.rxml", "/cud"}),
             Paths(other_.RequestLog(), downRequests));
   const std::vector<std::string> served = Paths(server_.RequestLog(), requests);
@@ -309,8 +311,7 @@ TEST_F(ServerChanges, ATypedServerThatFailsIsOfferedAgainAndOneOfTheListIsRefuse
   ExpectInOrder(Log(), {"Setting custom URL: URL already exist", "Selecting server URL: OK"});
   ASSERT_TRUE(::DeleteFileW(down.c_str()));
   Click(kCtlMboxRetry);
-  const std::string commandLine = ExpectUpdateFinished();
-  EXPECT_NE(std::string::npos, commandLine.find(" -server " + server_.Url("/"))) << commandLine;
+  ExpectFinishedOn(server_);
 }
 
 // The server breaks every answer off after 5 MB. Each answer brings the
@@ -344,12 +345,6 @@ TEST_F(ServerChanges, ADownloadThatKeepsMakingProgressNeverGivesUp) {
   EXPECT_EQ(std::string::npos, log.find("attempts run out")) << log;
   const std::vector<std::wstring>& texts = shown.Of(0);
   EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), kAttemptOne));
-
-  // The large file compared without printing it.
-  const std::string big = test::ReadFileBytes(install_ + L"\\bin\\big.dat");
-  EXPECT_EQ(kFlakyPack, big.size());
-  EXPECT_TRUE(client.back().bytes == big);
-  client.pop_back();
   ExpectInstalled(client);
 }
 

@@ -15,6 +15,8 @@ namespace e2e {
 namespace {
 
 const wchar_t kClientClass[] = L"Talvex Game Client Window Class";
+// Larger files are compared without printing them.
+const size_t kPrintedFileBytes = 1u << 20;
 
 void CollectLogs(const std::wstring& folder, std::string* text) {
   WIN32_FIND_DATAW found;
@@ -184,9 +186,16 @@ std::wstring UpdateRunTest::PartFile(const std::string& pack) const {
 }
 
 void UpdateRunTest::ExpectInstalled(const std::vector<test::TreeFile>& client) const {
-  for (const test::TreeFile& file : client)
-    EXPECT_EQ(file.bytes, test::ReadFileBytes(install_ + L"\\" + file.path))
-        << core::WideToUtf8(file.path);
+  for (const test::TreeFile& file : client) {
+    const std::string installed = test::ReadFileBytes(install_ + L"\\" + file.path);
+    const std::string name = core::WideToUtf8(file.path);
+    if (file.bytes.size() <= kPrintedFileBytes) {
+      EXPECT_EQ(file.bytes, installed) << name;
+    } else {
+      EXPECT_TRUE(file.bytes == installed)
+          << name << ": " << installed.size() << " bytes installed of " << file.bytes.size();
+    }
+  }
 }
 
 std::string UpdateRunTest::ClientCommandLine() {

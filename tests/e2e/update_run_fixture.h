@@ -88,7 +88,8 @@ class UpdateRunTest : public ::testing::Test {
   // The part file name of the pack file in the installation's "tmp".
   std::wstring PartFile(const std::string& pack) const;
   std::string PackBytes(const std::string& pack) const;
-  // The installation holds every file of client, byte for byte.
+  // The installation holds every file of client, byte for byte (a large
+  // one that differs is told by its size).
   void ExpectInstalled(const std::vector<test::TreeFile>& client) const;
   // The command line the stand-in client was started with; empty when it
   // was not started. Closes the client.
