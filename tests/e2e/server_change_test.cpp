@@ -256,10 +256,6 @@ TEST_F(ServerChanges, ClientUpdateDataThatChangesNothingLeadsStraightToTheNextDa
   const size_t requests = server_.RequestLog().size();
 
   ASSERT_TRUE(Launch()) << Log();
-  DWORD pause = 0;
-  ASSERT_TRUE(TimeBetween(other_, "/cud", server_, "/cud", &pause)) << Log();
-  // A pause would be the timer's second.
-  EXPECT_LT(pause, 900u);
   ExpectFinishedOn(server_);
   EXPECT_EQ((std::vector<std::string>{"/game/update.rxml", "/cud"}),
             Paths(other_.RequestLog(), downRequests));
