@@ -1,5 +1,9 @@
 // Failed requests of the update run: counted, retried after 1000 ms, given
 // up after five retries, and then handed to the change of servers.
+#include <windows.h>
+
+#include <wininet.h>
+
 #include <cwchar>
 
 #include "core/text.h"
@@ -18,9 +22,14 @@ namespace logic {
 namespace {
 
 const int32_t kMostRetries = 5;
-const DWORD kTimeoutError = 12002;  // ERROR_INTERNET_TIMEOUT
 
 bool Maintenance(int32_t status) { return status == 502 || status == 503; }
+
+// WinInet's time-out, or the socket's, which WinInet under Wine reports
+// when an answer stops coming.
+bool TimedOut(uint32_t errorCode) {
+  return errorCode == ERROR_INTERNET_TIMEOUT || errorCode == WSAETIMEDOUT;
+}
 
 }  // namespace
 
@@ -54,7 +63,7 @@ void CUpdateRun::FailRequest(int32_t job, uint32_t errorCode, const std::string&
 // A server that is down for maintenance or does not answer in time is not
 // asked again.
 void CUpdateRun::CountFailure(uint32_t errorCode, int32_t status) {
-  if (status == 503 || errorCode == kTimeoutError) attempts_ = kGivenUp;
+  if (status == 503 || TimedOut(errorCode)) attempts_ = kGivenUp;
   else ++attempts_;
 }
 

@@ -27,6 +27,10 @@ const Box kPortableHelp = {
     false, MB_OK};
 const Box kNotFound = {L"Network error\nHTTP status code: 404\nSystem error code: 0", true,
                        MB_RETRYCANCEL};
+// Wine's words for WinInet's error 12029 (tests run under Wine).
+const Box kRefused = {L"Network error\nHTTP status code: 0\nSystem error code: 12029\n \n"
+                      L"System error description:\nThe attempt to connect to the server failed.",
+                      true, MB_RETRYCANCEL};
 
 namespace {
 
@@ -319,6 +323,16 @@ void ClickTest::ExpectBox(const Box& box) const {
       EXPECT_EQ(offered, VisibleControl(id) != nullptr) << "button " << id;
     }
   }
+}
+
+std::string ClickTest::ExpectUpdateFinished() {
+  EXPECT_EQ(0, WaitForEnd()) << Log();
+  const std::string commandLine = ClientCommandLine();
+  EXPECT_NE(std::string::npos,
+            commandLine.find(core::WideToUtf8(InstallFolder() + L"\\GameClient.exe")))
+      << Log();
+  ExpectInstalled(ClientFiles());
+  return commandLine;
 }
 
 }  // namespace e2e

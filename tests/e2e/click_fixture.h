@@ -57,6 +57,8 @@ extern const Box kConfirm;
 extern const Box kPortableHelp;
 // The retry box of a request the server has nothing for (404).
 extern const Box kNotFound;
+// The retry box of a request to a server where nothing listens.
+extern const Box kRefused;
 
 class ClickTest : public InstallTest {
  protected:
@@ -114,6 +116,10 @@ class ClickTest : public InstallTest {
   // style (the other list hidden), its buttons shown and the other three
   // hidden.
   void ExpectBox(const Box& box) const;
+  // The update's end: the client started from the installation (its
+  // command line returned), every file of the release in place, the
+  // launcher gone.
+  std::string ExpectUpdateFinished();
 
   // The folder an installation run installs into (Program Files and the
   // full name, as the launcher suggests it); the installation of an update

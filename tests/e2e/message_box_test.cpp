@@ -24,13 +24,6 @@ namespace {
 
 using namespace skin;
 
-// Wine's words for WinInet's error 12029 (tests run under Wine).
-const wchar_t kCannotConnect[] = L"The attempt to connect to the server failed.";
-// A request to a server where nothing listens, given up after its retries.
-const Box kRefused = {std::wstring(L"Network error\nHTTP status code: 0\n"
-                                   L"System error code: 12029\n \nSystem error description:\n") +
-                          kCannotConnect,
-                      true, MB_RETRYCANCEL};
 // The client update data of an installation, as a plain file: the player
 // is asked for a server when every other has failed.
 const char kAskForServer[] =
@@ -51,15 +44,6 @@ class MessageBoxes : public ClickTest {
     test::DistributorServer::Options options;
     options.port = port_;
     ASSERT_TRUE(server_.Start(root_ / L"serve", options)) << server_.Diagnostics();
-  }
-  // The update's end: the client started from the installation, every
-  // file of the release in place, the launcher gone.
-  void ExpectUpdateFinished() {
-    EXPECT_EQ(0, WaitForEnd()) << Log();
-    EXPECT_NE(std::string::npos,
-              ClientCommandLine().find(core::WideToUtf8(InstallFolder() + L"\\GameClient.exe")))
-        << Log();
-    ExpectInstalled(ClientFiles());
   }
 
   int port_ = 0;

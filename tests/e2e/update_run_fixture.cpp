@@ -15,6 +15,8 @@ namespace e2e {
 namespace {
 
 const wchar_t kClientClass[] = L"Talvex Game Client Window Class";
+// Larger files are compared without printing them.
+const size_t kPrintedFileBytes = 1u << 20;
 
 void CollectLogs(const std::wstring& folder, std::string* text) {
   WIN32_FIND_DATAW found;
@@ -47,6 +49,21 @@ uint64_t FileSize(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
   return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// Log lines: "GET /game/bin.pkg?1.2.3 length=- range=bytes=0-1234".
+std::vector<FileRequest> FileRequestsIn(const std::vector<std::string>& lines, size_t first) {
+  std::vector<FileRequest> requests;
+  for (size_t i = first; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const size_t range = line.find(" range=bytes=");
+    const size_t path = line.find(" /game/");
+    if (range == std::string::npos || path == std::string::npos) continue;
+    const size_t end = line.find_first_of("? ", path + 7);
+    requests.push_back({line.substr(path + 7, end - path - 7),
+                        static_cast<uint32_t>(std::stoul(line.substr(range + 13)))});
+  }
+  return requests;
 }
 
 std::vector<test::TreeFile> ClientFiles() {
@@ -105,10 +122,12 @@ void UpdateRunTest::BuildReleaseFrom(const std::vector<test::TreeFile>& client,
 }
 
 std::wstring UpdateRunTest::BrandLauncher(const std::wstring& out, const std::wstring& extra) {
+  std::string servers;
+  for (const std::string& url : serverUrls_) servers += (servers.empty() ? "" : " ") + url;
+  if (servers.empty()) servers = server_.Url("/");
   const std::wstring arguments = L"\"" + std::wstring(LAUNCHER_EXE_PATH) +
-                                 L"\" set \"SERVER_URL=" +
-                                 core::Utf8ToWide(server_.Url("/")) + L"\" UPDATE_PATH=/game/ " +
-                                 extra + L" --out \"" + out + L"\"";
+                                 L"\" set \"SERVER_URL=" + core::Utf8ToWide(servers) +
+                                 L"\" UPDATE_PATH=/game/ " + extra + L" --out \"" + out + L"\"";
   EXPECT_EQ(0, test::RunProcess(BRAND_EXE_PATH, arguments, root_.Path()));
   return out;
 }
@@ -147,19 +166,9 @@ std::string UpdateRunTest::LogsIn(const std::wstring& folder) {
   return text;
 }
 
-// Log lines: "GET /game/bin.pkg?1.2.3 length=- range=bytes=0-1234".
 std::vector<FileRequest> UpdateRunTest::NewFileRequests() {
   const std::vector<std::string> lines = server_.RequestLog();
-  std::vector<FileRequest> requests;
-  for (size_t i = requestsSeen_; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    const size_t range = line.find(" range=bytes=");
-    const size_t path = line.find(" /game/");
-    if (range == std::string::npos || path == std::string::npos) continue;
-    const size_t end = line.find_first_of("? ", path + 7);
-    requests.push_back({line.substr(path + 7, end - path - 7),
-                        static_cast<uint32_t>(std::stoul(line.substr(range + 13)))});
-  }
+  std::vector<FileRequest> requests = FileRequestsIn(lines, requestsSeen_);
   requestsSeen_ = lines.size();
   return requests;
 }
@@ -177,9 +186,16 @@ std::wstring UpdateRunTest::PartFile(const std::string& pack) const {
 }
 
 void UpdateRunTest::ExpectInstalled(const std::vector<test::TreeFile>& client) const {
-  for (const test::TreeFile& file : client)
-    EXPECT_EQ(file.bytes, test::ReadFileBytes(install_ + L"\\" + file.path))
-        << core::WideToUtf8(file.path);
+  for (const test::TreeFile& file : client) {
+    const std::string installed = test::ReadFileBytes(install_ + L"\\" + file.path);
+    const std::string name = core::WideToUtf8(file.path);
+    if (file.bytes.size() <= kPrintedFileBytes) {
+      EXPECT_EQ(file.bytes, installed) << name;
+    } else {
+      EXPECT_TRUE(file.bytes == installed)
+          << name << ": " << installed.size() << " bytes installed of " << file.bytes.size();
+    }
+  }
 }
 
 std::string UpdateRunTest::ClientCommandLine() {

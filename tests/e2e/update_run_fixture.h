@@ -44,6 +44,9 @@ inline bool operator==(const FileRequest& a, const FileRequest& b) {
 inline std::ostream& operator<<(std::ostream& out, const FileRequest& r) {
   return out << r.file << "@" << r.begin;
 }
+// The ranged requests among the lines of a server's request log, from line
+// first on.
+std::vector<FileRequest> FileRequestsIn(const std::vector<std::string>& lines, size_t first = 0);
 
 class UpdateRunTest : public ::testing::Test {
  protected:
@@ -58,8 +61,9 @@ class UpdateRunTest : public ::testing::Test {
   // The same with a pack description of the test's own.
   void BuildReleaseFrom(const std::vector<test::TreeFile>& client, const std::string& description,
                         const std::wstring& launcher = std::wstring());
-  // A branded copy of the built launcher that finds the server: SERVER_URL,
-  // UPDATE_PATH and extra "NAME=value" arguments of Brand.exe.
+  // A branded copy of the built launcher that finds the server: SERVER_URL
+  // (serverUrls_, or the server alone), UPDATE_PATH and extra "NAME=value"
+  // arguments of Brand.exe.
   std::wstring BrandLauncher(const std::wstring& out, const std::wstring& extra = std::wstring());
   // The portable installation: Launcher.exe (the given copy), guest.dat,
   // and client's files (the stand-in client among them).
@@ -84,7 +88,8 @@ class UpdateRunTest : public ::testing::Test {
   // The part file name of the pack file in the installation's "tmp".
   std::wstring PartFile(const std::string& pack) const;
   std::string PackBytes(const std::string& pack) const;
-  // The installation holds every file of client, byte for byte.
+  // The installation holds every file of client, byte for byte (a large
+  // one that differs is told by its size).
   void ExpectInstalled(const std::vector<test::TreeFile>& client) const;
   // The command line the stand-in client was started with; empty when it
   // was not started. Closes the client.
@@ -95,6 +100,8 @@ class UpdateRunTest : public ::testing::Test {
   std::wstring release_;  // served as /game/
   std::wstring install_;
   test::DistributorServer server_;
+  // The servers BrandLauncher writes, in their order; empty: server_ alone.
+  std::vector<std::string> serverUrls_;
   size_t requestsSeen_ = 0;
   int releases_ = 0;
 };

@@ -275,11 +275,6 @@ TEST_F(UpdateRunTest, KilledLauncherResumesFromThePartFile) {
   const std::vector<FileRequest> requests = NewFileRequests();
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ((FileRequest{"bin.pkg", static_cast<uint32_t>(kept)}), requests.front());
-  // The large file compared without printing it.
-  const std::string installedBig = test::ReadFileBytes(install_ + L"\\bin\\big.dat");
-  EXPECT_EQ(kPack, installedBig.size());
-  EXPECT_TRUE(client.back().bytes == installedBig);
-  client.pop_back();
   ExpectInstalled(client);
 }
 

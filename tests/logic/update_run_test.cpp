@@ -72,6 +72,7 @@ TEST_F(UpdateRunAlone, ManifestRequestsAreRetriedFiveTimesUnlessTheServerIsDownO
       {"connection refused", 12029, 0, 6},
       {"maintenance", 0, 503, 1},
       {"time-out", 12002, 0, 1},
+      {"time-out of the socket", 10060, 200, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

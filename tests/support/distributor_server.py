@@ -32,12 +32,16 @@ such as the launcher's own, are ignored):
                              too); the body ends with the connection.
   lie=<claimed>              Content-Length claimed, the real bytes, then an
                              orderly close.
-  drop=<n>                   the right Content-Length, n bytes, then a reset.
+  drop=<n>                   the right Content-Length, n bytes, then a reset;
+                             an answer of n bytes or fewer comes whole (and
+                             keeps its connection), so that a client that
+                             resumes after each reset gets the file at last.
   stall=<n>                  the right Content-Length, n bytes, then silence
                              until the client closes or the server quits.
 A file FOLDER/<path>.drop holding a number n acts as drop=n for every
 request of <path>, so a test can break the downloads of a client whose
-query it does not choose (and mend them by deleting the file).
+query it does not choose (and mend them by deleting the file); a file
+FOLDER/<path>.stall likewise acts as stall=n.
 A file FOLDER/<path>.rate holding a number n serves <path> at n bytes per
 second, and keeps in FOLDER/<path>.sent the offset in the file up to which
 bytes were handed to the connection (rewritten as they go).
@@ -176,8 +180,9 @@ def read_answer_file(full):
     return (int(status), body) if status.isdigit() else None
 
 
-def read_drop_file(full):
-    number = read_number_file(full + ".drop")
+def read_marker_number(full, marker):
+    """The number of FOLDER/<path>.<marker> as a query argument would give it."""
+    number = read_number_file(full + "." + marker)
     return "" if number is None else str(number)
 
 
@@ -235,14 +240,14 @@ def file_route(request):
         request.close_now(reset=False)
         return
     lie = query.get("lie", "")
-    drop = query.get("drop", "") or read_drop_file(full)
-    stall = query.get("stall", "")
+    drop = query.get("drop", "") or read_marker_number(full, "drop")
+    stall = query.get("stall", "") or read_marker_number(full, "stall")
     claimed = int(lie) if lie.isdigit() else count
     request.begin(status, claimed, headers=headers)
     if request.command == "HEAD":
         return
-    if drop.isdigit():
-        write_file(request, full, first, min(count, int(drop)))
+    if drop.isdigit() and int(drop) < count:
+        write_file(request, full, first, int(drop))
         request.close_now(reset=True)
     elif stall.isdigit():
         write_file(request, full, first, min(count, int(stall)))
