@@ -26,9 +26,9 @@ cxx="${triple}-g++-posix"
 ar="${triple}-ar"
 ranlib="${triple}-ranlib"
 # Every function and datum in a section of its own, so that the launcher's
-# link keeps only what it calls; C code needs no unwind tables.
+# link keeps only what it calls. (Unwind tables stay: on x86_64 longjmp,
+# which libpng's errors take, unwinds through them.)
 cflags="-O2 -g0 -ffunction-sections -fdata-sections"
-c_only_flags="-fno-asynchronous-unwind-tables"
 
 mkdir -p "$cache/src"
 
@@ -80,7 +80,7 @@ build_libpng() {
   local objs=()
   for f in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil \
            pngset pngtrans pngwio pngwrite pngwtran pngwutil; do
-    "$cc" $cflags $c_only_flags -I"$w" -c "$w/$f.c" -o "$w/$f.o"
+    "$cc" $cflags -I"$w" -c "$w/$f.c" -o "$w/$f.o"
     objs+=("$w/$f.o")
   done
   "$ar" rcs "$out/lib/libpng.a" "${objs[@]}"
@@ -106,7 +106,7 @@ build_openssl() {
     no-srtp no-ts no-whirlpool no-legacy no-cmp no-rfc3779 no-sock"
   # shellcheck disable=SC2086
   (cd "$w" && CC="$cc" CXX="$cxx" AR="$ar" RANLIB="$ranlib" RC="${triple}-windres" \
-     CFLAGS="$cflags $c_only_flags" \
+     CFLAGS="$cflags" \
      ./Configure "$target" no-asm no-shared no-module no-tests \
        no-ui-console no-engine no-dso no-autoload-config $unused \
        --prefix=/ --libdir=lib >"$w.configure.log" 2>&1) || {
