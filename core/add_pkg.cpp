@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 
 #include "core/file.h"
 
@@ -47,28 +48,28 @@ bool CAddPkg::Add(const std::wstring& name, bool lookupOnly) {
   return false;
 }
 
+// The file is rewritten whole either way (see ReplaceWholeFile): a new name
+// goes after the records already there, an empty one writes the set.
 bool CAddPkg::Save(const std::wstring& name) {
   if (path_.empty()) return false;
   unsigned char record[kRecordSize];
+  std::string bytes;
   if (!name.empty()) {
-    CFileT<wchar_t> file =
-        OpenFile(path_, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
-    if (!file.IsOpen()) return false;
-    LARGE_INTEGER size;
-    if (!::GetFileSizeEx(file.Get(), &size) || size.QuadPart % kRecordSize) return true;
-    LARGE_INTEGER zero = {};
-    if (!::SetFilePointerEx(file.Get(), zero, nullptr, FILE_END)) return true;
+    if (!ReadWholeFile(path_, bytes)) {
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return false;
+      bytes.clear();
+    }
+    if (bytes.size() % kRecordSize) return true;  // damaged: neither read nor added to
     MakeRecord(name, record);
-    WriteAll(file.Get(), record, sizeof record);
-    return true;
+    bytes.append(reinterpret_cast<const char*>(record), sizeof record);
+  } else {
+    for (const std::wstring& each : names_) {
+      MakeRecord(each, record);
+      bytes.append(reinterpret_cast<const char*>(record), sizeof record);
+    }
   }
-  CFileT<wchar_t> file = OpenFile(path_, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
-  if (!file.IsOpen()) return false;
-  for (const std::wstring& each : names_) {
-    MakeRecord(each, record);
-    if (!WriteAll(file.Get(), record, sizeof record)) break;
-  }
-  return true;
+  return ReplaceWholeFile(path_, bytes.data(), bytes.size());
 }
 
 }  // namespace core

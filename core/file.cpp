@@ -144,6 +144,38 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes, unsigned long l
   return true;
 }
 
+bool ReplaceWholeFile(const std::wstring& path, const void* data, size_t size) {
+  const int kMoveTries = 20;
+  const DWORD kMoveWaitMs = 100;
+  const std::wstring temporary = path + L".tmp";
+  bool ok = false;
+  {
+    CFileT<wchar_t> file = OpenFile(temporary, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ok = file.IsOpen() && WriteAll(file.Get(), data, size) && ::FlushFileBuffers(file.Get());
+  }
+  for (int tries = 1; ok; ++tries) {
+    if (::MoveFileExW(temporary.c_str(), path.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    const DWORD error = ::GetLastError();
+    // Only a writable file held open by someone else may become free; a
+    // read-only file, a folder in its place or no file at all will not.
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const bool mayFree = attributes != INVALID_FILE_ATTRIBUTES &&
+                         !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
+         error != ERROR_LOCK_VIOLATION) || !mayFree || tries == kMoveTries) {
+      ::SetLastError(error);
+      break;
+    }
+    ::Sleep(kMoveWaitMs);
+  }
+  const DWORD error = ::GetLastError();
+  ::DeleteFileW(temporary.c_str());
+  ::SetLastError(error ? error : ERROR_WRITE_FAULT);
+  return false;
+}
+
 bool WriteAll(HANDLE file, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {

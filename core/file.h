@@ -87,4 +87,13 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes,
 // Writes all bytes, retrying short writes. False on any failure.
 bool WriteAll(HANDLE file, const void* data, size_t size);
 
+// Writes size bytes as the file at path so that a crash leaves either the
+// old file or the new one, never a torn one: the bytes go to a temporary
+// file beside it (path + ".tmp"), are flushed to the disk and then moved
+// over path. While another process holds path open the move is tried again
+// for up to two seconds, the old file staying as it was. False (detail in
+// GetLastError) when the new file could not be written or moved; path is
+// then untouched and the temporary file gone.
+bool ReplaceWholeFile(const std::wstring& path, const void* data, size_t size);
+
 }  // namespace core

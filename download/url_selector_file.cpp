@@ -116,17 +116,14 @@ bool CUrlSelector::Save(bool merge) {
     Log("CUD file writing failed");
     return false;
   }
-  core::CFileT<wchar_t> file =
-      core::OpenFile(filePath_, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
-  if (!file.IsOpen()) {
-    Log("cannot open CUD file for writing");
-    return false;
-  }
-  if (!core::WriteAll(file.Get(), bytes.data(), bytes.size()) || bytes.size() < plain.size()) {
+  if (bytes.size() < plain.size()) {
     Log("CUD file writing failed");
     return false;
   }
-  file.Close();
+  if (!core::ReplaceWholeFile(filePath_, bytes.data(), bytes.size())) {
+    Log("cannot open CUD file for writing");
+    return false;
+  }
   modified_ = false;
   Log("OK");
   return true;

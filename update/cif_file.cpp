@@ -14,9 +14,7 @@ bool CifFileChanged(const std::wstring& path, uint32_t configCrc) {
   if (core::ReadWholeFile(path, stored, 64) &&
       stored == std::string(reinterpret_cast<const char*>(current), sizeof current))
     return false;
-  ::DeleteFileW(path.c_str());
-  core::CFileT<wchar_t> file = core::OpenFile(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
-  if (file.IsOpen()) core::WriteAll(file.Get(), current, sizeof current);
+  core::ReplaceWholeFile(path, current, sizeof current);
   return true;
 }
 

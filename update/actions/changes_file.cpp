@@ -10,17 +10,8 @@ namespace update {
 namespace {
 
 const size_t kValueBytes = 4;
-const wchar_t kTemporarySuffix[] = L".tmp";
 
 std::wstring ChangesPath(const std::wstring& folder) { return folder + L"\\" + kChangesFileName; }
-
-// Writes bytes as path, which is created or emptied, and flushes them to
-// the disk before the handle closes.
-bool WriteFlushed(const std::wstring& path, const std::string& bytes) {
-  core::CFileT<wchar_t> file = core::OpenFile(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
-  return file.IsOpen() && core::WriteAll(file.Get(), bytes.data(), bytes.size()) &&
-         ::FlushFileBuffers(file.Get());
-}
 
 }  // namespace
 
@@ -58,17 +49,8 @@ bool ReadChangesFile(const std::wstring& folder, ChangesRecord* record) {
 }
 
 bool WriteChangesFile(const std::wstring& folder, const ChangesRecord& record) {
-  const std::wstring path = ChangesPath(folder);
-  const std::wstring temporary = path + kTemporarySuffix;
-  if (!WriteFlushed(temporary, ChangesRecordBytes(record)) ||
-      !::MoveFileExW(temporary.c_str(), path.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = ::GetLastError();
-    ::DeleteFileW(temporary.c_str());
-    ::SetLastError(error);
-    return false;
-  }
-  return true;
+  const std::string bytes = ChangesRecordBytes(record);
+  return core::ReplaceWholeFile(ChangesPath(folder), bytes.data(), bytes.size());
 }
 
 bool HasActionId(const ChangesRecord& record, int32_t id) {

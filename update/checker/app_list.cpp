@@ -25,10 +25,8 @@ bool WriteAppList(const std::wstring& folder, std::vector<AppListRecord>* record
   for (const IntAppInfo& app : intApps)
     if (!FindApp(*records, app.exec)) records->push_back(MakeAppListRecord(app.name, app.exec));
   if (records->empty()) return DeleteAppList(folder);
-  core::CFileT<wchar_t> file =
-      core::OpenFile(folder + L"\\" + kAppListFileName, GENERIC_WRITE, 0, CREATE_ALWAYS);
-  return file.IsOpen() &&
-         core::WriteAll(file.Get(), records->data(), records->size() * sizeof(AppListRecord));
+  return core::ReplaceWholeFile(folder + L"\\" + kAppListFileName, records->data(),
+                               records->size() * sizeof(AppListRecord));
 }
 
 }  // namespace update

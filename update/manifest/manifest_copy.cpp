@@ -17,9 +17,7 @@ const wchar_t kSilentMarker[] = L"silent.dat";
 bool SaveManifestCopy(const std::wstring& folder, const std::string& text, core::CLogImplW* log) {
   if (log) log->WriteLine(L"Save update.xml");
   if (folder.size() < 4 || text.empty()) return false;
-  core::CFileT<wchar_t> file =
-      core::OpenFile(InFolder(folder, kManifestCopy), GENERIC_WRITE, 0, CREATE_ALWAYS);
-  return file.IsOpen() && core::WriteAll(file.Get(), text.data(), text.size());
+  return core::ReplaceWholeFile(InFolder(folder, kManifestCopy), text.data(), text.size());
 }
 
 bool LoadManifestCopy(const std::wstring& folder, std::string* text, core::CLogImplW* log) {
