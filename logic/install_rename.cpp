@@ -51,7 +51,11 @@ void CInstallFlow::StartRenaming() {
 
 bool CInstallFlow::FinishSetLongName() {
   const RenameArguments rename = ParseRenameArguments(context_.RenameArguments());
-  shell::DeleteAllShortcuts(context_.InFolder(kLauncherName), rename.oldLongName);
+  // The player's own shortcuts into the old folder. Those of all users are
+  // the assistant's, which has made the new ones already: when only the
+  // letter case changes, they lead into this same folder and must stay.
+  shell::DeleteInstallationShortcuts(context_.installFolder, rename.oldLongName, L"",
+                                     shell::ShortcutOwners::kUserOnly);
   context_.installFolder = rename.newFolder;
   if (context_.runMode.guest) CreatePortableShortcuts();
   else if (context_.config.installer.iconCreateDesktop) CreateRenamedDesktopShortcuts();
