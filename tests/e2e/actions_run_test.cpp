@@ -167,7 +167,7 @@ TEST_P(PostUpdateActions, TheInstallationAfterTheUpdates) {
   expected.insert(expected.end(), c.ids.begin(), c.ids.end());
   EXPECT_EQ(expected, Record(folder));
   ExpectNoRenaming();
-  EXPECT_TRUE(WaitForQuiet());
+  EXPECT_EQ(std::vector<std::string>(), ProgramsLeftRunning()) << AllLogs();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PostUpdateActions, ::testing::ValuesIn(kActionCases),

@@ -211,8 +211,22 @@ std::vector<DWORD> RenameTest::RenamingCopies() const {
   return copies;
 }
 
-bool RenameTest::WaitForQuiet() const {
-  return WaitFor([this] { return test::ProcessesIn(games_.Path()).empty(); });
+bool RenameTest::WaitForClientStartedFrom(const std::wstring& folder) const {
+  const std::wstring launcher = folder + L"\\Launcher.exe";
+  return WaitFor([&] {
+    if (!core::FileExists(folder + L"\\GameClient.cmdline.txt")) return false;
+    for (const test::RunningProcess& process : test::ProcessesIn(folder))
+      if (core::SameTextIgnoringCase(process.path, launcher)) return false;
+    return true;
+  });
+}
+
+std::vector<std::string> RenameTest::ProgramsLeftRunning() const {
+  std::vector<test::RunningProcess> running;
+  WaitFor([&] { return (running = test::ProcessesIn(games_.Path())).empty(); });
+  std::vector<std::string> paths;
+  for (const test::RunningProcess& process : running) paths.push_back(core::WideToUtf8(process.path));
+  return paths;
 }
 
 std::vector<std::wstring> RenameTest::AnswerRenamingBox() {

@@ -64,9 +64,14 @@ class RenameTest : public InstallTest {
 
   // The renaming copies running from the temporary folder.
   std::vector<DWORD> RenamingCopies() const;
+  // Waits until the launcher of folder has started the client there and
+  // ended (which it does once the client's window is up); false after the
+  // guard.
+  bool WaitForClientStartedFrom(const std::wstring& folder) const;
   // Waits until no program runs from the test's folders any more (the
-  // client must be closed); false after the guard.
-  bool WaitForQuiet() const;
+  // client must be closed); the paths of those still running after the
+  // guard.
+  std::vector<std::string> ProgramsLeftRunning() const;
   // The renaming copy's message box: its lines once it shows, then its OK
   // clicked and the copy's end waited for. Empty when no box showed.
   std::vector<std::wstring> AnswerRenamingBox();
