@@ -242,6 +242,7 @@ TEST_F(RenameOperations, AnOldRegistryPathLosesItsSlotAndEntry) {
 
 // The registry path stays: the source's slot becomes the new folder's and
 // its entry is written anew under the new name, so none names the old one.
+// Registering a slot again reports no progress of its own.
 TEST_F(RenameOperations, TheSameRegistryPathKeepsTheSlotForTheNewFolder) {
   const std::wstring game = MakeInstallation(L"Game");
   SetSlot(0, folder_ / L"Other");
@@ -256,6 +257,10 @@ TEST_F(RenameOperations, TheSameRegistryPathKeepsTheSlotForTheNewFolder) {
   EXPECT_FALSE(OldEntryExists(2));
   EXPECT_EQ(Narrow(EntryValue(2, L"InstallLocation")), Narrow(destination));
   EXPECT_EQ(Narrow(EntryValue(2, L"DisplayName")), Narrow(fullName_ + L" (3)"));
+  const std::vector<int>& progress = run_.Progress();
+  EXPECT_EQ(progress.front(), 10);
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_TRUE(InOrderWithin(progress, {10, 11, 80, 90, 100})) << ::testing::PrintToString(progress);
 }
 
 }  // namespace

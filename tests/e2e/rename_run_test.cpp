@@ -273,7 +273,12 @@ TEST_F(RenameTest, AnInstallationOfAnOlderIdentityTakesOnTheNewOneAtItsFirstStar
   EXPECT_EQ(std::vector<std::wstring>({std::wstring(kFullName) + L" 0"}), EntriesFor(to));
   EXPECT_EQ(std::vector<std::wstring>(), EntriesFor(from));
   EXPECT_TRUE(core::SameTextIgnoringCase(to, SlotValue(kRegPath, 0)));
-  EXPECT_EQ(L"", SlotValue(kOldRegPath, 0));
+  for (int slot = 0; slot < 10; ++slot) {
+    EXPECT_EQ(L"", SlotValue(kOldRegPath, slot));
+    if (slot > 0) {
+      EXPECT_EQ(L"", SlotValue(kRegPath, slot));
+    }
+  }
   EXPECT_EQ(NewShortcuts(false), Sorted(ShortcutsInto(to)));
   EXPECT_EQ(std::vector<std::string>(), ShortcutsInto(from));
   EXPECT_FALSE(core::PathExists(test::SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + kOldFullName));
