@@ -112,11 +112,14 @@ TEST_F(InstallRenameTest, APortableInstallationGetsItsOwnShortcuts) {
   context_.config.installer.iconCreateDesktop = false;
   Renamed(0);
   flow_.FinishSetLongName();
-  const shell::ShortcutSpec uninstall = {neu_ + L"\\Launcher.exe", L"Uninstall Rename Flow Game",
-                                         CSIDL_PROGRAMS, L""};
-  EXPECT_TRUE(core::FileExists(shell::GetShortcutPath(uninstall)));
+  const shell::ShortcutSpec made[] = {
+      {neu_ + L"\\Launcher.exe", L"Rename Flow Game", CSIDL_PROGRAMS, L""},
+      {neu_ + L"\\Launcher.exe", L"Uninstall Rename Flow Game", CSIDL_PROGRAMS, L""}};
+  for (const shell::ShortcutSpec& shortcut : made) {
+    EXPECT_TRUE(core::FileExists(shell::GetShortcutPath(shortcut))) << core::WideToUtf8(shortcut.name);
+    shell::DeleteShortcut(shortcut);
+  }
   EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(newDesktop_)));
-  shell::DeleteShortcut(uninstall);
 }
 
 }  // namespace
