@@ -43,8 +43,11 @@ bool CAssistant::SetLongName() {
   const int index = portable ? -1 : ReleaseOldRegistration(rename, source);
   ReportProgress(80);
   Log(L"deleteAllShortcut");
-  shell::DeleteAllShortcuts(source + L"\\" + core::FieldText(request_.record.chLauncherName),
-                            rename.oldLongName);
+  // Whatever starts something in the old folder leads nowhere now: the
+  // launcher's shortcuts, the uninstall shortcut and the applications',
+  // also those an older portable installer put into the Programs menu
+  // itself.
+  shell::DeleteInstallationShortcuts(source, rename.oldLongName, L"");
   ReportProgress(90);
   core::SetField(request_.record.chInstallFolder, rename.destination);
   if (!portable) InstallClient(index);

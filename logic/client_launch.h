@@ -36,6 +36,11 @@ std::vector<DWORD> ProcessesRunning(const std::wstring& path, bool includeSelf);
 // False when one could not be terminated.
 bool KillProcesses(const std::wstring& path);
 
+// Waits until no process but this one runs the file at path
+// (case-insensitively), at most timeoutMs in all. False when one still runs
+// then.
+bool WaitForProcessesToEnd(const std::wstring& path, DWORD timeoutMs);
+
 // The top-level windows whose thread belongs to the process.
 std::vector<HWND> TopLevelWindowsOf(DWORD processId);
 

@@ -49,6 +49,20 @@ std::vector<DWORD> ProcessesRunning(const std::wstring& path, bool includeSelf) 
   return matching;
 }
 
+bool WaitForProcessesToEnd(const std::wstring& path, DWORD timeoutMs) {
+  const DWORD start = ::GetTickCount();
+  for (DWORD id : ProcessesRunning(path, false)) {
+    // One that cannot be opened has ended meanwhile.
+    core::CScopedHandle process(::OpenProcess(SYNCHRONIZE, FALSE, id));
+    if (!process.IsValid()) continue;
+    const DWORD spent = ::GetTickCount() - start;
+    if (spent >= timeoutMs ||
+        ::WaitForSingleObject(process.Get(), timeoutMs - spent) != WAIT_OBJECT_0)
+      return false;
+  }
+  return true;
+}
+
 std::vector<HWND> TopLevelWindowsOf(DWORD processId) {
   std::pair<DWORD, std::vector<HWND>> found(processId, {});
   ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&found));

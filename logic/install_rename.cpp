@@ -11,6 +11,7 @@
 #include "core/install_slot_names.h"
 #include "core/text.h"
 #include "update/actions/changes_file.h"
+#include "logic/client_launch.h"
 #include "logic/install_flow.h"
 #include "logic/install_folder.h"
 #include "logic/temporary_copy.h"
@@ -20,6 +21,8 @@ namespace {
 
 const int kIconIndex = 0;
 const wchar_t kSkipTestSwitch[] = L" /skiptest";
+// How long the renaming waits for the launcher that started it to end.
+const DWORD kStarterEndMs = 15000;
 
 }  // namespace
 
@@ -34,13 +37,25 @@ RenameArguments ParseRenameArguments(const std::wstring& arguments) {
 
 void CInstallFlow::StartRenaming() {
   Log(L"Process SetLongName Started");
+  // The launcher that started this copy is still ending. Until it has, its
+  // folder cannot move on Windows, and the launcher started from the new
+  // folder afterwards (the same file when only the letter case changes)
+  // would take it for a launcher of the installation that still runs, and
+  // end at once.
+  if (!WaitForProcessesToEnd(context_.InFolder(kLauncherName), kStarterEndMs))
+    Log(L"The installation's launcher did not end within " + std::to_wstring(kStarterEndMs) +
+        L" ms");
   ClearVirtualStore(context_.installFolder, context_.log);
   n_.assistant->RunAssistant(core::eLauncherCmd_SetLongName);
 }
 
 bool CInstallFlow::FinishSetLongName() {
   const RenameArguments rename = ParseRenameArguments(context_.RenameArguments());
-  shell::DeleteAllShortcuts(context_.InFolder(kLauncherName), rename.oldLongName);
+  // The player's own shortcuts into the old folder. Those of all users are
+  // the assistant's, which has made the new ones already: when only the
+  // letter case changes, they lead into this same folder and must stay.
+  shell::DeleteInstallationShortcuts(context_.installFolder, rename.oldLongName, L"",
+                                     shell::ShortcutOwners::kUserOnly);
   context_.installFolder = rename.newFolder;
   if (context_.runMode.guest) CreatePortableShortcuts();
   else if (context_.config.installer.iconCreateDesktop) CreateRenamedDesktopShortcuts();

@@ -32,18 +32,28 @@ std::wstring FolderPath(int csidl) {
   return path;
 }
 
+// The special folder's path, or empty (not searched) when it is all users'
+// and the sweep is the user's only.
+std::wstring OwnedFolderPath(int csidl, ShortcutOwners owners) {
+  const bool allUsers = csidl == CSIDL_COMMON_DESKTOPDIRECTORY || csidl == CSIDL_COMMON_STARTMENU ||
+                        csidl == CSIDL_COMMON_PROGRAMS;
+  return allUsers && owners == ShortcutOwners::kUserOnly ? std::wstring() : FolderPath(csidl);
+}
+
 // The desktops and Start menus, then our Programs subfolders; a Programs
 // subfolder name that is empty or climbs out is not searched (the Programs
 // folder itself must never be tidied away).
 std::vector<SweptFolder> SweptFolders(const std::wstring& desktop,
-                                      const std::wstring& programsSubfolder) {
+                                      const std::wstring& programsSubfolder,
+                                      ShortcutOwners owners) {
   const bool ownSubfolder = !programsSubfolder.empty() && IsRelativeSubfolder(programsSubfolder);
-  std::vector<SweptFolder> folders = {{desktop, false},
-                                      {FolderPath(CSIDL_COMMON_DESKTOPDIRECTORY), false},
-                                      {FolderPath(CSIDL_COMMON_STARTMENU), false},
-                                      {FolderPath(CSIDL_STARTMENU), false}};
+  std::vector<SweptFolder> folders = {
+      {desktop, false},
+      {OwnedFolderPath(CSIDL_COMMON_DESKTOPDIRECTORY, owners), false},
+      {OwnedFolderPath(CSIDL_COMMON_STARTMENU, owners), false},
+      {FolderPath(CSIDL_STARTMENU), false}};
   for (int programs : {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS}) {
-    const std::wstring root = ownSubfolder ? FolderPath(programs) : std::wstring();
+    const std::wstring root = ownSubfolder ? OwnedFolderPath(programs, owners) : std::wstring();
     folders.push_back({root.empty() ? root : root + L"\\" + programsSubfolder, true});
   }
   return folders;
@@ -112,14 +122,14 @@ bool DeleteAllShortcuts(const std::wstring& target, const std::wstring& programs
   core::CScopedComInit com;
   std::wstring desktop;
   if (target.empty() || !com.IsReady() || !GetSpecialFolder(CSIDL_DESKTOP, &desktop)) return false;
-  return SweepFolders(SweptFolders(desktop, programsSubfolder), [&](const std::wstring& stored) {
-    return core::SameTextIgnoringCase(stored, target);
-  });
+  return SweepFolders(
+      SweptFolders(desktop, programsSubfolder, ShortcutOwners::kUserAndAllUsers),
+      [&](const std::wstring& stored) { return core::SameTextIgnoringCase(stored, target); });
 }
 
 bool DeleteInstallationShortcuts(const std::wstring& installFolder,
                                  const std::wstring& programsSubfolder,
-                                 const std::wstring& extraFolder) {
+                                 const std::wstring& extraFolder, ShortcutOwners owners) {
   std::wstring folder = NormalisedTarget(installFolder);
   if (!folder.empty() && folder.back() == L'\\') folder.pop_back();
   core::CScopedComInit com;
@@ -127,10 +137,10 @@ bool DeleteInstallationShortcuts(const std::wstring& installFolder,
   if (folder.size() < kShortestInstallationFolder || !com.IsReady() ||
       !GetSpecialFolder(CSIDL_DESKTOP, &desktop))
     return false;
-  std::vector<SweptFolder> folders = SweptFolders(desktop, programsSubfolder);
+  std::vector<SweptFolder> folders = SweptFolders(desktop, programsSubfolder, owners);
   // A shortcut made without a Programs group lies in the menu itself.
   for (int programs : {CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS})
-    folders.push_back({FolderPath(programs), false});
+    folders.push_back({OwnedFolderPath(programs, owners), false});
   if (!extraFolder.empty()) folders.push_back({extraFolder, false});
   return SweepFolders(folders,
                       [&](const std::wstring& stored) { return LiesIn(stored, folder); });

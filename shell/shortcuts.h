@@ -55,15 +55,20 @@ bool DeleteUninstallShortcut(const std::wstring& target, const std::wstring& nam
 // set up.
 bool DeleteAllShortcuts(const std::wstring& target, const std::wstring& programsSubfolder);
 
+// Whose shortcuts a sweep reaches.
+enum class ShortcutOwners { kUserAndAllUsers, kUserOnly };
+
 // Deletes every shortcut that starts installFolder or anything below it,
 // whatever its name: directly in the desktops, Start menus and Programs
-// menus of the user and of all users, in their Programs subfolder
-// programsSubfolder (tidied as DeleteShortcut does) and in extraFolder when
-// it is not empty. Shortcuts to anything else stay. Targets are compared as
-// DeleteAllShortcuts compares them. False, with nothing deleted, when
-// installFolder is shorter than "C:\x" or the search cannot be set up.
+// menus of the user and (unless owners is kUserOnly) of all users, in their
+// Programs subfolder programsSubfolder (tidied as DeleteShortcut does) and
+// in extraFolder when it is not empty. Shortcuts to anything else stay.
+// Targets are compared as DeleteAllShortcuts compares them. False, with
+// nothing deleted, when installFolder is shorter than "C:\x" or the search
+// cannot be set up.
 bool DeleteInstallationShortcuts(const std::wstring& installFolder,
                                  const std::wstring& programsSubfolder,
-                                 const std::wstring& extraFolder);
+                                 const std::wstring& extraFolder,
+                                 ShortcutOwners owners = ShortcutOwners::kUserAndAllUsers);
 
 }  // namespace shell

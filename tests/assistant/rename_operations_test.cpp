@@ -172,8 +172,8 @@ TEST_F(RenameOperations, AFolderInUseStopsTheMoveAfterTenTries) {
   EXPECT_NE(run_.AssistantLog().find("result fail"), std::string::npos);
 }
 
-// A portable installation keeps no registry data: it is moved and loses its
-// old shortcuts, nothing else.
+// A portable installation keeps no registry data: it is moved and loses
+// every shortcut into its old folder, nothing else.
 TEST_F(RenameOperations, APortableInstallationIsMovedWithoutTheRegistry) {
   // Shortcuts point into it: Wine keeps their targets in the ANSI code
   // page, which the fixture's folder name leaves.
@@ -184,9 +184,14 @@ TEST_F(RenameOperations, APortableInstallationIsMovedWithoutTheRegistry) {
   ASSERT_TRUE(MakeFolder(game));
   ASSERT_TRUE(WriteFileBytes(game + L"\\Launcher.exe", "launcher"));
   ASSERT_TRUE(WriteFileBytes(game + L"\\guest.dat", ""));
+  ASSERT_TRUE(WriteFileBytes(game + L"\\Editor.exe", "editor"));
+  // The launcher's, one in the Programs menu itself as an older portable
+  // installer made it, and an application's.
   const shell::ShortcutSpec shortcuts[] = {
       {game + L"\\Launcher.exe", L"Talvex Old Desktop " + tag_, CSIDL_DESKTOPDIRECTORY, L""},
       {game + L"\\Launcher.exe", L"Talvex Old", CSIDL_PROGRAMS, oldLongName_},
+      {game + L"\\Launcher.exe", L"Uninstall Talvex Old " + tag_, CSIDL_PROGRAMS, L""},
+      {game + L"\\Editor.exe", L"Talvex Old Editor " + tag_, CSIDL_DESKTOPDIRECTORY, L""},
   };
   for (const auto& shortcut : shortcuts) ASSERT_TRUE(shell::CreateShortcut(shortcut, L"", 0, false));
   const std::wstring destination = root + L"\\New";
@@ -237,6 +242,7 @@ TEST_F(RenameOperations, AnOldRegistryPathLosesItsSlotAndEntry) {
 
 // The registry path stays: the source's slot becomes the new folder's and
 // its entry is written anew under the new name, so none names the old one.
+// Registering a slot again reports no progress of its own.
 TEST_F(RenameOperations, TheSameRegistryPathKeepsTheSlotForTheNewFolder) {
   const std::wstring game = MakeInstallation(L"Game");
   SetSlot(0, folder_ / L"Other");
@@ -251,6 +257,10 @@ TEST_F(RenameOperations, TheSameRegistryPathKeepsTheSlotForTheNewFolder) {
   EXPECT_FALSE(OldEntryExists(2));
   EXPECT_EQ(Narrow(EntryValue(2, L"InstallLocation")), Narrow(destination));
   EXPECT_EQ(Narrow(EntryValue(2, L"DisplayName")), Narrow(fullName_ + L" (3)"));
+  const std::vector<int>& progress = run_.Progress();
+  EXPECT_EQ(progress.front(), 10);
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_TRUE(InOrderWithin(progress, {10, 11, 80, 90, 100})) << ::testing::PrintToString(progress);
 }
 
 }  // namespace

@@ -18,8 +18,6 @@
 
 namespace e2e {
 
-const wchar_t kRegPath[] = L"Software\\Talvex\\Launcher";
-const wchar_t kFullName[] = L"Talvex Online";
 const wchar_t kUninstallKey[] =
     L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Talvex Online 0";
 const wchar_t kExtAppArguments[] = L"/from-launcher";

@@ -13,14 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/product_names.h"
 #include "e2e/update_run_fixture.h"
 #include "support/child_process.h"
 
 namespace e2e {
 
-// The product of the shipped configuration.
-extern const wchar_t kRegPath[];
-extern const wchar_t kFullName[];
 // The uninstall entry of the installation in slot 0.
 extern const wchar_t kUninstallKey[];
 

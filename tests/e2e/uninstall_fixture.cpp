@@ -27,8 +27,6 @@
 
 namespace e2e {
 
-const wchar_t kFullName[] = L"Talvex Online";
-const wchar_t kRegPath[] = L"Software\\Talvex\\Launcher";
 
 namespace {
 
@@ -370,7 +368,7 @@ void FindShortcutsInto(const std::wstring& folder, const std::wstring& target,
 
 }  // namespace
 
-std::vector<std::string> UninstallRun::ShortcutsInto(const std::wstring& folder) {
+std::vector<std::string> ShortcutsInto(const std::wstring& folder) {
   std::vector<std::string> found;
   for (int place : {CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_STARTMENU,
                     CSIDL_COMMON_STARTMENU})
@@ -378,7 +376,7 @@ std::vector<std::string> UninstallRun::ShortcutsInto(const std::wstring& folder)
   return found;
 }
 
-int UninstallRun::SlotOf(const std::wstring& folder) {
+int SlotOf(const std::wstring& folder) {
   core::CRegKey key;
   if (!key.Open(HKEY_LOCAL_MACHINE, std::wstring(kRegPath) + L"\\Install")) return -1;
   for (int slot = 0; slot < 10; ++slot) {

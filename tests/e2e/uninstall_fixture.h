@@ -14,15 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "e2e/product_names.h"
 #include "shell/shortcuts.h"
 #include "core/handle.h"
 #include "support/temp_folder.h"
 
 namespace e2e {
-
-// The product's names in the embedded configuration.
-extern const wchar_t kFullName[];
-extern const wchar_t kRegPath[];
 
 // The shortcut choices a player makes on the installer's pages, and the
 // kind of installation they are made for.
@@ -59,6 +56,11 @@ void Click(HWND control);
 std::vector<std::wstring> ListLines(HWND list, DWORD processId);
 // The lines of the copy's result page, once there are any.
 std::vector<std::string> ResultLines(const TemporaryUninstaller& copy);
+// Every shortcut on the desktops and anywhere in the Start menus of the
+// user and of all users that starts something below folder.
+std::vector<std::string> ShortcutsInto(const std::wstring& folder);
+// The slot that holds folder in the product's list, or -1.
+int SlotOf(const std::wstring& folder);
 
 class UninstallRun : public ::testing::Test {
  protected:
@@ -112,11 +114,6 @@ class UninstallRun : public ::testing::Test {
   std::vector<std::string> UninstallAsPlayer(const std::wstring& command,
                                              const std::wstring& folder);
 
-  // Every shortcut on the desktops and anywhere in the Start menus of the
-  // user and of all users that starts something below folder.
-  static std::vector<std::string> ShortcutsInto(const std::wstring& folder);
-  // The slot that holds folder in the product's list, or -1.
-  static int SlotOf(const std::wstring& folder);
   // The uninstall entry's command for slot; empty when there is none.
   static std::wstring UninstallString(int slot);
   std::wstring Launcher() const { return install_ + L"\\Launcher.exe"; }

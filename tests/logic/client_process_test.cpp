@@ -72,6 +72,21 @@ TEST(ClientWindow, OnlyTheClientOfThisBrandIsTaken) {
   EXPECT_TRUE(Contains(ours.Record(), "copydata Talvex 1\r\n")) << ours.Record();
 }
 
+// The wait for the programs that run a file ends when the last of them
+// has ended, and at its limit while one still runs.
+TEST(ProcessWait, EndsWhenTheProgramsHaveEndedOrAtItsLimit) {
+  test::TempFolder folder;
+  const std::wstring client = folder / L"GameClient.exe";
+  ASSERT_TRUE(test::CopyFileTo(GAME_CLIENT_EXE_PATH, client));
+  EXPECT_TRUE(logic::WaitForProcessesToEnd(client, 0));
+  StandInClient running(folder, L"Talvex");
+  EXPECT_FALSE(logic::WaitForProcessesToEnd(client, 100));
+  for (HWND window : logic::TopLevelWindowsOf(running.process.Id()))
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(logic::WaitForProcessesToEnd(client, test::kLauncherHangGuardMs));
+  EXPECT_TRUE(logic::ProcessesRunning(client, false).empty());
+}
+
 // The launcher's dialog, also while it is hidden.
 HWND LauncherDialog(DWORD processId) {
   for (HWND window : logic::TopLevelWindowsOf(processId)) {

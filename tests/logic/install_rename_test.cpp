@@ -55,6 +55,7 @@ class InstallRenameTest : public InstallFlowFixture {
   ~InstallRenameTest() override {
     shell::DeleteShortcut(newDesktop_);
     shell::DeleteShortcut(oldDesktop_);
+    shell::DeleteShortcut(oldUninstall_);
   }
 
   void Renamed(int32_t id) {
@@ -67,6 +68,9 @@ class InstallRenameTest : public InstallFlowFixture {
   const std::wstring neu_ = root_ / L"New Game";
   const shell::ShortcutSpec oldDesktop_ = {old_ + L"\\Launcher.exe", L"Old Rename Game", CSIDL_DESKTOP,
                                            L""};
+  // An older portable installer's, in the Programs menu itself.
+  const shell::ShortcutSpec oldUninstall_ = {old_ + L"\\Launcher.exe", L"Uninstall Old Rename Game",
+                                             CSIDL_PROGRAMS, L""};
   const shell::ShortcutSpec newDesktop_ = {neu_ + L"\\Launcher.exe", L"Rename Flow Game", CSIDL_DESKTOP,
                                            L""};
 };
@@ -76,10 +80,11 @@ TEST_F(InstallRenameTest, TheAssistantIsAskedToRename) {
   EXPECT_EQ(std::vector<uint32_t>{core::eLauncherCmd_SetLongName}, assistant_.commands);
 }
 
-// The old desktop shortcut goes, the new one is made; an id of 0 leaves
+// The old shortcuts go, the new one is made; an id of 0 leaves
 // "changes.dat" as it was; a launcher that cannot start is reported.
 TEST_F(InstallRenameTest, TheShortcutsFollowTheFolderAndIdZeroRecordsNothing) {
   ASSERT_TRUE(shell::CreateShortcut(oldDesktop_, L"", 0, false));
+  ASSERT_TRUE(shell::CreateShortcut(oldUninstall_, L"/uninstall", 0, false));
   const std::string before = update::ChangesRecordBytes({1, 2, 3, 4, 9});
   ASSERT_TRUE(test::WriteFileBytes(neu_ + L"\\changes.dat", before));
   Renamed(0);
@@ -87,6 +92,7 @@ TEST_F(InstallRenameTest, TheShortcutsFollowTheFolderAndIdZeroRecordsNothing) {
   EXPECT_FALSE(flow_.FinishSetLongName());
   EXPECT_EQ(neu_, context_.installFolder);
   EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(oldDesktop_)));
+  EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(oldUninstall_)));
   EXPECT_TRUE(core::FileExists(shell::GetShortcutPath(newDesktop_)));
   EXPECT_EQ(before, test::ReadFileBytes(neu_ + L"\\changes.dat"));
 }
@@ -106,11 +112,14 @@ TEST_F(InstallRenameTest, APortableInstallationGetsItsOwnShortcuts) {
   context_.config.installer.iconCreateDesktop = false;
   Renamed(0);
   flow_.FinishSetLongName();
-  const shell::ShortcutSpec uninstall = {neu_ + L"\\Launcher.exe", L"Uninstall Rename Flow Game",
-                                         CSIDL_PROGRAMS, L""};
-  EXPECT_TRUE(core::FileExists(shell::GetShortcutPath(uninstall)));
+  const shell::ShortcutSpec made[] = {
+      {neu_ + L"\\Launcher.exe", L"Rename Flow Game", CSIDL_PROGRAMS, L""},
+      {neu_ + L"\\Launcher.exe", L"Uninstall Rename Flow Game", CSIDL_PROGRAMS, L""}};
+  for (const shell::ShortcutSpec& shortcut : made) {
+    EXPECT_TRUE(core::FileExists(shell::GetShortcutPath(shortcut))) << core::WideToUtf8(shortcut.name);
+    shell::DeleteShortcut(shortcut);
+  }
   EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(newDesktop_)));
-  shell::DeleteShortcut(uninstall);
 }
 
 }  // namespace

@@ -158,6 +158,32 @@ TEST_F(DeleteInstallationShortcuts, EveryShortcutIntoTheFolderGoesAndNoOther) {
   EXPECT_FALSE(core::PathExists(SpecialFolder(CSIDL_COMMON_PROGRAMS) + L"\\" + group));
 }
 
+// The user's own sweep leaves the shortcuts of all users alone, in the
+// group as in the menus themselves.
+TEST_F(DeleteInstallationShortcuts, TheUsersOwnSweepLeavesAllUsersShortcuts) {
+  const std::wstring group = Unique(L"Group");
+  const shell::ShortcutSpec gone[] = {Shortcut(CSIDL_DESKTOPDIRECTORY, L"", Unique(L"Desktop")),
+                                      Shortcut(CSIDL_STARTMENU, L"", Unique(L"Start")),
+                                      Shortcut(CSIDL_PROGRAMS, L"", Unique(L"Programs menu")),
+                                      Shortcut(CSIDL_PROGRAMS, group, Unique(L"Grouped"))};
+  const shell::ShortcutSpec kept[] = {
+      Shortcut(CSIDL_COMMON_DESKTOPDIRECTORY, L"", Unique(L"Common desktop")),
+      Shortcut(CSIDL_COMMON_STARTMENU, L"", Unique(L"Common start")),
+      Shortcut(CSIDL_COMMON_PROGRAMS, L"", Unique(L"Common programs menu")),
+      Shortcut(CSIDL_COMMON_PROGRAMS, group, Unique(L"Common grouped"))};
+  for (const auto* shortcuts : {&gone, &kept})
+    for (const shell::ShortcutSpec& shortcut : *shortcuts)
+      ASSERT_TRUE(shell::CreateShortcut(shortcut, L"", 0, false)) << core::WideToUtf8(shortcut.name);
+
+  EXPECT_TRUE(shell::DeleteInstallationShortcuts(folder_, group, L"",
+                                                 shell::ShortcutOwners::kUserOnly));
+  for (const shell::ShortcutSpec& shortcut : gone)
+    EXPECT_FALSE(core::PathExists(shell::GetShortcutPath(shortcut))) << core::WideToUtf8(shortcut.name);
+  for (const shell::ShortcutSpec& shortcut : kept)
+    EXPECT_TRUE(core::FileExists(shell::GetShortcutPath(shortcut))) << core::WideToUtf8(shortcut.name);
+  EXPECT_FALSE(core::PathExists(SpecialFolder(CSIDL_PROGRAMS) + L"\\" + group));
+}
+
 // A drive's root would hold every shortcut of the drive: nothing is
 // searched for it.
 TEST_F(DeleteInstallationShortcuts, ADriveRootIsNeverSwept) {

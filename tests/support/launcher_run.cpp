@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "resources/resource_ids.h"
 #include "support/child_process.h"
+#include "support/resource_variant.h"
 #include "support/temp_folder.h"
 
 namespace test {
@@ -27,13 +28,7 @@ std::string LauncherLogs(const std::wstring& folder, const std::wstring& mask) {
 }
 
 bool ReplaceArchive(const std::wstring& exe, const std::string& bytes) {
-  HANDLE update = ::BeginUpdateResourceW(exe.c_str(), FALSE);
-  if (!update) return false;
-  const BOOL ok = ::UpdateResourceW(update, L"ZIP", MAKEINTRESOURCEW(IDR_ARCHIVE),
-                                    MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
-                                    const_cast<char*>(bytes.data()),
-                                    static_cast<DWORD>(bytes.size()));
-  return ::EndUpdateResourceW(update, !ok) && ok;
+  return ReplaceResource(exe, L"ZIP", MAKEINTRESOURCEW(IDR_ARCHIVE), bytes);
 }
 
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {

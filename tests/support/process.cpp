@@ -68,27 +68,36 @@ bool CopyFileTo(const std::wstring& from, const std::wstring& to) {
   return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
 }
 
-int EndProcessesIn(const std::wstring& folder) {
+std::vector<RunningProcess> ProcessesIn(const std::wstring& folder) {
   const std::wstring prefix = folder + L"\\";
+  std::vector<RunningProcess> found;
   core::CScopedHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot.IsValid()) return 0;
-  int ended = 0;
+  if (!snapshot.IsValid()) return found;
   PROCESSENTRY32W entry = {};
   entry.dwSize = sizeof entry;
   for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more;
        more = ::Process32NextW(snapshot.Get(), &entry)) {
     if (entry.th32ProcessID == ::GetCurrentProcessId()) continue;
-    core::CScopedHandle process(::OpenProcess(
-        PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
-        entry.th32ProcessID));
+    core::CScopedHandle process(
+        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
     if (!process.IsValid()) continue;
     wchar_t image[MAX_PATH * 2] = {};
     DWORD length = MAX_PATH * 2;
     if (!::QueryFullProcessImageNameW(process.Get(), 0, image, &length)) continue;
     const std::wstring path(image, length);
-    if (path.size() <= prefix.size() ||
-        !core::SameTextIgnoringCase(path.substr(0, prefix.size()), prefix))
-      continue;
+    if (path.size() > prefix.size() &&
+        core::SameTextIgnoringCase(path.substr(0, prefix.size()), prefix))
+      found.push_back({entry.th32ProcessID, path});
+  }
+  return found;
+}
+
+int EndProcessesIn(const std::wstring& folder) {
+  int ended = 0;
+  for (const RunningProcess& running : ProcessesIn(folder)) {
+    core::CScopedHandle process(
+        ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, running.id));
+    if (!process.IsValid()) continue;
     ::TerminateProcess(process.Get(), 1);
     ::WaitForSingleObject(process.Get(), 5000);
     ++ended;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -16,6 +17,15 @@ long RunProcess(const std::wstring& program, const std::wstring& arguments,
 long RunProcessOutput(const std::wstring& program, const std::wstring& arguments,
                       const std::wstring& folder, std::string* output,
                       DWORD timeoutMs = 60000);
+
+// A running process and the path of its executable.
+struct RunningProcess {
+  DWORD id;
+  std::wstring path;
+};
+
+// Every process but this one whose executable lies in folder (or below it).
+std::vector<RunningProcess> ProcessesIn(const std::wstring& folder);
 
 // Ends every process whose executable lies in folder (or below it) and
 // waits up to 5 s for each: what a test that was stopped midway left

@@ -11,8 +11,8 @@ namespace {
 // Relative, lower-cased paths as the clean-up compares them; folders end
 // in a backslash.
 const wchar_t* const kLauncherOwnFiles[] = {
-    L"tmp\\",     L"update.xml", L"silent.dat",  L"cud.dat",          L"cif.dat",
-    L"guest.dat", L"addpkg.dat", L"applist.dat", L"launcher.tmp.exe"};
+    L"tmp\\",     L"update.xml", L"silent.dat",  L"cud.dat",     L"cif.dat",
+    L"guest.dat", L"addpkg.dat", L"applist.dat", L"changes.dat", L"launcher.tmp.exe"};
 
 }  // namespace
 
@@ -173,7 +173,8 @@ void CCheckerThread::Run() {
   model.ignorePaths.insert(LowerPath(launcherName));
   // The launcher's own files are never the release's to remove: the saved
   // manifest, the part files of an interrupted or silent download, the
-  // portable mark and the other state files beside the launcher.
+  // portable mark, the record of the post-update actions applied and the
+  // other state files beside the launcher.
   for (const wchar_t* own : kLauncherOwnFiles) model.ignorePaths.insert(own);
   CheckFiles();
   if (!fastMode && cleanUp && !IsStopped()) {

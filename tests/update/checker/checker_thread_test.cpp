@@ -375,6 +375,7 @@ TEST_F(CheckerRelease, CleanUpKeepsIgnoredFilesAndNeverLeavesTheInstallation) {
                                                     {L"CUD.dat", "c"},
                                                     {L"guest.dat", ""},
                                                     {L"addpkg.dat", "a"},
+                                                    {L"changes.dat", "0000"},
                                                     {L"Launcher.tmp.exe", "l"}}));
   ASSERT_TRUE(test::MakeFolder(check.folder / L"empty"));
   // A link to a folder outside, as a player's tools may leave (made natively:
@@ -393,7 +394,7 @@ TEST_F(CheckerRelease, CleanUpKeepsIgnoredFilesAndNeverLeavesTheInstallation) {
        {L"shots\\1.png", L"shots\\sub\\2.png", L"run.LOG", L"Launcher.exe", L"user.ini",
         L"data\\more.ini", L"bin\\game.exe", L"readme.txt", L"editor\\edit.exe",
         L"tmp\\0A1B2C3D.100", L"update.xml", L"silent.dat", L"CUD.dat", L"guest.dat",
-        L"addpkg.dat", L"Launcher.tmp.exe"})
+        L"addpkg.dat", L"changes.dat", L"Launcher.tmp.exe"})
     EXPECT_TRUE(core::FileExists(check.folder / kept)) << core::WideToUtf8(kept);
   // Files of no pack, a changed file of a deselected application, an empty
   // folder and one emptied.
