@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Follows the launcher log that appears in a folder and stamps every line
+"""Follows the launcher log of a folder (the first *.log found there: the
+folder holds none before the launcher starts) and stamps every line
 with the time it was read, in seconds since this program started:
 "<seconds> <line>" lines to the output file, flushed as they come.
 
@@ -23,13 +24,12 @@ POLL_SECONDS = 0.005
 def main():
     folder, output = sys.argv[1], sys.argv[2]
     start = float(sys.argv[3]) if len(sys.argv) > 3 else time.time()
-    before = set(glob.glob(os.path.join(folder, "*.log")))
     ending = []
     signal.signal(signal.SIGTERM, lambda *_: ending.append(True))
     signal.signal(signal.SIGINT, lambda *_: ending.append(True))
     log = None
     while log is None and not ending:
-        fresh = sorted(set(glob.glob(os.path.join(folder, "*.log"))) - before)
+        fresh = sorted(glob.glob(os.path.join(folder, "*.log")))
         if fresh:
             log = fresh[0]
         else:

@@ -76,6 +76,7 @@ run_launcher() {
   rm -f "$install/GameClient.cmdline.txt"
   start=$(now)
   if [ -n "$stamps" ]; then
+    rm -f "$stamps"
     python3 "$root/tools/bench/log_stamps.py" "$install" "$stamps" "$start" </dev/null &
     stamper=$!
   fi
