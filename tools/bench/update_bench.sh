@@ -103,6 +103,7 @@ run_launcher() {
 # The seconds of the first stamped log line that starts with text (of the
 # last such line with "last"); 0 when there is none.
 stamp_of() {  # stamps text [last]
+  [ -s "$1" ] || { echo 0; return; }
   awk -v text="$2" -v last="${3:-}" '
     { line = substr($0, index($0, " ") + 1) }
     index(line, text) == 1 { at = $1; if (!last) exit }
