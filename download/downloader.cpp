@@ -285,8 +285,9 @@ void CDownloader::EvaluateProgress(WPARAM kind, LPARAM value) {
   if (kind == kBlockProgress) {
     std::unique_ptr<core::CBuffer> block = finished_.TakeOwned<core::CBuffer>(value);
     if (!block) return;
+    const uint32_t size = block->Size();
     if (notify_ && job_ == eJob_Update) notify_->OnUpdateBlock(*block);
-    blocksInFlight_ -= block->Size();
+    blocksInFlight_ -= size;
     ::SetEvent(blockTaken_.Get());
     return;
   }

@@ -22,8 +22,10 @@ class IDownloaderNotify {
   virtual void OnLicenseData(const core::CBuffer& response) = 0;
   // Job 4: the update manifest.
   virtual void OnUpdateXmlData(const core::CBuffer& response) = 0;
-  // Job 5: the next bytes of the current range, as they arrive.
-  virtual void OnUpdateBlock(const core::CBuffer& block) = 0;
+  // Job 5: the next bytes of the current range, as they arrive. The
+  // receiver may take the bytes over (CBuffer::Take) instead of copying
+  // them; the block is dropped after the call.
+  virtual void OnUpdateBlock(core::CBuffer& block) = 0;
   // Job 5: the end of one range of an update file, with its last bytes
   // (possibly none); failed: the request failed after the bytes arrived.
   virtual void OnUpdatePart(const core::CBuffer& response, bool failed) = 0;

@@ -155,7 +155,7 @@ class IUpdateDownloadNotify {
  public:
   virtual ~IUpdateDownloadNotify() = default;
   virtual void OnUpdateXmlData(const core::CBuffer& response) = 0;
-  virtual void OnUpdateBlock(const core::CBuffer& block) = 0;
+  virtual void OnUpdateBlock(core::CBuffer& block) = 0;
   virtual void OnUpdatePart(const core::CBuffer& response, bool failed) = 0;
   virtual void OnUpdateProgress(uint32_t bytes, int flag) = 0;
   // A failed licence, manifest or file request: the job, the system

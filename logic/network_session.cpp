@@ -248,7 +248,7 @@ void CNetworkSession::OnUpdateXmlData(const core::CBuffer& response) {
   updates_.OnUpdateXmlData(response);
 }
 
-void CNetworkSession::OnUpdateBlock(const core::CBuffer& block) {
+void CNetworkSession::OnUpdateBlock(core::CBuffer& block) {
   if (block.Size()) urlSelector_.AcceptCustomUrl();
   updates_.OnUpdateBlock(block);
 }

@@ -104,7 +104,7 @@ class CNetworkSession : public download::IDownloaderNotify,
   void OnKbData(const core::CBuffer& response) override;
   void OnLicenseData(const core::CBuffer& response) override;
   void OnUpdateXmlData(const core::CBuffer& response) override;
-  void OnUpdateBlock(const core::CBuffer& block) override;
+  void OnUpdateBlock(core::CBuffer& block) override;
   void OnUpdatePart(const core::CBuffer& response, bool failed) override;
   void ItemDone() override {}
   void OnUpdateProgress(uint32_t bytes, int flag) override;

@@ -76,13 +76,21 @@ void CUpdateRun::AfterDownload() {
     RunExternalApplications();
     checker_.WriteAppList(false);
   }
-  Log(L"Remove tmp directory");
-  const std::wstring tmp = context_.InFolder(L"tmp");
-  if (tmp.size() > 7) shell::RemoveFolderTree(tmp);
   if (mode == core::rmDownload) {
+    RemoveTmp();
     n_.client->FinishDownloadTask();
     return;
   }
+  // The new launcher starts its own run, which may fill "tmp" again: it
+  // goes first. The client needs nothing from it: the client's start does
+  // not wait for the part files to be deleted.
+  if (launcherReplaced_) RemoveTmp();
+  FinishRun(mode, fast);
+  if (!launcherReplaced_) RemoveTmp();
+}
+
+void CUpdateRun::FinishRun(int mode, bool fast) {
+  const std::wstring& folder = context_.installFolder;
   update::DeleteSilentMarker(folder);
   update::SaveManifestCopy(folder, manifestText_, context_.log);
   if (n_.actions->ApplyActions(mode == core::rmInstall)) {
@@ -99,6 +107,12 @@ void CUpdateRun::AfterDownload() {
     return;
   }
   n_.view->ShowStep(skin::kStepCompletion);
+}
+
+void CUpdateRun::RemoveTmp() {
+  Log(L"Remove tmp directory");
+  const std::wstring tmp = context_.InFolder(L"tmp");
+  if (tmp.size() > 7) shell::RemoveFolderTree(tmp);
 }
 
 // The chosen external applications, started from the installation without

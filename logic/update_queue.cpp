@@ -212,22 +212,30 @@ void CUpdateRun::DownloadNext() {
 
 // The blocks of a range go to the part file as they arrive, so memory stays
 // flat and a crash loses at most what the unpacker had not yet written.
-void CUpdateRun::OnUpdateBlock(const core::CBuffer& block) {
+// The block's bytes are taken over, not copied: every byte of a download
+// passes this thread once, on its way to the part file.
+void CUpdateRun::OnUpdateBlock(core::CBuffer& block) {
   if (block.Size() == 0 || queue_.empty()) return;
   attempts_ = 0;
-  AddUpdateBytes(queue_.front(), block);
+  auto bytes = std::make_unique<core::CBuffer>();
+  bytes->Take(block);
+  AddUpdateBytes(queue_.front(), std::move(bytes));
 }
 
-void CUpdateRun::AddUpdateBytes(update::DownloadItem& item, const core::CBuffer& bytes) {
-  const uint32_t length = bytes.Size();
+void CUpdateRun::AddUpdateBytes(update::DownloadItem& item, std::unique_ptr<core::CBuffer> bytes) {
+  const uint32_t length = bytes->Size();
   ++item.blocks;
   rangeBytes_ += length;
   OnUpdateProgress(length, 0);
-  if (!unpacker_.AddFilePart(PartFileName(item), bytes.Data(), length)) rangeRefused_ = true;
+  if (!unpacker_.AddFilePart(PartFileName(item), std::move(bytes))) rangeRefused_ = true;
 }
 
 void CUpdateRun::OnUpdatePart(const core::CBuffer& response, bool failed) {
-  if (!queue_.empty() && response.Size()) AddUpdateBytes(queue_.front(), response);
+  if (!queue_.empty() && response.Size()) {
+    auto bytes = std::make_unique<core::CBuffer>(response.Size());
+    bytes->Append(response.Data(), response.Size());
+    AddUpdateBytes(queue_.front(), std::move(bytes));
+  }
   const uint32_t length = rangeBytes_;
   const bool refused = rangeRefused_;
   rangeBytes_ = 0;

@@ -79,7 +79,7 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
 
   // IUpdateDownloadNotify
   void OnUpdateXmlData(const core::CBuffer& response) override;
-  void OnUpdateBlock(const core::CBuffer& block) override;
+  void OnUpdateBlock(core::CBuffer& block) override;
   void OnUpdatePart(const core::CBuffer& response, bool failed) override;
   void OnUpdateProgress(uint32_t bytes, int flag) override;
   void OnUpdateFailed(int32_t job, uint32_t errorCode, int32_t status, const std::wstring& text,
@@ -120,7 +120,7 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
   uint32_t PartBytes(const std::wstring& part, uint32_t* crc);
   void LogTask(update::DownloadItem& item, const std::wstring& part, bool fromTmp, bool warning);
   void DiscardPart(update::DownloadItem& item, const std::wstring& part);
-  void AddUpdateBytes(update::DownloadItem& item, const core::CBuffer& bytes);
+  void AddUpdateBytes(update::DownloadItem& item, std::unique_ptr<core::CBuffer> bytes);
   void ItemDone();
   bool PackItemDone(update::DownloadItem& item, const std::wstring& part);
   bool LauncherItemDone(update::DownloadItem& item, const std::wstring& part);
@@ -144,6 +144,9 @@ class CUpdateRun : public IUpdateDownloadNotify, public IUpdateControl {
   void GiveUp(int kind);
   // The end of the run.
   void AfterDownload();
+  // The saved manifest, the actions and the start of what comes next.
+  void FinishRun(int mode, bool fast);
+  void RemoveTmp();
   void RunExternalApplications();
   void Launch();
   bool ReplaceLoader();

@@ -48,7 +48,7 @@ void RecordingNotify::CountPart(const core::CBuffer& bytes) {
   partCrc = Crc32Update(bytes.Data(), bytes.Size(), partCrc);
 }
 
-void RecordingNotify::OnUpdateBlock(const core::CBuffer& block) {
+void RecordingNotify::OnUpdateBlock(core::CBuffer& block) {
   if (calls.empty() || calls.back() != "OnUpdateBlock") calls.push_back("OnUpdateBlock");
   ++blocks;
   largestBlock = std::max(largestBlock, block.Size());

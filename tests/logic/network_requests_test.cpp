@@ -15,7 +15,7 @@ namespace {
 class RecordingUpdates : public IUpdateDownloadNotify {
  public:
   void OnUpdateXmlData(const core::CBuffer&) override { calls.push_back("xml"); }
-  void OnUpdateBlock(const core::CBuffer&) override {}
+  void OnUpdateBlock(core::CBuffer&) override {}
   void OnUpdatePart(const core::CBuffer&, bool) override { calls.push_back("part"); }
   void OnUpdateProgress(uint32_t, int) override {}
   void OnUpdateFailed(int32_t job, uint32_t, int32_t, const std::wstring&,

@@ -16,7 +16,7 @@ namespace {
 class RecordingUpdates : public IUpdateDownloadNotify {
  public:
   void OnUpdateXmlData(const core::CBuffer&) override { calls.push_back("xml"); }
-  void OnUpdateBlock(const core::CBuffer&) override { calls.push_back("block"); }
+  void OnUpdateBlock(core::CBuffer&) override { calls.push_back("block"); }
   void OnUpdatePart(const core::CBuffer&, bool failed) override {
     calls.push_back(failed ? "part failed" : "part");
   }

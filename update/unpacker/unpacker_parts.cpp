@@ -59,18 +59,26 @@ bool CUnpackerThread::AppendPending(const std::wstring& path, PartRecord& record
   return true;
 }
 
-void CUnpackerThread::AppendBlock(PartRecord& record, const void* block, uint32_t length) {
-  if (!block || length == 0) return;
-  auto copy = std::make_unique<core::CBuffer>(length);
-  copy->Append(block, length);
-  record.pending.push_back(std::move(copy));
+void CUnpackerThread::AppendBlock(PartRecord& record, std::unique_ptr<core::CBuffer> block) {
+  if (!block || block->Size() == 0) return;
+  const uint32_t length = block->Size();
+  record.crc = Crc32Update(block->Data(), length, record.crc);
   record.pendingBytes += length;
-  record.crc = Crc32Update(block, length, record.crc);
   record.size += length;
+  record.pending.push_back(std::move(block));
   partsDirty_ = true;
 }
 
 bool CUnpackerThread::AddFilePart(const std::wstring& path, const void* block, uint32_t length) {
+  std::unique_ptr<core::CBuffer> copy;
+  if (block && length) {
+    copy = std::make_unique<core::CBuffer>(length);
+    copy->Append(block, length);
+  }
+  return AddFilePart(path, std::move(copy));
+}
+
+bool CUnpackerThread::AddFilePart(const std::wstring& path, std::unique_ptr<core::CBuffer> block) {
   bool accepted = false;
   HWND failed = nullptr;
   {
@@ -85,7 +93,7 @@ bool CUnpackerThread::AddFilePart(const std::wstring& path, const void* block, u
       }
       PartRecord& record = found->second;
       if (!record.complete) {
-        AppendBlock(record, block, length);
+        AppendBlock(record, std::move(block));
         const bool due = record.pendingBytes > kPendingLimit ||
                          ::GetTickCount64() - record.appendedTick >= kPendingMs;
         if (due && record.pendingBytes && !record.consumed && !AppendPending(path, record) &&

@@ -87,7 +87,11 @@ class CUnpackerThread : public core::CThread {
   void AddPackageTask(const std::wstring& path);
   void AddFileTask(const std::wstring& path, const std::wstring& target);
   void RequestFinish();
+  // Copies length bytes of block (none: only the record is made).
   bool AddFilePart(const std::wstring& path, const void* block, uint32_t length);
+  // The same, taking the block over; false (the block dropped) when it is
+  // refused.
+  bool AddFilePart(const std::wstring& path, std::unique_ptr<core::CBuffer> block);
   bool GetPartInfo(const std::wstring& path, uint32_t* crc, uint32_t* size);
   void MarkComplete(const std::wstring& path);
   void ResetPart(const std::wstring& path);
@@ -114,7 +118,7 @@ class CUnpackerThread : public core::CThread {
   // The front task in *task; false when none waits.
   bool NextTask(UnpackTask* task);
   void AddTask(UnpackTask task);
-  void AppendBlock(PartRecord& record, const void* block, uint32_t length);
+  void AppendBlock(PartRecord& record, std::unique_ptr<core::CBuffer> block);
   static bool AppendPending(const std::wstring& path, PartRecord& record);
   void FlushLocked();
 
