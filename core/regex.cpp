@@ -166,9 +166,12 @@ class Parser {
         if (!Count(&least)) return false;
         most = least;
         if (Take(',')) {
+          most = kUnbounded;
           uint32_t upper = 0;
-          most = More() && IsDigit(Peek()) ? (Count(&upper) ? upper : -2) : kUnbounded;
-          if (most == -2 || (most != kUnbounded && most < least)) return false;
+          if (More() && IsDigit(Peek())) {
+            if (!Count(&upper) || upper < least) return false;
+            most = upper;
+          }
         }
         if (!Take('}')) return false;
         break;

@@ -95,15 +95,9 @@ void CUpdateRun::OnReplaceTimer(UINT_PTR id) {
 void CUpdateRun::FinishReplacement() {
   if (replacement_ != Replacement::kDeletePending) return;
   const std::wstring copy = SiblingOfModule(kTempName);
-  const DWORD start = ::GetTickCount();
-  for (DWORD id : ProcessesRunning(copy, false)) {
-    core::CScopedHandle process(::OpenProcess(SYNCHRONIZE, FALSE, id));
-    const DWORD spent = ::GetTickCount() - start;
-    if (process.IsValid() && spent < kCopyEndWaitMs &&
-        ::WaitForSingleObject(process.Get(), kCopyEndWaitMs - spent) == WAIT_TIMEOUT)
-      Log(std::wstring(kTempName) + L" still runs after " + std::to_wstring(kCopyEndWaitMs) +
-          L" ms");
-  }
+  if (!WaitForProcessesToEnd(copy, kCopyEndWaitMs))
+    Log(std::wstring(kTempName) + L" still runs after " + std::to_wstring(kCopyEndWaitMs) +
+        L" ms");
   if (::DeleteFileW(copy.c_str())) {
     replacement_ = Replacement::kChecked;
     return;

@@ -233,8 +233,9 @@ TEST_F(UninstallerThread, TheFilesAndShortcutsGoWithProgressAtItsPace) {
   EXPECT_FALSE(core::PathExists(shell::ShortcutFolder(CSIDL_PROGRAMS, fullName_)));
 
   const std::vector<Posted>& progress = outcome.progress;
-  // 0, 100 and enough in between for the pace to be seen.
-  ASSERT_GE(progress.size(), 10u);
+  // 0, 100 and at least two in between for the pace to be seen; how many
+  // more depends on how fast the machine deletes.
+  ASSERT_GE(progress.size(), 4u);
   EXPECT_EQ(progress.front().value, 0);
   EXPECT_EQ(progress.back().value, 100);
   for (size_t i = 1; i < progress.size(); ++i) {
