@@ -1,6 +1,7 @@
 // CLogic::run: the dialog, the start of the work and the message loop.
 #include "core/executable_version.h"
 #include "core/run_command.h"
+#include "core/startup_times.h"
 #include "core/text.h"
 #include "logic/decisions.h"
 #include "logic/logic.h"
@@ -41,11 +42,14 @@ bool CLogic::run() {
     }
   }
 
+  core::MarkStartupStage(L"client window search");
   CreateDialogWindow();
+  core::MarkStartupStage(L"dialog");
   context_.Log(L"Dialog successfully created");
   if (const wchar_t* failure = pageTexts_.CheckSkinControls()) throw failure;
   pageTexts_.InitPageTexts();
   context_.Log(L"Dialog skin controls .. OK");
+  core::MarkStartupStage(L"page texts");
 
   const bool folderGiven = (mode == core::rmUninstaller && (context_.rc == core::rcUninstallFrom ||
                                                            context_.rc == core::rcUninstallGuest)) ||
@@ -53,7 +57,9 @@ bool CLogic::run() {
   install_.ChooseInstallFolder(folderGiven ? context_.installFolder : std::wstring());
   pages_.ShowWaitingPage(mode == core::rmSetLongName ? skin::kWaitUpdating : skin::kWaitInitializing);
   if (mode != core::rmInstall) client_.SetTaskbarIdentity();
+  core::MarkStartupStage(L"first page");
   ShowDialog();
+  core::MarkStartupStage(L"painted");
 
   if (!context_.ucrtPresent) {
     // The link of the box leads to the update's page.
@@ -68,6 +74,8 @@ bool CLogic::run() {
   else if (install_.CheckRights())
     StartWork();
 
+  core::MarkStartupStage(L"work started");
+  core::WriteStartupTimes();
   context_.Log(L"Msg cycle - start");
   RunMessageLoop();
   context_.Log(L"Msg cycle - finish");

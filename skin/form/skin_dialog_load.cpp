@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/config/config_query.h"
+#include "core/startup_times.h"
 #include "core/text.h"
 #include "skin/controls/control_factory.h"
 #include "skin/form/control_kinds.h"
@@ -42,7 +43,9 @@ ThemeError CDialog::LoadTheme(const tinyxml2::XMLElement* root) {
   const tinyxml2::XMLElement* forms = root->FirstChildElement("forms");
   if (!forms || !forms->FirstChildElement("step")) return ThemeError::kNoSteps;
   ThemeError error = LoadForms(forms, profiles);
+  core::MarkStartupStage(L"steps and pictures");
   if (error == ThemeError::kNone) error = CreateControlWindows();
+  core::MarkStartupStage(L"control windows");
   if (error != ThemeError::kNone) return error;
   LoadSpecialControls(forms, profiles);
   ::SetWindowTextW(Window(), title_.c_str());
