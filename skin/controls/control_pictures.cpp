@@ -1,6 +1,10 @@
 #include "skin/controls/control_pictures.h"
 
+#include <string>
+#include <utility>
+
 #include "skin/images/draw_alpha.h"
+#include "skin/images/picture_cache.h"
 #include "skin/images/region.h"
 #include "skin/images/skin_bitmap.h"
 #include "skin/images/skin_image.h"
@@ -12,25 +16,50 @@ bool IsUsableSize(SIZE size) {
          size.cy <= kMaxControlSide;
 }
 
-bool LoadControlPicture(const CThemeAttributes& attributes, const char* attribute,
-                        core::CScopedBitmap& slot) {
+namespace {
+
+// The element that names the picture: the control's own, else its profile.
+const tinyxml2::XMLElement* PictureSource(const CThemeAttributes& attributes,
+                                          const char* attribute) {
   const tinyxml2::XMLElement* source = attributes.Element();
-  if (!source->Attribute(attribute) && attributes.Profile()) source = attributes.Profile();
-  return LoadSkinImage(source, attribute, slot);
+  return !source->Attribute(attribute) && attributes.Profile() ? attributes.Profile() : source;
 }
 
+CachedTexture CutTexture(const tinyxml2::XMLElement* source, const char* attribute) {
+  CachedTexture texture;
+  core::CScopedBitmap picture;
+  BitmapPixels pixels;
+  texture.cut = LoadSkinImage(source, attribute, picture) && ReadBitmapPixels(picture.Get(), pixels) &&
+                CutSpritePixels(pixels.bytes.data(), pixels.width, pixels.height,
+                                pixels.width * kBytesPerPixel, texture.sprites);
+  if (!texture.cut) texture.sprites.clear();
+  return texture;
+}
+
+}  // namespace
+
+bool LoadControlPicture(const CThemeAttributes& attributes, const char* attribute,
+                        core::CScopedBitmap& slot) {
+  return LoadSkinImage(PictureSource(attributes, attribute), attribute, slot);
+}
+
+// Within a theme load a texture is cut once; every control gets bitmaps of
+// its own.
 bool LoadControlTexture(const CThemeAttributes& attributes, const char* attribute,
                         SpriteList& sprites) {
   ClearSprites(sprites);
-  core::CScopedBitmap texture;
-  if (!LoadControlPicture(attributes, attribute, texture)) return false;
-  BitmapPixels pixels;
-  if (!ReadBitmapPixels(texture.Get(), pixels)) return false;
-  if (CutSprites(pixels.bytes.data(), pixels.width, pixels.height,
-                 pixels.width * kBytesPerPixel, sprites))
-    return true;
-  ClearSprites(sprites);
-  return false;
+  const tinyxml2::XMLElement* source = PictureSource(attributes, attribute);
+  CPictureCache* cache = CPictureCache::Current();
+  const std::string key = cache ? SkinImageKey(source, attribute) : std::string();
+  const CachedTexture* kept = key.empty() ? nullptr : cache->FindTexture(key);
+  CachedTexture cut;
+  if (!kept) {
+    cut = CutTexture(source, attribute);
+    kept = &cut;
+  }
+  const bool made = kept->cut && MakeSprites(kept->sprites, sprites);
+  if (kept == &cut && !key.empty()) cache->KeepTexture(key, std::move(cut));
+  return made;
 }
 
 SIZE PictureSize(HBITMAP bitmap) {

@@ -11,6 +11,7 @@
 #include "skin/controls/control_factory.h"
 #include "skin/form/control_kinds.h"
 #include "skin/form/skin_dialog.h"
+#include "skin/images/picture_cache.h"
 #include "skin/localisation/current_language.h"
 #include "skin/localisation/string_numbers.h"
 
@@ -34,6 +35,8 @@ bool CDialog::OnInitDialog(LPARAM initParam) {
 }
 
 ThemeError CDialog::LoadTheme(const tinyxml2::XMLElement* root) {
+  // Steps share backgrounds and profiles share textures: each is decoded once.
+  CPictureCache pictures;
   ::ShowWindow(Window(), SW_HIDE);
   SetIcons();
   const tinyxml2::XMLElement* profiles = root ? root->FirstChildElement("profiles") : nullptr;
