@@ -58,9 +58,29 @@ bool CLogic::run() {
   pages_.ShowWaitingPage(mode == core::rmSetLongName ? skin::kWaitUpdating : skin::kWaitInitializing);
   if (mode != core::rmInstall) client_.SetTaskbarIdentity();
   core::MarkStartupStage(L"first page");
+  // The work starts once the first page is painted; posted before the
+  // dialog shows, it goes ahead of anything posted to the dialog after.
+  ::PostMessageW(dialog_.Window(), kMessageBeginWork, 0, 0);
   ShowDialog();
   core::MarkStartupStage(L"painted");
+  core::WriteStartupTimes();
 
+  context_.Log(L"Msg cycle - start");
+  RunMessageLoop();
+  context_.Log(L"Msg cycle - finish");
+
+  for (UINT_PTR id = kTimerClientUpdateData; id <= kTimerReplaceDelete; ++id)
+    ::KillTimer(dialog_.Window(), id);
+  pageTexts_.DestroyTooltips();
+  dialog_.Destroy();
+  ::PostQuitMessage(0);
+  return true;
+}
+
+// With the Windows update that brings the universal C runtime missing, the
+// player is asked first; otherwise the work starts when the rights allow.
+void CLogic::BeginWork() {
+  if (quitting_) return;
   if (!context_.ucrtPresent) {
     // The link of the box leads to the update's page.
     pageTexts_.SetTextItem(skin::kCtlMboxLink, TextItem::String(skin::kStrKbLinkText), {});
@@ -73,19 +93,6 @@ bool CLogic::run() {
   }
   else if (install_.CheckRights())
     StartWork();
-
-  core::MarkStartupStage(L"work started");
-  core::WriteStartupTimes();
-  context_.Log(L"Msg cycle - start");
-  RunMessageLoop();
-  context_.Log(L"Msg cycle - finish");
-
-  for (UINT_PTR id = kTimerClientUpdateData; id <= kTimerReplaceDelete; ++id)
-    ::KillTimer(dialog_.Window(), id);
-  pageTexts_.DestroyTooltips();
-  dialog_.Destroy();
-  ::PostQuitMessage(0);
-  return true;
 }
 
 void CLogic::CreateDialogWindow() {
