@@ -96,9 +96,12 @@ ThemeError CDialog::CreateControlWindows() {
   classes.dwSize = sizeof(classes);
   classes.dwICC = ICC_LISTVIEW_CLASSES;
   ::InitCommonControlsEx(&classes);
+  // Hidden at first: ShowStep shows the controls of the step it shows, and
+  // none has to be hidden again.
   for (auto& form : forms_) {
     for (unsigned i = 0; i < form->GetControlCount(); ++i) {
-      if (!form->Control(i)->CreateControlWindow(Window(), instance_)) return ThemeError::kNoWindow;
+      if (!form->Control(i)->CreateControlWindow(Window(), instance_, false))
+        return ThemeError::kNoWindow;
     }
   }
   return ThemeError::kNone;
