@@ -38,6 +38,10 @@ CachedTexture CutTexture(const tinyxml2::XMLElement* source, const char* attribu
 
 }  // namespace
 
+std::string ControlPictureKey(const CThemeAttributes& attributes, const char* attribute) {
+  return SkinImageKey(PictureSource(attributes, attribute), attribute);
+}
+
 bool LoadControlPicture(const CThemeAttributes& attributes, const char* attribute,
                         core::CScopedBitmap& slot) {
   return LoadSkinImage(PictureSource(attributes, attribute), attribute, slot);
@@ -97,6 +101,19 @@ core::CScopedRegion RegionOfRender(SIZE size, uint8_t threshold,
   }
   core::CScopedRegion region;
   RegionFromAlpha(render.Get(), threshold, region);
+  return region;
+}
+
+core::CScopedRegion SharedRegionOfRender(const std::string& key, SIZE size, uint8_t threshold,
+                                         const std::function<void(HDC)>& draw) {
+  CPictureCache* cache = CPictureCache::Current();
+  if (!cache || key.empty()) return RegionOfRender(size, threshold, draw);
+  const std::string renderKey = key + '\n' + std::to_string(size.cx) + 'x' +
+                                std::to_string(size.cy) + '\n' + std::to_string(threshold);
+  core::CScopedRegion region;
+  if (cache->FindRegion(renderKey, &region)) return region;
+  region = RegionOfRender(size, threshold, draw);
+  cache->KeepRegion(renderKey, region.Get());
   return region;
 }
 

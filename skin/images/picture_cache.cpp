@@ -13,6 +13,13 @@ const typename Map::mapped_type* Find(const Map& map, const std::string& key) {
   return found == map.end() ? nullptr : &found->second;
 }
 
+core::CScopedRegion CopyOf(HRGN region) {
+  if (!region) return {};
+  core::CScopedRegion copy(::CreateRectRgn(0, 0, 0, 0));
+  if (!copy || ::CombineRgn(copy.Get(), region, nullptr, RGN_COPY) == ERROR) return {};
+  return copy;
+}
+
 }  // namespace
 
 CPictureCache::CPictureCache() : outer_(t_current) { t_current = this; }
@@ -35,6 +42,17 @@ const CachedTexture* CPictureCache::FindTexture(const std::string& key) const {
 
 void CPictureCache::KeepTexture(const std::string& key, CachedTexture texture) {
   textures_[key] = std::move(texture);
+}
+
+bool CPictureCache::FindRegion(const std::string& key, core::CScopedRegion* copy) const {
+  const core::CScopedRegion* kept = Find(regions_, key);
+  if (!kept) return false;
+  *copy = CopyOf(kept->Get());
+  return true;
+}
+
+void CPictureCache::KeepRegion(const std::string& key, HRGN region) {
+  regions_[key] = CopyOf(region);
 }
 
 }  // namespace skin

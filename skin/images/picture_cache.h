@@ -1,13 +1,14 @@
 // Pictures kept while a theme loads: a picture that several steps and
 // controls name is decoded (and masked, and a texture cut into sprites)
 // once, and every slot still gets a bitmap of its own made from the kept
-// pixels.
+// pixels. Likewise a region cut from a render that several controls share.
 #pragma once
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "core/handle.h"
 #include "skin/images/skin_bitmap.h"
 
 namespace skin {
@@ -44,11 +45,18 @@ class CPictureCache {
   void KeepPicture(const std::string& key, CachedPicture picture);
   const CachedTexture* FindTexture(const std::string& key) const;
   void KeepTexture(const std::string& key, CachedTexture texture);
+  // True when a region is kept under key; *copy then gets a copy of it
+  // (owned by the caller), empty when the kept region was empty or cannot
+  // be copied.
+  bool FindRegion(const std::string& key, core::CScopedRegion* copy) const;
+  // Keeps a copy of region (null: an empty one) under key.
+  void KeepRegion(const std::string& key, HRGN region);
 
  private:
   CPictureCache* outer_;
   std::map<std::string, CachedPicture> pictures_;
   std::map<std::string, CachedTexture> textures_;
+  std::map<std::string, core::CScopedRegion> regions_;
 };
 
 }  // namespace skin

@@ -123,4 +123,37 @@ TEST_F(PictureCacheTest, ATextureIsCutOnceAndEveryControlGetsItsOwnSprites) {
   EXPECT_EQ(test::PixelsOf(first[1].Get()), std::vector<uint32_t>{Argb(255, 0, 255, 0)});
 }
 
+// Controls that render alike share one render within a cache; an empty
+// key, or no cache, renders each time. Every caller owns its region.
+TEST(SharedRegionOfRender, ARenderIsSharedByItsKeyWhileTheCacheLives) {
+  int draws = 0;
+  const auto draw = [&draws](HDC dc) {
+    ++draws;
+    const RECT left = {0, 0, 2, 3};
+    core::CScopedBrush brush(::CreateSolidBrush(RGB(255, 0, 0)));
+    ::FillRect(dc, &left, brush.Get());
+  };
+  const SIZE size = {4, 3};
+  const auto regions = [&](const std::string& key) {
+    std::vector<core::CScopedRegion> made;
+    for (int i = 0; i < 2; ++i) made.push_back(skin::SharedRegionOfRender(key, size, 0, draw));
+    return made;
+  };
+  std::vector<core::CScopedRegion> shared, unkeyed, uncached;
+  {
+    skin::CPictureCache cache;
+    shared = regions("texture");
+    EXPECT_EQ(1, draws);
+    unkeyed = regions("");
+    EXPECT_EQ(3, draws);
+  }
+  uncached = regions("texture");
+  EXPECT_EQ(5, draws);
+  for (const auto* pair : {&shared, &unkeyed, &uncached}) {
+    ASSERT_TRUE((*pair)[0] && (*pair)[1]);
+    EXPECT_NE((*pair)[0].Get(), (*pair)[1].Get());
+    EXPECT_TRUE(::EqualRgn((*pair)[0].Get(), (*pair)[1].Get()));
+  }
+}
+
 }  // namespace
