@@ -157,8 +157,14 @@ void CSkinButtonTextCommon::FitToText() {
   ApplyRect();
 }
 
+// Moving a window costs a round trip to the system even when nothing
+// moves, and texts are set on every button at start: only a change moves.
 void CSkinButtonTextCommon::ApplyRect() {
   if (!Window()) return;
+  RECT placed;
+  ::GetWindowRect(Window(), &placed);
+  ::MapWindowPoints(nullptr, ::GetParent(Window()), reinterpret_cast<POINT*>(&placed), 2);
+  if (::EqualRect(&placed, &rect)) return;
   ::SetWindowPos(Window(), nullptr, rect.left, rect.top, rect.right - rect.left,
                  rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
