@@ -108,8 +108,9 @@ double MedianOf(std::vector<double> values) {
 }
 
 // Each stage of the launcher's start-up: the median of its end since
-// process creation and the median of its own length, in the first run's
-// order. Runs that wrote no stage (or other ones) are left out.
+// process creation, the median of its own length and its shortest length,
+// in the first run's order. Runs that wrote no stage (or other ones) are
+// left out.
 void ReportStages(const std::vector<Sample>& samples) {
   const Stages* order = nullptr;
   for (const Sample& s : samples)
@@ -118,7 +119,7 @@ void ReportStages(const std::vector<Sample>& samples) {
     std::wprintf(L"  (the launcher wrote no start-up stages)\n");
     return;
   }
-  std::wprintf(L"  %-28ls %10ls %10ls\n", L"stage", L"ends at", L"takes");
+  std::wprintf(L"  %-28ls %10ls %10ls %10ls\n", L"stage", L"ends at", L"takes", L"at best");
   for (size_t i = 0; i < order->size(); ++i) {
     std::vector<double> ends, lengths;
     for (const Sample& s : samples) {
@@ -126,8 +127,9 @@ void ReportStages(const std::vector<Sample>& samples) {
       ends.push_back(s.stages[i].second);
       lengths.push_back(s.stages[i].second - (i ? s.stages[i - 1].second : 0.0));
     }
-    std::wprintf(L"  %-28ls %7.1f ms %7.1f ms\n", core::Utf8ToWide((*order)[i].first).c_str(),
-                 MedianOf(ends), MedianOf(lengths));
+    std::wprintf(L"  %-28ls %7.1f ms %7.1f ms %7.1f ms\n",
+                 core::Utf8ToWide((*order)[i].first).c_str(), MedianOf(ends), MedianOf(lengths),
+                 lengths.empty() ? 0.0 : *std::min_element(lengths.begin(), lengths.end()));
   }
 }
 
