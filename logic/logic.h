@@ -99,6 +99,7 @@ class CLogic : public ILauncherControl, public skin::ISkinFormNotify {
   skin::CDialog dialog_;
   core::CScopedHandle uninstallerMutex_;
   bool quitting_ = false;
+  bool workBegun_ = false;  // kMessageBeginWork was handled
 
   // The flows, wired to one another by the constructor.
   CPages pages_;

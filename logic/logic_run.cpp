@@ -79,8 +79,10 @@ bool CLogic::run() {
 
 // With the Windows update that brings the universal C runtime missing, the
 // player is asked first; otherwise the work starts when the rights allow.
+// Once: the message may also come from another program.
 void CLogic::BeginWork() {
-  if (quitting_) return;
+  if (quitting_ || workBegun_) return;
+  workBegun_ = true;
   if (!context_.ucrtPresent) {
     // The link of the box leads to the update's page.
     pageTexts_.SetTextItem(skin::kCtlMboxLink, TextItem::String(skin::kStrKbLinkText), {});
