@@ -16,6 +16,7 @@
 #include "core/executable_version.h"
 #include "core/handle.h"
 #include "core/os_description.h"
+#include "core/startup_times.h"
 
 namespace app {
 
@@ -86,10 +87,12 @@ int RunEntry(const std::wstring& commandLine, const LogicFactory& createLogic) {
   log.SetFlushEachWrite(false);
   log.SetUtf8(true);
   WriteLogHeader(log, commandLine, v.rc);
+  core::MarkStartupStage(L"log");
 
   const HRESULT com = ::CoInitialize(nullptr);
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES};
   ::InitCommonControlsEx(&controls);
+  core::MarkStartupStage(L"COM and common controls");
 
   logic->SetLog(&log);
   core::CScopedHandle& mutex = logic->UninstallerMutex();

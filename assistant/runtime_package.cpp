@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/sha256.h"
+#include "core/system_library.h"
 
 namespace assistant {
 
@@ -16,7 +17,11 @@ const size_t kDigestChars = 64;
 const DWORD kReadChunk = 64 * 1024;
 const wchar_t kDigestSuffix[] = L".sha256";
 
+// The trust verifier is loaded only by the runs that check a package.
 LONG VerifySignature(const std::wstring& path, HANDLE file) {
+  static auto* const verifyTrust =
+      core::SystemFunction<decltype(::WinVerifyTrust)>(L"wintrust.dll", "WinVerifyTrust");
+  if (!verifyTrust) return static_cast<LONG>(TRUST_E_PROVIDER_UNKNOWN);
   WINTRUST_FILE_INFO fileInfo = {};
   fileInfo.cbStruct = sizeof fileInfo;
   fileInfo.pcwszFilePath = path.c_str();
@@ -29,9 +34,9 @@ LONG VerifySignature(const std::wstring& path, HANDLE file) {
   data.pFile = &fileInfo;
   data.dwStateAction = WTD_STATEACTION_VERIFY;
   GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-  const LONG result = ::WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+  const LONG result = verifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
   data.dwStateAction = WTD_STATEACTION_CLOSE;
-  ::WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
+  verifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &action, &data);
   return result;
 }
 

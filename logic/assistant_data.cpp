@@ -6,6 +6,7 @@
 #include <shlobj.h>
 
 #include "core/file.h"
+#include "core/system_library.h"
 #include "update/checker/app_list.h"
 
 namespace logic {
@@ -19,9 +20,12 @@ void Write(core::CLogImplW* log, const std::wstring& text, bool newLine = false)
 }
 
 bool UserName(std::wstring& name) {
+  // Loading the security providers is left to the few runs that ask.
+  static auto* const getUserNameEx =
+      core::SystemFunction<decltype(::GetUserNameExW)>(L"secur32.dll", "GetUserNameExW");
   wchar_t buffer[kUserNameChars] = {};
   ULONG size = kUserNameChars;
-  if (!::GetUserNameExW(NameSamCompatible, buffer, &size)) return false;
+  if (!getUserNameEx || !getUserNameEx(NameSamCompatible, buffer, &size)) return false;
   name = buffer;
   return true;
 }

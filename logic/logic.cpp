@@ -1,6 +1,7 @@
 #include "logic/logic.h"
 
 #include "core/config/config_query.h"
+#include "core/startup_times.h"
 
 namespace logic {
 
@@ -52,10 +53,14 @@ void CLogic::NotBuilt(const std::wstring& what) const {
 bool CLogic::preinit() {
   core::CLauncherConfig& config = context_.config;
   if (!config.LoadLauncherConfig()) return false;
+  core::MarkStartupStage(L"configuration");
   if (!languages_.ReadLanguages(core::QueryElement(config.Root(), "common/languages"),
                                 config.Archive()))
     return false;
-  return config.LoadTheme();
+  core::MarkStartupStage(L"string tables");
+  const bool themeLoaded = config.LoadTheme();
+  core::MarkStartupStage(L"theme file");
+  return themeLoaded;
 }
 
 void CLogic::Quit() {

@@ -82,6 +82,8 @@ class CLogic : public ILauncherControl, public skin::ISkinFormNotify {
   // run
   void CreateDialogWindow();
   void ShowDialog();
+  // The start of the work after the first paint (kMessageBeginWork).
+  void BeginWork();
   void RunMessageLoop();
   bool OnLoopMessage(const MSG& message);
   // The assistant's result, handed to the flow of its command.
@@ -97,6 +99,7 @@ class CLogic : public ILauncherControl, public skin::ISkinFormNotify {
   skin::CDialog dialog_;
   core::CScopedHandle uninstallerMutex_;
   bool quitting_ = false;
+  bool workBegun_ = false;  // kMessageBeginWork was handled
 
   // The flows, wired to one another by the constructor.
   CPages pages_;

@@ -9,6 +9,7 @@
 #include "core/file.h"
 #include "core/handle.h"
 #include "core/run_command.h"
+#include "core/startup_times.h"
 #include "core/text.h"
 #include "logic/init_values.h"
 #include "logic/install_folder.h"
@@ -84,8 +85,10 @@ bool CLogic::init(int rc, const std::wstring& rcArgument) {
                     nullptr, nullptr, SW_SHOWNORMAL);
   }
   config.ReadThemeSwitches();
+  core::MarkStartupStage(L"configuration keys");
   fonts_.UnpackFonts(config.Archive(), core::ArchivePrefix(), context_.log);
   fonts_.InitFonts(context_.log);
+  core::MarkStartupStage(L"fonts");
 
   if (NamedLauncherExe() && actions_.CheckMigrations(core::ModuleFolder(), config.shortName,
                                                      config.fullName, config.migrations)) {
@@ -94,13 +97,16 @@ bool CLogic::init(int rc, const std::wstring& rcArgument) {
     return true;
   }
 
+  core::MarkStartupStage(L"migrations");
   context_.ucrtPresent = CheckRuntime(os_, context_, &kbUrl_);
+  core::MarkStartupStage(L"runtime check");
 
   // A renaming names its installation folder first in its argument.
   context_.runMode =
       core::DecideRunMode(rc, rc == core::rcSetLongName ? context_.installFolder : rcArgument,
                           core::ModulePath(), ReadInstallSlots(config.regPathWide), context_.log);
   const int mode = context_.Mode();
+  core::MarkStartupStage(L"run mode");
   if (mode == core::rmUnknown) return false;
   pages_.SetPageSize(FormSizeIndex(mode));
   if (mode != core::rmUpdate) context_.flags.fast = false;
@@ -111,6 +117,7 @@ bool CLogic::init(int rc, const std::wstring& rcArgument) {
     return false;
   }
   context_.languageCode = languages_.ChosenCode();
+  core::MarkStartupStage(L"language");
   if (!context_.runMode.usesNetwork) return true;
 
   config.ReadServerUrls();
@@ -118,6 +125,7 @@ bool CLogic::init(int rc, const std::wstring& rcArgument) {
   if (!network_.SelectNextServer()) throw L"Failed to select server URL";
   network_.SetUserAgentHeader(UserAgentHeader(network_.ClientUpdateProduct(),
                                               core::WideToUtf8(core::ExecutableVersion())));
+  core::MarkStartupStage(L"server selection");
   return true;
 }
 

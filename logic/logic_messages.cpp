@@ -39,6 +39,7 @@ LRESULT CLogic::OnUserMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case core::eWindowsMessage_UninstallProgress:
       uninstall_.OnUninstallProgress(static_cast<int>(lParam));
       break;
+    case kMessageBeginWork: BeginWork(); break;
     default:
       // The messages to the game client and numbers outside the table.
       break;

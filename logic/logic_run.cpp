@@ -1,6 +1,7 @@
 // CLogic::run: the dialog, the start of the work and the message loop.
 #include "core/executable_version.h"
 #include "core/run_command.h"
+#include "core/startup_times.h"
 #include "core/text.h"
 #include "logic/decisions.h"
 #include "logic/logic.h"
@@ -41,11 +42,14 @@ bool CLogic::run() {
     }
   }
 
+  core::MarkStartupStage(L"client window search");
   CreateDialogWindow();
+  core::MarkStartupStage(L"dialog");
   context_.Log(L"Dialog successfully created");
   if (const wchar_t* failure = pageTexts_.CheckSkinControls()) throw failure;
   pageTexts_.InitPageTexts();
   context_.Log(L"Dialog skin controls .. OK");
+  core::MarkStartupStage(L"page texts");
 
   const bool folderGiven = (mode == core::rmUninstaller && (context_.rc == core::rcUninstallFrom ||
                                                            context_.rc == core::rcUninstallGuest)) ||
@@ -53,8 +57,32 @@ bool CLogic::run() {
   install_.ChooseInstallFolder(folderGiven ? context_.installFolder : std::wstring());
   pages_.ShowWaitingPage(mode == core::rmSetLongName ? skin::kWaitUpdating : skin::kWaitInitializing);
   if (mode != core::rmInstall) client_.SetTaskbarIdentity();
+  core::MarkStartupStage(L"first page");
+  // The work starts once the first page is painted; posted before the
+  // dialog shows, it goes ahead of anything posted to the dialog after.
+  ::PostMessageW(dialog_.Window(), kMessageBeginWork, 0, 0);
   ShowDialog();
+  core::MarkStartupStage(L"painted");
+  core::WriteStartupTimes();
 
+  context_.Log(L"Msg cycle - start");
+  RunMessageLoop();
+  context_.Log(L"Msg cycle - finish");
+
+  for (UINT_PTR id = kTimerClientUpdateData; id <= kTimerReplaceDelete; ++id)
+    ::KillTimer(dialog_.Window(), id);
+  pageTexts_.DestroyTooltips();
+  dialog_.Destroy();
+  ::PostQuitMessage(0);
+  return true;
+}
+
+// With the Windows update that brings the universal C runtime missing, the
+// player is asked first; otherwise the work starts when the rights allow.
+// Once: the message may also come from another program.
+void CLogic::BeginWork() {
+  if (quitting_ || workBegun_) return;
+  workBegun_ = true;
   if (!context_.ucrtPresent) {
     // The link of the box leads to the update's page.
     pageTexts_.SetTextItem(skin::kCtlMboxLink, TextItem::String(skin::kStrKbLinkText), {});
@@ -67,17 +95,6 @@ bool CLogic::run() {
   }
   else if (install_.CheckRights())
     StartWork();
-
-  context_.Log(L"Msg cycle - start");
-  RunMessageLoop();
-  context_.Log(L"Msg cycle - finish");
-
-  for (UINT_PTR id = kTimerClientUpdateData; id <= kTimerReplaceDelete; ++id)
-    ::KillTimer(dialog_.Window(), id);
-  pageTexts_.DestroyTooltips();
-  dialog_.Destroy();
-  ::PostQuitMessage(0);
-  return true;
 }
 
 void CLogic::CreateDialogWindow() {

@@ -31,6 +31,11 @@ const UINT kReplaceRetryMs = 250;
 const UINT_PTR kTimerRateRefresh = 2228;
 const UINT kRateRefreshMs = 1000;
 
+// Posted by the launcher to its own dialog as it shows: the work begins
+// once the first page is painted. In the range the dialog hands to the
+// logic, and in no table of the messages other programs send.
+const UINT kMessageBeginWork = core::kFirstLogicMessage + 3;
+
 // Commands of the tray menu, received through the message loop.
 const WORD kTrayCommandExit = 32773;
 const WORD kTrayCommandPause = 32774;

@@ -4,6 +4,7 @@
 #include "core/config/slots.h"
 #include "core/crc32.h"
 #include "core/registry.h"
+#include "core/startup_times.h"
 #include "core/text.h"
 
 namespace core {
@@ -53,6 +54,7 @@ bool CLauncherConfig::LoadLauncherConfig(HMODULE module) {
   const DWORD size = info ? ::SizeofResource(module, info) : 0;
   if (!bytes || !size || !archive_) return false;
   if (!archive_->Load(bytes, size)) return false;
+  MarkStartupStage(L"embedded archive");
   return LoadFromArchive();
 }
 

@@ -1,6 +1,10 @@
 #include "skin/controls/control_pictures.h"
 
+#include <string>
+#include <utility>
+
 #include "skin/images/draw_alpha.h"
+#include "skin/images/picture_cache.h"
 #include "skin/images/region.h"
 #include "skin/images/skin_bitmap.h"
 #include "skin/images/skin_image.h"
@@ -12,25 +16,54 @@ bool IsUsableSize(SIZE size) {
          size.cy <= kMaxControlSide;
 }
 
-bool LoadControlPicture(const CThemeAttributes& attributes, const char* attribute,
-                        core::CScopedBitmap& slot) {
+namespace {
+
+// The element that names the picture: the control's own, else its profile.
+const tinyxml2::XMLElement* PictureSource(const CThemeAttributes& attributes,
+                                          const char* attribute) {
   const tinyxml2::XMLElement* source = attributes.Element();
-  if (!source->Attribute(attribute) && attributes.Profile()) source = attributes.Profile();
-  return LoadSkinImage(source, attribute, slot);
+  return !source->Attribute(attribute) && attributes.Profile() ? attributes.Profile() : source;
 }
 
+CachedTexture CutTexture(const tinyxml2::XMLElement* source, const char* attribute) {
+  CachedTexture texture;
+  core::CScopedBitmap picture;
+  BitmapPixels pixels;
+  texture.cut = LoadSkinImage(source, attribute, picture) && ReadBitmapPixels(picture.Get(), pixels) &&
+                CutSpritePixels(pixels.bytes.data(), pixels.width, pixels.height,
+                                pixels.width * kBytesPerPixel, texture.sprites);
+  if (!texture.cut) texture.sprites.clear();
+  return texture;
+}
+
+}  // namespace
+
+std::string ControlPictureKey(const CThemeAttributes& attributes, const char* attribute) {
+  return SkinImageKey(PictureSource(attributes, attribute), attribute);
+}
+
+bool LoadControlPicture(const CThemeAttributes& attributes, const char* attribute,
+                        core::CScopedBitmap& slot) {
+  return LoadSkinImage(PictureSource(attributes, attribute), attribute, slot);
+}
+
+// Within a theme load a texture is cut once; every control gets bitmaps of
+// its own.
 bool LoadControlTexture(const CThemeAttributes& attributes, const char* attribute,
                         SpriteList& sprites) {
   ClearSprites(sprites);
-  core::CScopedBitmap texture;
-  if (!LoadControlPicture(attributes, attribute, texture)) return false;
-  BitmapPixels pixels;
-  if (!ReadBitmapPixels(texture.Get(), pixels)) return false;
-  if (CutSprites(pixels.bytes.data(), pixels.width, pixels.height,
-                 pixels.width * kBytesPerPixel, sprites))
-    return true;
-  ClearSprites(sprites);
-  return false;
+  const tinyxml2::XMLElement* source = PictureSource(attributes, attribute);
+  CPictureCache* cache = CPictureCache::Current();
+  const std::string key = cache ? SkinImageKey(source, attribute) : std::string();
+  const CachedTexture* kept = key.empty() ? nullptr : cache->FindTexture(key);
+  CachedTexture cut;
+  if (!kept) {
+    cut = CutTexture(source, attribute);
+    kept = &cut;
+  }
+  const bool made = kept->cut && MakeSprites(kept->sprites, sprites);
+  if (kept == &cut && !key.empty()) cache->KeepTexture(key, std::move(cut));
+  return made;
 }
 
 SIZE PictureSize(HBITMAP bitmap) {
@@ -68,6 +101,19 @@ core::CScopedRegion RegionOfRender(SIZE size, uint8_t threshold,
   }
   core::CScopedRegion region;
   RegionFromAlpha(render.Get(), threshold, region);
+  return region;
+}
+
+core::CScopedRegion SharedRegionOfRender(const std::string& key, SIZE size, uint8_t threshold,
+                                         const std::function<void(HDC)>& draw) {
+  CPictureCache* cache = CPictureCache::Current();
+  if (!cache || key.empty()) return RegionOfRender(size, threshold, draw);
+  const std::string renderKey = key + '\n' + std::to_string(size.cx) + 'x' +
+                                std::to_string(size.cy) + '\n' + std::to_string(threshold);
+  core::CScopedRegion region;
+  if (cache->FindRegion(renderKey, &region)) return region;
+  region = RegionOfRender(size, threshold, draw);
+  cache->KeepRegion(renderKey, region.Get());
   return region;
 }
 

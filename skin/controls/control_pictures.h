@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "core/handle.h"
 #include "skin/form/theme_values.h"
@@ -26,6 +27,10 @@ bool IsUsableSize(SIZE size);
 // LoadSkinImage leaves it).
 bool LoadControlPicture(const CThemeAttributes& attributes, const char* attribute,
                         core::CScopedBitmap& slot);
+
+// What the picture that attribute names (on the element, else on the
+// profile) is kept under in a CPictureCache; empty when it is absent.
+std::string ControlPictureKey(const CThemeAttributes& attributes, const char* attribute);
 
 // Loads the texture attribute names and cuts it into sprites (the list is
 // cleared first). False, list empty, when it is absent, does not load or
@@ -48,6 +53,11 @@ void DrawPictureLeft(HDC dc, HBITMAP bitmap, int x, int y, int width, uint8_t al
 // be made.
 core::CScopedRegion RegionOfRender(SIZE size, uint8_t threshold,
                                    const std::function<void(HDC)>& draw);
+// The same for a render that nothing but what key names decides (with size
+// and threshold): while a CPictureCache lives, controls that render alike
+// share one render. An empty key renders every time.
+core::CScopedRegion SharedRegionOfRender(const std::string& key, SIZE size, uint8_t threshold,
+                                         const std::function<void(HDC)>& draw);
 
 // Answers WM_PAINT of window: paint draws into the paint DC between
 // BeginPaint and EndPaint.

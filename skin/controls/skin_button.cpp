@@ -92,14 +92,17 @@ CSkinButtonTextCommon::Pictures CSkinButtonTextCommon::LoadTextureForm(
   buttonSize_ = {size.x, size.y};
   textureSize_ = PictureSize(sprites_[0].Get());
   rect = {rect.left, rect.top, rect.left + size.x, rect.top + size.y};
-  BuildTextureRegion();
+  BuildTextureRegion(ControlPictureKey(attributes, "texture"));
   return Pictures::kLoaded;
 }
 
-// Only fully opaque pixels of the normal look take clicks.
-void CSkinButtonTextCommon::BuildTextureRegion() {
+// Only fully opaque pixels of the normal look take clicks. The look depends
+// on the texture, the size and the constant alpha alone, so buttons alike
+// share the render.
+void CSkinButtonTextCommon::BuildTextureRegion(const std::string& textureKey) {
   const RECT whole = {0, 0, buttonSize_.cx, buttonSize_.cy};
-  region = RegionOfRender(buttonSize_, 255, [&](HDC dc) {
+  const std::string key = textureKey.empty() ? textureKey : textureKey + "\nalpha " + std::to_string(alpha);
+  region = SharedRegionOfRender(key, buttonSize_, 255, [&](HDC dc) {
     DrawBackground(SpriteIndex(kStateNormal), dc, whole, true);
   });
 }
@@ -154,8 +157,14 @@ void CSkinButtonTextCommon::FitToText() {
   ApplyRect();
 }
 
+// Moving a window costs a round trip to the system even when nothing
+// moves, and texts are set on every button at start: only a change moves.
 void CSkinButtonTextCommon::ApplyRect() {
   if (!Window()) return;
+  RECT placed;
+  ::GetWindowRect(Window(), &placed);
+  ::MapWindowPoints(nullptr, ::GetParent(Window()), reinterpret_cast<POINT*>(&placed), 2);
+  if (::EqualRect(&placed, &rect)) return;
   ::SetWindowPos(Window(), nullptr, rect.left, rect.top, rect.right - rect.left,
                  rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }

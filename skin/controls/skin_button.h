@@ -121,7 +121,8 @@ class CSkinButtonTextCommon : public CSkinControl,
  private:
   Pictures LoadTextureForm(const CThemeAttributes& attributes);
   Pictures LoadPictureForm(const CThemeAttributes& attributes);
-  void BuildTextureRegion();
+  // textureKey: what the texture is kept under in a picture cache.
+  void BuildTextureRegion(const std::string& textureKey);
   void DrawWithoutSprites(const DRAWITEMSTRUCT& item);
   bool StateChangeWhilePressed();
   void OnLButtonDown();

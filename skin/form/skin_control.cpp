@@ -8,9 +8,10 @@
 
 namespace skin {
 
-bool CSkinControl::CreateControlWindow(HWND dialog, HINSTANCE instance) {
+bool CSkinControl::CreateControlWindow(HWND dialog, HINSTANCE instance, bool shown) {
   const ControlWindowClass window = WindowClassOfKind(kind);
-  if (!CreateChild(window.systemClass, window.style, rect, dialog, ControlId(), instance))
+  const DWORD style = shown ? window.style : window.style & ~WS_VISIBLE;
+  if (!CreateChild(window.systemClass, style, rect, dialog, ControlId(), instance))
     return false;
   if (!windowText.empty()) ::SetWindowTextW(Window(), windowText.c_str());
   return true;

@@ -19,7 +19,9 @@ class CSkinControl : public CSkinBase<CSkinControl, ISkinable>, public window::C
 
   // Creates the control's window on dialog at the control's rectangle with
   // the id of its "func" name; false (detail in GetLastError) on failure.
-  bool CreateControlWindow(HWND dialog, HINSTANCE instance);
+  // With shown false the window starts hidden, for a step that shows its
+  // controls itself when it is shown.
+  bool CreateControlWindow(HWND dialog, HINSTANCE instance, bool shown = true);
   // The control's id, from its "func" name (-1 when it has none).
   int ControlId() const;
 

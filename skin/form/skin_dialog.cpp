@@ -66,13 +66,16 @@ bool CDialog::ShowStep(int num, int sizeIndex) {
   return true;
 }
 
+// GetDlgItem would give the first child window with the id in the order
+// the windows were made; the controls are searched in that same order
+// without asking the system for the list of children each time. A special
+// control is no step's control: when its window comes first, none is found.
 ISkinable* CDialog::GetControlById(int id) const {
-  HWND window = Window() ? ::GetDlgItem(Window(), id) : nullptr;
-  if (!window) return nullptr;
+  if (!Window()) return nullptr;
   for (const auto& form : forms_) {
     for (unsigned i = 0; i < form->GetControlCount(); ++i) {
       CSkinControl* control = form->Control(i);
-      if (control->Window() == window) return control;
+      if (control->Window() && ::GetDlgCtrlID(control->Window()) == id) return control;
     }
   }
   return nullptr;

@@ -6,10 +6,12 @@
 #include <algorithm>
 
 #include "core/config/config_query.h"
+#include "core/startup_times.h"
 #include "core/text.h"
 #include "skin/controls/control_factory.h"
 #include "skin/form/control_kinds.h"
 #include "skin/form/skin_dialog.h"
+#include "skin/images/picture_cache.h"
 #include "skin/localisation/current_language.h"
 #include "skin/localisation/string_numbers.h"
 
@@ -33,6 +35,8 @@ bool CDialog::OnInitDialog(LPARAM initParam) {
 }
 
 ThemeError CDialog::LoadTheme(const tinyxml2::XMLElement* root) {
+  // Steps share backgrounds and profiles share textures: each is decoded once.
+  CPictureCache pictures;
   ::ShowWindow(Window(), SW_HIDE);
   SetIcons();
   const tinyxml2::XMLElement* profiles = root ? root->FirstChildElement("profiles") : nullptr;
@@ -42,7 +46,9 @@ ThemeError CDialog::LoadTheme(const tinyxml2::XMLElement* root) {
   const tinyxml2::XMLElement* forms = root->FirstChildElement("forms");
   if (!forms || !forms->FirstChildElement("step")) return ThemeError::kNoSteps;
   ThemeError error = LoadForms(forms, profiles);
+  core::MarkStartupStage(L"steps and pictures");
   if (error == ThemeError::kNone) error = CreateControlWindows();
+  core::MarkStartupStage(L"control windows");
   if (error != ThemeError::kNone) return error;
   LoadSpecialControls(forms, profiles);
   ::SetWindowTextW(Window(), title_.c_str());
@@ -90,9 +96,12 @@ ThemeError CDialog::CreateControlWindows() {
   classes.dwSize = sizeof(classes);
   classes.dwICC = ICC_LISTVIEW_CLASSES;
   ::InitCommonControlsEx(&classes);
+  // Hidden at first: ShowStep shows the controls of the step it shows, and
+  // none has to be hidden again.
   for (auto& form : forms_) {
     for (unsigned i = 0; i < form->GetControlCount(); ++i) {
-      if (!form->Control(i)->CreateControlWindow(Window(), instance_)) return ThemeError::kNoWindow;
+      if (!form->Control(i)->CreateControlWindow(Window(), instance_, false))
+        return ThemeError::kNoWindow;
     }
   }
   return ThemeError::kNone;

@@ -15,7 +15,7 @@ CSkinForm* CDialog::CurrentForm() const {
 // The background where area lies, and the bottom strip of `down` rows kept
 // at the window's bottom edge whatever size is shown.
 void CDialog::PaintBackground(HDC dc, const RECT& area) const {
-  const CSkinForm* form = CurrentForm();
+  CSkinForm* form = CurrentForm();
   HBITMAP picture = form ? form->PaintPicture() : nullptr;
   if (!picture) return;
   core::CScopedCreatedDC memory(::CreateCompatibleDC(dc));

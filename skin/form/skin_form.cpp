@@ -54,7 +54,6 @@ bool CSkinForm::LoadFromTheme(const tinyxml2::XMLElement* element,
   if (!ParseThemeInt(element->Attribute("num"), &num_)) return false;
   if (!LoadBackground()) return false;
   ReadSizes(attributes);
-  BuildShapes();
   rect.right = rect.left + backgroundSize_.cx;
   rect.bottom = rect.top + backgroundSize_.cy;
   LoadControls(element, profiles);
@@ -67,7 +66,6 @@ bool CSkinForm::LoadBackground() {
   int width = 0, height = 0;
   if (!GetBitmapSize(background_.Get(), width, height)) return false;
   backgroundSize_ = {width, height};
-  paintPicture_ = OpaqueStraightCopy(background_.Get());
   LoadSkinImage(element_, "imgDown", downPicture_);
   ParseThemeInt(element_->Attribute("down"), &down_);
   return true;
@@ -88,6 +86,8 @@ void CSkinForm::ReadSizes(const CThemeAttributes& attributes) {
 // Without useAlpha the background gives no shape; each size is then a
 // plain rectangle, so the window is still shown whole.
 void CSkinForm::BuildShapes() {
+  if (shapesBuilt_) return;
+  shapesBuilt_ = true;
   core::CScopedRegion full;
   if (settings_.useAlpha) {
     RegionFromAlpha(background_.Get(), settings_.alphaSense, full);
@@ -111,8 +111,9 @@ void CSkinForm::Update() {
 
 bool CSkinForm::ReloadImages() {
   if (!element_) return false;
+  BuildShapes();  // from the first background, as they were
   bool loaded = LoadSkinImage(element_, "img", background_);
-  paintPicture_ = OpaqueStraightCopy(background_.Get());
+  paintPicture_.Close();
   LoadSkinImage(element_, "imgDown", downPicture_);
   ParseThemeInt(element_->Attribute("down"), &down_);
   for (auto& control : controls_) control->ReloadImages();
@@ -125,8 +126,14 @@ CSkinControl* CSkinForm::Control(unsigned index) const {
   return index < controls_.size() ? controls_[index].get() : nullptr;
 }
 
+HBITMAP CSkinForm::PaintPicture() {
+  if (!paintPicture_) paintPicture_ = OpaqueStraightCopy(background_.Get());
+  return paintPicture_.Get();
+}
+
 void CSkinForm::SelectSize(int index) {
   if (index < 0 || index >= static_cast<int>(sizes_.size())) return;
+  BuildShapes();
   currentSize_ = sizes_[index];
   rect.right = rect.left + currentSize_.cx;
   rect.bottom = rect.top + currentSize_.cy;

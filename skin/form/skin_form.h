@@ -55,22 +55,27 @@ class CSkinForm : public CSkinBase<CDialog, ISkinForm> {
   CSkinControl* Control(unsigned index) const;
   // The background as the dialog copies it onto the window: straight
   // colours, opaque. Edge pixels of the shape are partly transparent in the
-  // picture; copied premultiplied they would draw a dark fringe.
-  HBITMAP PaintPicture() const { return paintPicture_.Get(); }
+  // picture; copied premultiplied they would draw a dark fringe. Made on
+  // first use (a step that never shows needs none); null without a
+  // background. The form owns it.
+  HBITMAP PaintPicture();
   // The background's size (0, 0 without one).
   SIZE BackgroundSize() const { return backgroundSize_; }
 
  private:
   bool LoadBackground();
   void ReadSizes(const CThemeAttributes& attributes);
+  // The window shape of every size, from the background of the first load;
+  // made when a size is first selected.
   void BuildShapes();
   void LoadControls(const tinyxml2::XMLElement* element, const tinyxml2::XMLElement* profiles);
 
   RegionSettings settings_;
   std::vector<SIZE> sizes_;
-  std::vector<core::CScopedRegion> shapes_;  // one per size
+  std::vector<core::CScopedRegion> shapes_;  // one per size, once built
+  bool shapesBuilt_ = false;
   core::CScopedBitmap background_;
-  core::CScopedBitmap paintPicture_;
+  core::CScopedBitmap paintPicture_;  // empty until PaintPicture asks
   const tinyxml2::XMLElement* element_ = nullptr;  // the step, for ReloadImages
   core::CScopedBitmap downPicture_;
   int32_t down_ = 0;

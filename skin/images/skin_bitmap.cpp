@@ -32,16 +32,18 @@ core::CScopedBitmap CreateSkinBitmap(int width, int height, const uint8_t* pixel
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  core::CScopedWindowDC screen(::GetDesktopWindow());
-  core::CScopedBitmap bitmap(
-      ::CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  // With DIB_RGB_COLORS the section needs no device context.
+  core::CScopedBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!bitmap || !bits) return core::CScopedBitmap();
-  ::GdiFlush();
-  std::memset(bits, 0, ByteCount(width, height));
-  if (pixels) {
-    const LONG count = static_cast<LONG>(ByteCount(width, height));
-    if (::SetBitmapBits(bitmap.Get(), count, pixels) != count) return core::CScopedBitmap();
+  auto* target = static_cast<uint8_t*>(bits);
+  const size_t stride = static_cast<size_t>(width) * kBytesPerPixel;
+  if (!pixels) {
+    std::memset(target, 0, ByteCount(width, height));
+    return bitmap;
   }
+  // The section's rows run from the bottom up; pixels' from the top down.
+  for (int y = 0; y < height; ++y)
+    std::memcpy(target + static_cast<size_t>(height - 1 - y) * stride, pixels + y * stride, stride);
   return bitmap;
 }
 

@@ -37,9 +37,17 @@ bool FindThemePicture(const ThemeFileLookup& files, const std::string& archivePr
 // - attribute + "_a" names a mask: a missing or undecodable mask, or one of
 //   another size, gives false with the unmasked picture kept in the slot;
 //   otherwise the mask's blue channel becomes the picture's alpha.
-// The slot owns the bitmap.
+// The slot owns the bitmap. While a CPictureCache lives on the calling
+// thread, what each load that found its file left in its slot is kept
+// there, and a later load of the same names under the same prefixes gives
+// its slot a copy of that without decoding again.
 bool LoadSkinImage(const tinyxml2::XMLElement* element, const char* attribute,
                    core::CScopedBitmap& slot);
+
+// What LoadSkinImage (element, attribute) keeps its picture under in a
+// CPictureCache: the names and the prefixes that decide which files load.
+// Empty when the attribute is absent or empty.
+std::string SkinImageKey(const tinyxml2::XMLElement* element, const char* attribute);
 
 // The same over any file store (the process's archive in the form above).
 bool LoadSkinImage(const ThemeFileLookup& files, const std::string& archivePrefix,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "skin/images/skin_bitmap.h"
 
@@ -63,7 +64,7 @@ class CLabelling {
   }
 
   // The pixels of component within its box; the rest transparent black.
-  core::CScopedBitmap CopyComponent(uint8_t component, const Box& box) const {
+  BitmapPixels CopyComponent(uint8_t component, const Box& box) const {
     BitmapPixels out;
     out.width = box.right - box.left + 1;
     out.height = box.bottom - box.top + 1;
@@ -76,7 +77,7 @@ class CLabelling {
         std::memcpy(target, Pixel(x, y), kBytesPerPixel);
       }
     }
-    return CreateSkinBitmap(out.width, out.height, out.bytes.data());
+    return out;
   }
 
  private:
@@ -118,19 +119,31 @@ class CLabelling {
 
 }  // namespace
 
-bool CutSprites(const uint8_t* pixels, int width, int height, int stride, SpriteList& sprites) {
+bool CutSpritePixels(const uint8_t* pixels, int width, int height, int stride,
+                     std::vector<BitmapPixels>& sprites) {
   if (!pixels || width < 1 || height < 1 || stride < width * kBytesPerPixel) return false;
   CLabelling labelling(pixels, width, height, stride);
   if (!labelling.LabelPixels()) return false;
   const std::vector<Box> boxes = labelling.ResolveComponents();
-  SpriteList cut;
-  for (size_t i = 0; i < boxes.size(); ++i) {
-    core::CScopedBitmap sprite = labelling.CopyComponent(static_cast<uint8_t>(i), boxes[i]);
-    if (!sprite) return false;
-    cut.push_back(std::move(sprite));
-  }
-  for (auto& sprite : cut) sprites.push_back(std::move(sprite));
+  for (size_t i = 0; i < boxes.size(); ++i)
+    sprites.push_back(labelling.CopyComponent(static_cast<uint8_t>(i), boxes[i]));
   return true;
+}
+
+bool MakeSprites(const std::vector<BitmapPixels>& pieces, SpriteList& sprites) {
+  SpriteList made;
+  for (const BitmapPixels& piece : pieces) {
+    core::CScopedBitmap sprite = CreateSkinBitmap(piece.width, piece.height, piece.bytes.data());
+    if (!sprite) return false;
+    made.push_back(std::move(sprite));
+  }
+  for (auto& sprite : made) sprites.push_back(std::move(sprite));
+  return true;
+}
+
+bool CutSprites(const uint8_t* pixels, int width, int height, int stride, SpriteList& sprites) {
+  std::vector<BitmapPixels> pieces;
+  return CutSpritePixels(pixels, width, height, stride, pieces) && MakeSprites(pieces, sprites);
 }
 
 void ClearSprites(SpriteList& sprites) { SpriteList().swap(sprites); }

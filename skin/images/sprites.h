@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/handle.h"
+#include "skin/images/skin_bitmap.h"
 
 namespace skin {
 
@@ -24,6 +25,16 @@ const int kMaxSpriteLabels = 255;
 // nothing appended, for bad sizes, 255 or more provisional pieces, or a
 // bitmap the system could not make.
 bool CutSprites(const uint8_t* pixels, int width, int height, int stride, SpriteList& sprites);
+
+// The same cut into pixels: appends one picture per piece to sprites.
+// False, and nothing appended, for bad sizes or 255 or more provisional
+// pieces.
+bool CutSpritePixels(const uint8_t* pixels, int width, int height, int stride,
+                     std::vector<BitmapPixels>& sprites);
+
+// Appends one bitmap per picture of pieces to sprites, in order. False,
+// and nothing appended, when a bitmap could not be made.
+bool MakeSprites(const std::vector<BitmapPixels>& pieces, SpriteList& sprites);
 
 // Deletes every sprite and empties the list.
 void ClearSprites(SpriteList& sprites);

@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "core/os_description.h"
 #include "core/text.h"
+#include "logic/messages.h"
 #include "support/child_process.h"
 #include "support/launcher_run.h"
 #include "support/process.h"
@@ -276,6 +277,28 @@ TEST(LauncherProcess, DialogRunsUntilTheExitRequest) {
     EXPECT_EQ(std::string::npos, cud.find("ClientUpdateData"));
     EXPECT_EQ(c.network ? 4u : 0u, test::ReadFileBytes(install.folder / L"CIF.dat").size());
   }
+}
+
+// The work starts from the message loop, once the first page is painted,
+// and once only: the same message posted again by anyone starts nothing.
+TEST(LauncherProcess, TheWorkStartsOnceFromTheMessageLoop) {
+  Installation install;
+  ASSERT_TRUE(test::WriteFileBytes(install.folder / L"guest.dat", ""));
+  test::ChildProcess launcher;
+  ASSERT_TRUE(launcher.Start(install.exe, L"/download -1", install.folder.Path()));
+  HWND dialog = launcher.FindDialog(test::kLauncherHangGuardMs);
+  ASSERT_NE(nullptr, dialog) << "exit code " << launcher.Wait(0) << "\n" << install.Log();
+  // The launcher's own start was posted before its dialog showed: it comes
+  // first, these two after it.
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(::PostMessageW(dialog, logic::kMessageBeginWork, 0, 0));
+  ASSERT_TRUE(test::PostLauncherExit(dialog));
+  ASSERT_EQ(0, launcher.Wait(test::kLauncherHangGuardMs));
+  const std::string log = install.Log();
+  // The rights check opens every start of the work.
+  const char kWorkStarts[] = "Clear virtual store path";
+  ExpectInOrder(log, {"Dialog skin controls .. OK\r\n", "Msg cycle - start\r\n", kWorkStarts,
+                      "Downloader successfully initialized\r\n", "Msg cycle - finish\r\n"});
+  EXPECT_EQ(log.find(kWorkStarts), log.rfind(kWorkStarts)) << log;
 }
 
 // Started by the client, the launcher ends only once the client start is

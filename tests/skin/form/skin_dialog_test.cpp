@@ -8,6 +8,8 @@
 #include "skin/form/control_ids.h"
 #include "skin/form/skin_dialog.h"
 #include "skin/form/theme_fixture.h"
+#include "skin/images/skin_bitmap.h"
+#include "skin/localisation/current_language.h"
 #include "skin/localisation/string_numbers.h"
 
 namespace {
@@ -119,6 +121,30 @@ TEST_F(SkinDialogTest, SmallerHeightKeepsRoundedTopAndBottomCorners) {
   for (POINT inside : {POINT{20, 20}, POINT{226, 0}, POINT{226, 239}, POINT{0, 120}})
     EXPECT_TRUE(::PtInRegion(shape, inside.x, inside.y)) << inside.x << "," << inside.y;
   EXPECT_EQ(form->GetSize().cy, 240);
+}
+
+// A step's shapes come from the background of the first load even when the
+// step is first shown after a language change brought another background;
+// the picture painted is the new one.
+TEST_F(SkinDialogTest, ShapesComeFromTheFirstBackgroundAndThePaintFromTheCurrentOne) {
+  test::PutThemeFile("de_bg.png", test::RoundedPng(452, 371, 0, 0x40A060));
+  const std::string oldLanguage = skin::ImageLanguagePrefix();
+  skin::SetImageLanguagePrefix("");
+  ASSERT_TRUE(Make(test::ThemeText(kRegion, "<step num=\"1\" img=\"bg.png\" size0=\"452,371\"/>")));
+  skin::CSkinForm* form = Dialog().Form(0);
+  skin::SetImageLanguagePrefix("de_");
+  EXPECT_TRUE(form->ReloadImages());
+  skin::SetImageLanguagePrefix(oldLanguage);
+  form->SelectSize(0);
+  ASSERT_NE(form->GetRegion(), nullptr);
+  EXPECT_FALSE(::PtInRegion(form->GetRegion(), 0, 0));
+  EXPECT_TRUE(::PtInRegion(form->GetRegion(), 226, 185));
+  skin::BitmapPixels painted;
+  ASSERT_TRUE(skin::ReadBitmapPixels(form->PaintPicture(), painted));
+  // The corner pixel, opaque now, in the new background's colour (B, G, R).
+  EXPECT_EQ(painted.bytes[0], 0x60);
+  EXPECT_EQ(painted.bytes[1], 0xA0);
+  EXPECT_EQ(painted.bytes[2], 0x40);
 }
 
 TEST_F(SkinDialogTest, OnlyLowerCaseControlElementsMakeControls) {
