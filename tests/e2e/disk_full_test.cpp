@@ -17,6 +17,7 @@
 #include "core/text.h"
 #include "e2e/update_run_fixture.h"
 #include "skin/form/control_ids.h"
+#include "support/campaign.h"
 #include "support/child_process.h"
 #include "support/input.h"
 #include "support/launcher_run.h"
@@ -109,6 +110,7 @@ class DiskFullTest : public UpdateRunTest, public ::testing::WithParamInterface<
     ASSERT_TRUE(test::MakeFolder(disk_));
     if (!RunNative(L"Z:\\usr\\bin\\mount",
                    {"-t", "tmpfs", "-o", kDiskSize, "tmpfs", test::UnixPath(disk_)}, output)) {
+      test::CampaignReport("disk.mount", "skipped: a tmpfs needs root");
       GTEST_SKIP() << "a size-limited tmpfs cannot be mounted here: the test needs root (mount "
                       "says why above)";
     }
@@ -254,6 +256,8 @@ TEST_P(DiskFullTest, ShowsTheFileErrorAndTheNextStartFinishes) {
     EXPECT_EQ(Crc(file.bytes), Crc(test::ReadFileBytes(install_ + L"\\" + file.path)))
         << Narrow(file.path);
   EXPECT_FALSE(ClientCommandLine().empty());
+  test::CampaignReport(std::string("disk.") + c.name,
+                       HasFailure() ? "not finished" : "box shown, next start finished");
 }
 
 INSTANTIATE_TEST_SUITE_P(DiskFull, DiskFullTest, ::testing::ValuesIn(kFillCases),
