@@ -12,6 +12,7 @@
 #include "e2e/click_fixture.h"
 #include "e2e/update_run_fixture.h"
 #include "skin/form/control_ids.h"
+#include "support/campaign.h"
 #include "support/child_process.h"
 #include "support/launcher_run.h"
 #include "support/process.h"
@@ -33,6 +34,8 @@ struct Allowance {
 };
 const Allowance kAllowance = {8, 8, 2, 4096};
 const DWORD kShownLimitMs = 10000;
+// Readings over a session, the first after a warm-up.
+const int kSamples = 10;
 
 // The session's growth as its slope over the whole run: what a steady leak
 // adds, without the noise of single readings.
@@ -72,8 +75,9 @@ class ResourcesFlat : public ClickTest {
   }
 };
 
-// 200 page changes: the first applications' page, the second, back to the
-// first, back to the shortcut page and on to the first again, 50 times.
+// 200 page changes (80 in the suite's short form): the first applications'
+// page, the second, back to the first, back to the shortcut page and on to
+// the first again.
 TEST_F(ResourcesFlat, PageChanges) {
   ASSERT_TRUE(StartLauncher(Start::kInstall, L"classic", true, Serving::kExtApps)) << Log();
   ASSERT_TRUE(WaitForControl(kCtlAgree)) << Log();
@@ -82,7 +86,7 @@ TEST_F(ResourcesFlat, PageChanges) {
   Step(kCtlNext, [this] { return VisibleControl(kCtlCheckboxIconDesktop) != nullptr; });
   Step(kCtlNextIcons, [this] { return TextIs(kCtlCheckboxExtApp1, L"Map Editor"); });
   std::vector<test::ProcessResources> samples;
-  const int kCycles = 50, kCyclesPerSample = 5;
+  const int kCycles = test::CampaignCount(20, 50), kCyclesPerSample = kCycles / kSamples;
   for (int cycle = 0; cycle <= kCycles; ++cycle) {
     // The first cycle warms up: what the pages make once is not a leak.
     if (cycle > 0 && cycle % kCyclesPerSample == 0) Sample(&samples);
@@ -96,14 +100,15 @@ TEST_F(ResourcesFlat, PageChanges) {
   ExpectFlat("resources.pages", samples);
 }
 
-// 200 language switches on the single install page, English and German in
-// turns; each asks for the terms in the new language again.
+// 200 language switches (80 in the short form) on the single install page,
+// English and German in turns; each asks for the terms in the new language
+// again.
 TEST_F(ResourcesFlat, LanguageSwitches) {
   ASSERT_TRUE(StartLauncher(Start::kInstall, L"compact", true)) << Log();
   ASSERT_NE(std::string::npos, WaitForLog("Server info ready")) << Log();
   ASSERT_TRUE(WaitForControl(kCtlSingleInstallButtonInstall)) << Log();
   std::vector<test::ProcessResources> samples;
-  const int kPairs = 100, kPairsPerSample = 10;
+  const int kPairs = test::CampaignCount(40, 100), kPairsPerSample = kPairs / kSamples;
   for (int pair = 0; pair <= kPairs; ++pair) {
     if (pair > 0 && pair % kPairsPerSample == 0) Sample(&samples);
     if (pair == kPairs) break;
