@@ -10,9 +10,13 @@ source "$root/tools/prepare.sh"
 # message. Every retried case stays in the log (its first failure with
 # its output), so a case that fails now and then is seen and mended.
 retry=(--repeat until-pass:2)
+# The limit of the tests that set none of their own (the reliability
+# campaign's, whose long form runs for hours; their short form takes
+# minutes).
+limit=(--timeout 1200)
 status=0
 echo "== x64 (wine64): all tests but the slow ones"
-(cd "$root/build/x64" && ctest -j2 -LE slow --output-on-failure "${retry[@]}" "$@") || status=1
+(cd "$root/build/x64" && ctest -j2 -LE slow --output-on-failure "${retry[@]}" "${limit[@]}" "$@") || status=1
 echo "== x86 (wine32 through qemu): unit tests"
-(cd "$root/build/x86" && ctest -j2 -L unit --output-on-failure "${retry[@]}" "$@") || status=1
+(cd "$root/build/x86" && ctest -j2 -L unit --output-on-failure "${retry[@]}" "${limit[@]}" "$@") || status=1
 exit $status

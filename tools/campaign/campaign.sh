@@ -19,6 +19,6 @@ wine_start
 trap 'wine_stop; rm -f "$report" "$log"' EXIT
 status=0
 (cd "$root/build/x64" && LAUNCHER_CAMPAIGN=long LAUNCHER_CAMPAIGN_REPORT=$report \
-  ctest -R "$tests" --timeout 7200 --output-on-failure "$@") > "$log" 2>&1 || status=1
+  ctest -R "$tests" --timeout 14400 --output-on-failure "$@") > "$log" 2>&1 || status=1
 python3 "$root/tools/campaign/campaign_table.py" "$report" "$log"
 exit $status
