@@ -67,7 +67,8 @@ sequence again for the same seed and order of requests:
                              the rest.
   trickle                    the body at 64 KiB a second for 1 to 3
                              seconds, then the rest at full speed.
-  500                        fail=500.
+  500                        a 500 whose error page (up to 32 KiB) comes
+                             in four pieces, 0.1 seconds apart.
   503                        a 503 with a maintenance notice (as
                              /maintenance answers it).
   loop                       a redirect to the same path that redirects
@@ -149,6 +150,9 @@ CHAOS_KINDS = ("drop", "truncate", "lie", "stall", "trickle", "500", "503", "loo
 CHAOS_LOOP_REDIRECTS = 50
 CHAOS_TRICKLE_RATE = 64 << 10
 CHAOS_TRICKLE_CHUNK = 4 << 10
+CHAOS_ERROR_PAGE = 32 << 10
+CHAOS_ERROR_PIECES = 4
+CHAOS_ERROR_PAUSE = 0.1
 
 
 class Chaos:
@@ -281,11 +285,26 @@ def send_redirect(request, redirects):
 ASKED_MISBEHAVIOUR = ("redirects", "fail", "nolength", "lie", "drop", "stall")
 
 
-def answer_chaos(request, kind):
+def send_error_page(request, own):
+    """A 500 with an error page of random length that comes in pieces, as
+    from a server that is busy making it."""
+    page = b"<html><body><h1>500 Internal Server Error</h1>"
+    page += b" " * own.randrange(CHAOS_ERROR_PAGE) + b"</body></html>\n"
+    request.begin(500, len(page), "text/html")
+    if request.command == "HEAD":
+        return
+    piece = len(page) // CHAOS_ERROR_PIECES + 1
+    for at in range(0, len(page), piece):
+        request.wfile.write(page[at:at + piece])
+        if request.server.quit.wait(CHAOS_ERROR_PAUSE):
+            return
+
+
+def answer_chaos(request, kind, own):
     """Answers a misbehaviour that needs no body of the file; False for
     the others."""
     if kind == "500":
-        request.send_text(500, "status 500 body")
+        send_error_page(request, own)
     elif kind == "503":
         end = datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(days=1)
         request.send_body(503, maintenance_notice(end, "en").encode("utf-8"),
@@ -361,7 +380,7 @@ def file_route(request):
     chaos = None
     if not any(name in query for name in ASKED_MISBEHAVIOUR):
         chaos = CHAOS.draw(path)
-    if chaos and answer_chaos(request, chaos[0]):
+    if chaos and answer_chaos(request, chaos[0], chaos[1]):
         return
     size = os.path.getsize(full)
     found = parse_range(request.headers.get("Range"), size)

@@ -225,6 +225,8 @@ class TestServer(unittest.TestCase):
     def test_slow_sends_everything(self):
         answer, body = self.request("GET", "/slow/3000/10?chunk=1000")
         self.assertEqual((200, PATTERN(0, 3000)), (answer.status, body))
+        answer, body = self.request("GET", "/slow/3000/10?chunk=1000&status=500")
+        self.assertEqual((500, PATTERN(0, 3000)), (answer.status, body))
 
     def test_request_log_has_method_target_length_and_range(self):
         self.request("GET", "/bytes/10?x=1", {"Range": "bytes=1-2"})
