@@ -57,10 +57,11 @@ class Server:
             return f.read().splitlines()
 
 
-def raw_get(port, path):
-    """(head, body bytes, how it ended) of one GET on its own connection."""
-    with socket.create_connection(("127.0.0.1", port), timeout=5) as s:
-        s.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % path).encode())
+def raw_get(port, path, headers="", limit=5):
+    """(head, body bytes, how it ended) of one GET on its own connection;
+    headers: further header lines, each ending in CR LF."""
+    with socket.create_connection(("127.0.0.1", port), timeout=limit) as s:
+        s.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n%s\r\n" % (path, headers)).encode())
         data, ending = b"", "eof"
         while True:
             try:
@@ -285,24 +286,10 @@ class TestPort(unittest.TestCase):
                 self.assertTrue(again.stop())
 
 
-def chaos_get(port, path, limit=10):
-    """(status, body, ending) of one GET on its own connection; a redirect
-    or an error status has no body of the file."""
-    with socket.create_connection(("127.0.0.1", port), timeout=limit) as s:
-        s.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\nRange: bytes=100-\r\n"
-                   "Connection: close\r\n\r\n" % path).encode())
-        data, ending = b"", "eof"
-        while True:
-            try:
-                chunk = s.recv(65536)
-            except ConnectionResetError:
-                ending = "reset"
-                break
-            if not chunk:
-                break
-            data += chunk
-    head, _, body = data.partition(b"\r\n\r\n")
-    return int(head.split(b" ")[1]), body, ending
+def chaos_get(port, path):
+    """(status, body, ending) of one GET of the bytes from 100 on."""
+    head, body, ending = raw_get(port, path, "Range: bytes=100-\r\nConnection: close\r\n", 10)
+    return int(head.split(" ")[1]), body, ending
 
 
 class TestChaos(unittest.TestCase):
