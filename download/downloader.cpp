@@ -35,6 +35,8 @@ const size_t kMaxHeaders = 32;
 
 bool IsJob(int32_t id) { return id >= CDownloader::eJob_CudFile && id <= CDownloader::eJob_6; }
 
+bool IsSuccess(uint32_t status) { return status >= 200 && status <= 299; }
+
 bool IsCertificateError(uint32_t error) {
   switch (error) {
     case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
@@ -227,6 +229,9 @@ void CDownloader::OnRequestProgress(NetEx::IRequestHttx* request) {
   const int32_t id = request->GetId();
   if (!window_) return;
   if (request->IsStreamed()) {
+    // Only the body of a successful answer is the file's; an error page or
+    // a redirect's body stays with the request and goes with its failure.
+    if (!IsSuccess(request->GetStatus())) return;
     // The block goes to the update run at once; it is its own progress.
     // Small reads are gathered a while, so that a slow line does not make
     // a message of every few kilobytes.
@@ -409,7 +414,7 @@ void CDownloader::Failed(NetEx::IRequestHttx* request) {
     LogLine(L"CDownloader: answer refused, larger than " + std::to_wstring(kMaxDocumentBytes) +
             L" bytes");
   // The bytes that did arrive are kept.
-  if (id == eJob_Update && (status == 0 || (status >= 200 && status <= 299)))
+  if (id == eJob_Update && (status == 0 || IsSuccess(status)))
     notify_->OnUpdatePart(request->GetResponse(), true);
   std::string answer;
   if (status == 502 || status == 503) {

@@ -243,6 +243,9 @@ void CContextHttx::ReadStep(CRequestHttx* r) {
   const uint32_t stepBytes = std::max(growStep_, kStepBytes);
   if (r->stage_ == eHttxStage_Sent) {
     r->stage_ = eHttxStage_Reading;
+    // The answer's status is known with its headers: the client can tell
+    // a body that is the file from an error page while it streams.
+    QueryAnswer(r);
     r->response_.SetGranularity(growStep_);
     // A body of known length gets its room at once: growing a large body
     // step by step copies it again at every step. A streamed body needs

@@ -228,6 +228,28 @@ TEST_F(DownloaderTest, BrokenRangeKeepsItsBytes) {
   }
 }
 
+// An error answer to a range is no part of the file, however slowly its
+// page comes: none of its bytes reach the update run as blocks of the
+// range, and a maintenance notice is handed over whole.
+TEST_F(DownloaderTest, AnErrorPageToARangeIsNoPartOfTheFile) {
+  const size_t kPage = 20000;
+  for (const int32_t status : {500, 503, 404}) {
+    SCOPED_TRACE(status);
+    NewDownloader(server_.Url(""));
+    ASSERT_TRUE(downloader_->DownloadUpdate(
+        "/slow/" + std::to_string(kPage) + "/100?chunk=4000&status=" + std::to_string(status),
+        1000, 0));
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_EQ(0u, notify_.blocks);
+    EXPECT_EQ(0, std::count(notify_.calls.begin(), notify_.calls.end(), "OnUpdatePart"));
+    ASSERT_EQ(1u, notify_.failures.size());
+    EXPECT_EQ(status, notify_.failures[0].status);
+    EXPECT_TRUE(notify_.failures[0].answer ==
+                (status == 503 ? test::PatternBytes(0, kPage) : std::string()))
+        << notify_.failures[0].answer.size() << " bytes of answer";
+  }
+}
+
 // An error of the transport while a job runs (here: a command for a
 // context that does not exist) fails the job once, on the user-interface
 // thread.

@@ -35,9 +35,12 @@ std::vector<HWND> ProcessDialogs(DWORD processId, bool visibleOnly) {
   return search.found;
 }
 
-ChildProcess::~ChildProcess() {
-  if (process_.IsValid() && ::WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT)
-    ::TerminateProcess(process_.Get(), 1);
+ChildProcess::~ChildProcess() { End(); }
+
+void ChildProcess::End() {
+  if (!process_.IsValid() || ::WaitForSingleObject(process_.Get(), 0) != WAIT_TIMEOUT) return;
+  ::TerminateProcess(process_.Get(), 1);
+  ::WaitForSingleObject(process_.Get(), kEndLimitMs);
 }
 
 bool ChildProcess::Start(const std::wstring& program, const std::wstring& arguments,

@@ -13,6 +13,9 @@ namespace test {
 
 class ChildProcess {
  public:
+  // How long End waits for the terminated child.
+  static const DWORD kEndLimitMs = 5000;
+
   ChildProcess() = default;
   // Ends a child that is still running.
   ~ChildProcess();
@@ -24,6 +27,9 @@ class ChildProcess {
   DWORD Id() const { return id_; }
   // The exit code, or -1 when the child did not end within timeoutMs.
   long Wait(DWORD timeoutMs = 60000);
+  // Terminates a child that still runs and waits (up to kEndLimitMs) until
+  // it is gone.
+  void End();
 
   // A visible dialog window ("#32770": the launcher's dialog or a system
   // message box) of the child, waited for up to timeoutMs; null when none

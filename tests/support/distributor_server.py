@@ -50,11 +50,39 @@ exists (or until the client goes); the answer follows its deletion.
 A file FOLDER/<path>.answer holding a status, a line end and a body
 answers every request of <path> with them (text/html), such as a 503 with
 a maintenance notice.
+A file FOLDER/.chaos holding a seed and a probability ("7 0.3") makes the
+file route misbehave at random: each request (one that asks for no
+misbehaviour by query argument) draws from a generator seeded with the
+seed whether it misbehaves (with that probability) and how, the same
+sequence again for the same seed and order of requests:
+  drop                       a random part of the body, then a reset.
+  truncate                   a random part of the body, then an orderly
+                             close before the Content-Length is reached.
+  lie                        a Content-Length shorter or longer than the
+                             body, the body (as much as was claimed when
+                             shorter), then an orderly close.
+  stall                      a random part of the body, silence for 1 to 4
+                             seconds (well below the launcher's time-out
+                             of 15 seconds, so the answer goes on), then
+                             the rest.
+  trickle                    the body at 64 KiB a second for 1 to 3
+                             seconds, then the rest at full speed.
+  500                        a 500 whose error page (up to 32 KiB) comes
+                             in four pieces, 0.1 seconds apart.
+  503                        a 503 with a maintenance notice (as
+                             /maintenance answers it).
+  loop                       a redirect to the same path that redirects
+                             again 50 times (redirects=50): a loop to any
+                             client that follows only a few.
+Each misbehaviour is appended to FOLDER/.chaos.log as "<kind> <path>".
+A change of the file's text starts a new generator.
 """
 import argparse
 import datetime
 import os
+import random
 import sys
+import threading
 import time
 import urllib.parse
 
@@ -116,6 +144,59 @@ def write_file(request, full, first, count):
                 delay = start + sent / rate - time.monotonic()
                 if delay > 0:
                     time.sleep(delay)
+
+
+CHAOS_KINDS = ("drop", "truncate", "lie", "stall", "trickle", "500", "503", "loop")
+CHAOS_LOOP_REDIRECTS = 50
+CHAOS_TRICKLE_RATE = 64 << 10
+CHAOS_TRICKLE_CHUNK = 4 << 10
+CHAOS_ERROR_PAGE = 32 << 10
+CHAOS_ERROR_PIECES = 4
+CHAOS_ERROR_PAUSE = 0.1
+
+
+class Chaos:
+    """The seeded misbehaviour of FOLDER/.chaos: one generator for every
+    request of the server, in the order the requests draw."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._text = None
+        self._random = None
+        self._probability = 0.0
+
+    def _settings(self):
+        try:
+            with open(os.path.join(ROOT, ".chaos"), "r") as f:
+                return f.read().strip()
+        except OSError:
+            return None
+
+    def draw(self, path):
+        """None, or (kind, random.Random) to take the misbehaviour's own
+        numbers from (it is the request's own, seeded from the generator)."""
+        text = self._settings()
+        if not text:
+            return None
+        with self._lock:
+            if text != self._text:
+                seed, _, probability = text.partition(" ")
+                self._text = text
+                self._random = random.Random(seed.strip())
+                try:
+                    self._probability = float(probability)
+                except ValueError:
+                    self._probability = 0.0
+            if self._random.random() >= self._probability:
+                return None
+            kind = self._random.choice(CHAOS_KINDS)
+            own = random.Random(self._random.getrandbits(64))
+            with open(os.path.join(ROOT, ".chaos.log"), "a") as log:
+                log.write("%s %s\n" % (kind, path))
+        return kind, own
+
+
+CHAOS = Chaos()
 
 
 @route(r"/cud", methods=("GET",))
@@ -186,26 +267,107 @@ def read_marker_number(full, marker):
     return "" if number is None else str(number)
 
 
+def send_redirect(request, redirects):
+    """A redirect to the same path and query with redirects=<redirects>."""
+    query = request.query
+    code = http_server.redirect_code(request) or 302
+    args = dict(query, redirects=str(redirects))
+    host = other_host(request) if query.get("cross") == "1" else \
+        request.base_url().split("://", 1)[1]
+    scheme = "https://" if request.server.tls else "http://"
+    path = urllib.parse.urlsplit(request.path).path
+    target = scheme + host + path + "?" + urllib.parse.urlencode(args)
+    request.send_body(code, ("redirect to %s\n" % target).encode(), "text/plain",
+                      [("Location", target)])
+
+
+# Query arguments that ask for a misbehaviour: such a request draws no chaos.
+ASKED_MISBEHAVIOUR = ("redirects", "fail", "nolength", "lie", "drop", "stall")
+
+
+def send_error_page(request, own):
+    """A 500 with an error page of random length that comes in pieces, as
+    from a server that is busy making it."""
+    page = b"<html><body><h1>500 Internal Server Error</h1>"
+    page += b" " * own.randrange(CHAOS_ERROR_PAGE) + b"</body></html>\n"
+    request.begin(500, len(page), "text/html")
+    if request.command == "HEAD":
+        return
+    piece = len(page) // CHAOS_ERROR_PIECES + 1
+    for at in range(0, len(page), piece):
+        request.wfile.write(page[at:at + piece])
+        if request.server.quit.wait(CHAOS_ERROR_PAUSE):
+            return
+
+
+def answer_chaos(request, kind, own):
+    """Answers a misbehaviour that needs no body of the file; False for
+    the others."""
+    if kind == "500":
+        send_error_page(request, own)
+    elif kind == "503":
+        end = datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(days=1)
+        request.send_body(503, maintenance_notice(end, "en").encode("utf-8"),
+                          "text/html; charset=utf-8", [("Retry-After", "3600")])
+    elif kind == "loop":
+        send_redirect(request, CHAOS_LOOP_REDIRECTS)
+    else:
+        return False
+    return True
+
+
+def trickle(request, full, first, count, seconds):
+    """Sends at CHAOS_TRICKLE_RATE for seconds at most; the bytes sent."""
+    end = time.monotonic() + seconds
+    sent = 0
+    while sent < count and time.monotonic() < end:
+        take = min(CHAOS_TRICKLE_CHUNK, count - sent)
+        write_file(request, full, first + sent, take)
+        sent += take
+        if request.server.quit.wait(take / CHAOS_TRICKLE_RATE):
+            break
+    return sent
+
+
+def send_chaos_body(request, kind, own, full, first, count, status, headers):
+    """The answer of the byte range with the misbehaviour kind."""
+    part = own.randrange(count) if count else 0
+    claimed = count
+    if kind == "lie":
+        claimed = part if own.random() < 0.5 else count + 1 + own.randrange(max(count, 1))
+    request.begin(status, claimed, headers=headers)
+    if request.command == "HEAD":
+        return
+    if kind in ("drop", "truncate"):
+        write_file(request, full, first, part)
+        request.close_now(reset=kind == "drop")
+    elif kind == "lie":
+        write_file(request, full, first, min(count, claimed))
+        request.close_now(reset=False)
+    elif kind == "stall":
+        write_file(request, full, first, part)
+        if request.server.quit.wait(own.uniform(1.0, 4.0)):
+            request.close_now(reset=False)
+            return
+        write_file(request, full, first + part, count - part)
+    else:  # trickle
+        sent = trickle(request, full, first, count, own.uniform(1.0, 3.0))
+        write_file(request, full, first + sent, count - sent)
+
+
 @route(r"/.+")
 def file_route(request):
     query = request.query
     redirects = query.get("redirects", "")
     if redirects.isdigit() and int(redirects) > 0:
-        code = http_server.redirect_code(request) or 302
-        args = dict(query, redirects=str(int(redirects) - 1))
-        host = other_host(request) if query.get("cross") == "1" else \
-            request.base_url().split("://", 1)[1]
-        scheme = "https://" if request.server.tls else "http://"
-        path = urllib.parse.urlsplit(request.path).path
-        target = scheme + host + path + "?" + urllib.parse.urlencode(args)
-        request.send_body(code, ("redirect to %s\n" % target).encode(), "text/plain",
-                          [("Location", target)])
+        send_redirect(request, int(redirects) - 1)
         return
     fail = query.get("fail", "")
     if fail.isdigit() and 200 <= int(fail) <= 599:
         request.send_text(int(fail), "status %s body" % fail)
         return
-    full = local_file(urllib.parse.urlsplit(request.path).path)
+    path = urllib.parse.urlsplit(request.path).path
+    full = local_file(path)
     if not full:
         request.send_text(404, "no file for %s\n" % request.path)
         return
@@ -214,6 +376,11 @@ def file_route(request):
     answer = read_answer_file(full)
     if answer:
         request.send_body(answer[0], answer[1], "text/html; charset=utf-8")
+        return
+    chaos = None
+    if not any(name in query for name in ASKED_MISBEHAVIOUR):
+        chaos = CHAOS.draw(path)
+    if chaos and answer_chaos(request, chaos[0], chaos[1]):
         return
     size = os.path.getsize(full)
     found = parse_range(request.headers.get("Range"), size)
@@ -228,6 +395,9 @@ def file_route(request):
     if found:
         headers.append(("Content-Range", "bytes %d-%d/%d" % (first, last, size)))
 
+    if chaos:
+        send_chaos_body(request, chaos[0], chaos[1], full, first, count, status, headers)
+        return
     if query.get("nolength") == "1":
         request.send_response(status)
         request.send_header("Content-Type", "application/octet-stream")

@@ -54,7 +54,9 @@ Routes (n, k, total, claimed, ms are decimal numbers):
                              quits.
   GET      /slow/<n>/<ms>    n pattern bytes in chunks of ?chunk= bytes
                              (default 1024) with ms milliseconds between
-                             them; ends early when the server quits.
+                             them; ends early when the server quits. With
+                             ?status= that status (200 to 599) instead of
+                             200, as a slowly made error page.
   GET      /length-lie/<n>/<claimed>
                              Content-Length claimed, n pattern bytes, then an
                              orderly close (FIN).
@@ -330,7 +332,8 @@ def stall_route(request, n):
 @route(r"/slow/(\d+)/(\d+)", methods=("GET",))
 def slow_route(request, n, ms):
     n, chunk = int(n), max(1, int(request.query.get("chunk", "1024") or 1))
-    request.begin(200, n)
+    status = request.query.get("status", "")
+    request.begin(int(status) if status.isdigit() and 200 <= int(status) <= 599 else 200, n)
     sent = 0
     while sent < n:
         take = min(chunk, n - sent)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """tests/support/http_server.py answered natively: the pattern, ranges,
 redirects, multipart parsing, broken connections, the request log, HTTPS
-with the certificates of make_test_certs.py, and the end of its lease."""
+with the certificates of make_test_certs.py, and the end of its lease; the
+seeded chaos of distributor_server.py."""
 import gzip
 import http.client
 import os
@@ -25,13 +26,13 @@ PATTERN = http_server.pattern
 class Server:
     """http_server.py on a lease, in its own folder."""
 
-    def __init__(self, folder, *arguments):
+    def __init__(self, folder, *arguments, script="http_server.py"):
         self.folder = folder
         self.port_file = os.path.join(folder, "port")
         self.log = os.path.join(folder, "requests.log")
         with open(os.path.join(folder, "server.err"), "wb") as errors:
             self.process = subprocess.Popen(
-                [sys.executable, "-B", os.path.join(HERE, "http_server.py"), "--port-file",
+                [sys.executable, "-B", os.path.join(HERE, script), "--port-file",
                  self.port_file, "--lease", "--log", self.log] + list(arguments),
                 stderr=errors)
         deadline = time.monotonic() + 10
@@ -56,10 +57,11 @@ class Server:
             return f.read().splitlines()
 
 
-def raw_get(port, path):
-    """(head, body bytes, how it ended) of one GET on its own connection."""
-    with socket.create_connection(("127.0.0.1", port), timeout=5) as s:
-        s.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % path).encode())
+def raw_get(port, path, headers="", limit=5):
+    """(head, body bytes, how it ended) of one GET on its own connection;
+    headers: further header lines, each ending in CR LF."""
+    with socket.create_connection(("127.0.0.1", port), timeout=limit) as s:
+        s.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1\r\n%s\r\n" % (path, headers)).encode())
         data, ending = b"", "eof"
         while True:
             try:
@@ -224,6 +226,8 @@ class TestServer(unittest.TestCase):
     def test_slow_sends_everything(self):
         answer, body = self.request("GET", "/slow/3000/10?chunk=1000")
         self.assertEqual((200, PATTERN(0, 3000)), (answer.status, body))
+        answer, body = self.request("GET", "/slow/3000/10?chunk=1000&status=500")
+        self.assertEqual((500, PATTERN(0, 3000)), (answer.status, body))
 
     def test_request_log_has_method_target_length_and_range(self):
         self.request("GET", "/bytes/10?x=1", {"Range": "bytes=1-2"})
@@ -280,6 +284,75 @@ class TestPort(unittest.TestCase):
                 connection.close()
             finally:
                 self.assertTrue(again.stop())
+
+
+def chaos_get(port, path):
+    """(status, body, ending) of one GET of the bytes from 100 on."""
+    head, body, ending = raw_get(port, path, "Range: bytes=100-\r\nConnection: close\r\n", 10)
+    return int(head.split(" ")[1]), body, ending
+
+
+class TestChaos(unittest.TestCase):
+    """FOLDER/.chaos of distributor_server.py."""
+
+    FILE = bytes(PATTERN(0, 300000))
+    REQUESTS = 16
+
+    def serve(self, folder, settings):
+        os.makedirs(os.path.join(folder, "game"))
+        with open(os.path.join(folder, "game", "pack.pkg"), "wb") as f:
+            f.write(self.FILE)
+        with open(os.path.join(folder, ".chaos"), "w") as f:
+            f.write(settings)
+        return Server(folder, "--root", folder, script="distributor_server.py")
+
+    def kinds(self, folder):
+        try:
+            with open(os.path.join(folder, ".chaos.log")) as f:
+                return [line.split(" ")[0] for line in f.read().splitlines()]
+        except OSError:
+            return []
+
+    def run_requests(self, folder, settings):
+        server = self.serve(folder, settings)
+        try:
+            answers = [chaos_get(server.port, "/game/pack.pkg?1.2.3")
+                       for _ in range(self.REQUESTS)]
+        finally:
+            self.assertTrue(server.stop())
+        return answers, self.kinds(folder)
+
+    def test_the_same_seed_draws_the_same_misbehaviours_and_bytes_stay_right(self):
+        with tempfile.TemporaryDirectory() as one, tempfile.TemporaryDirectory() as two:
+            answers, kinds = self.run_requests(one, "7 0.8")
+            again, kinds_again = self.run_requests(two, "7 0.8")
+        self.assertEqual(kinds, kinds_again)
+        self.assertLess(len(kinds), self.REQUESTS)
+        self.assertLess(3, len(set(kinds)))
+        for (status, body, _), (status_again, body_again, _) in zip(answers, again):
+            self.assertEqual((status, len(body)), (status_again, len(body_again)))
+            if status == 206:
+                # Whatever the misbehaviour, what comes is the range's start.
+                self.assertEqual(self.FILE[100:100 + len(body)], body)
+            else:
+                self.assertIn(status, (302, 500, 503))
+
+    def test_no_chaos_file_or_probability_nought_serves_everything(self):
+        for settings in ("", "7 0"):
+            with self.subTest(settings=settings), tempfile.TemporaryDirectory() as folder:
+                answers, kinds = self.run_requests(folder, settings)
+                self.assertEqual([], kinds)
+                self.assertEqual([(206, self.FILE[100:], "eof")] * self.REQUESTS, answers)
+
+    def test_a_misbehaviour_asked_by_query_draws_nothing(self):
+        with tempfile.TemporaryDirectory() as folder:
+            server = self.serve(folder, "7 1")
+            try:
+                status, body, ending = chaos_get(server.port, "/game/pack.pkg?drop=50")
+            finally:
+                self.assertTrue(server.stop())
+            self.assertEqual((206, self.FILE[100:150], "reset"), (status, body, ending))
+            self.assertEqual([], self.kinds(folder))
 
 
 if __name__ == "__main__":

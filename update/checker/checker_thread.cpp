@@ -178,9 +178,12 @@ void CCheckerThread::Run() {
   for (const wchar_t* own : kLauncherOwnFiles) model.ignorePaths.insert(own);
   CheckFiles();
   if (!fastMode && cleanUp && !IsStopped()) {
+    std::set<std::wstring> replaced;
+    for (const MissingFile& file : missing) replaced.insert(file.path);
     CleanUpRules rules;
     rules.ignorePaths = &model.ignorePaths;
     rules.ignoreMasks = &model.ignoreMasks;
+    rules.replaced = &replaced;
     rules.stop = &stop_;
     rules.table = canRun ? &previous.oldFiles : (addOnly ? nullptr : &model.newFiles);
     if (rules.table) CleanUpFolder(installDir, rules);

@@ -23,7 +23,8 @@ bool KeepFile(const std::wstring& full, const std::wstring& relative, const std:
   if (IsLogFile(name)) return true;
   const auto entry = rules.table->find(relative);
   if (entry != rules.table->end())
-    return FileMatches(full, entry->second.crc, entry->second.size);
+    return (rules.replaced && rules.replaced->count(relative)) ||
+           FileMatches(full, entry->second.crc, entry->second.size);
   return IsIgnored(relative, *rules.ignorePaths, *rules.ignoreMasks);
 }
 

@@ -403,6 +403,22 @@ TEST_F(CheckerRelease, CleanUpKeepsIgnoredFilesAndNeverLeavesTheInstallation) {
   EXPECT_TRUE(core::FileExists(outside / L"victim.txt"));
 }
 
+// A file the new release changed stays as it was until its pack replaces
+// it: an update that stops half way (its servers gone, the player's
+// Cancel) leaves the old file, not none. What belongs to no pack goes.
+TEST_F(CheckerRelease, CleanUpLeavesChangedFilesForTheDownloadToReplace) {
+  Check check;
+  ASSERT_TRUE(check.Install(1));
+  ASSERT_TRUE(test::WriteFileBytes(check.folder / L"stray.txt", "x"));
+  check.checker.cleanUp = true;
+  ASSERT_EQ(0, check.Run(release2_));
+  EXPECT_FALSE(check.queue.empty());
+  for (const test::TreeFile& file : Client(1))
+    EXPECT_EQ(file.bytes, test::ReadFileBytes(check.folder / file.path))
+        << core::WideToUtf8(file.path);
+  EXPECT_FALSE(core::PathExists(check.folder / L"stray.txt"));
+}
+
 TEST_F(CheckerRelease, ListedApplicationsAreNotOfferedAgain) {
   Check check;
   const update::AppListRecord listed[] = {update::MakeAppListRecord(L"", L"tool\\tool.exe"),
