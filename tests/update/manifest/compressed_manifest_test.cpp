@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "core/crc32.h"
+#include "support/campaign.h"
+#include "support/damage.h"
+#include "support/guarded_block.h"
 #include "update/archive/fixture.h"
 
 namespace {
@@ -98,6 +101,68 @@ TEST(CompressedManifest, UnreadableArchivesFail) {
   }
   std::string text;
   EXPECT_FALSE(update::ExtractManifest("", 0, "update.xml", &text));
+}
+
+// Sets the method and the size of every entry of a StoredZip, in its local
+// and central headers.
+std::string WithMethodAndSize(std::string zip, uint16_t method, uint32_t size) {
+  for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
+    const bool central = signature[2] == '\x01';
+    for (size_t at = zip.find(signature); at != std::string::npos; at = zip.find(signature, at + 4)) {
+      const size_t methodAt = at + (central ? 10 : 8);
+      const size_t sizeAt = at + (central ? 24 : 22);
+      zip[methodAt] = static_cast<char>(method);
+      zip[methodAt + 1] = static_cast<char>(method >> 8);
+      for (int i = 0; i < 4; ++i) zip[sizeAt + i] = static_cast<char>(size >> (8 * i));
+    }
+  }
+  return zip;
+}
+
+// An entry of a method the launcher does not unpack may declare any size:
+// nothing is set aside for it before its method is known to be readable.
+TEST(CompressedManifest, AnUnreadableMethodClaimingGigabytesFailsAtOnce) {
+  const std::string zip = WithMethodAndSize(StoredZip({{"update.xml", kManifest}}), 12, 0xFFFFFFF0u);
+  std::string text = "kept";
+  EXPECT_FALSE(update::ExtractManifest(zip.data(), zip.size(), "update.xml", &text));
+  EXPECT_EQ("kept", text);
+}
+
+// Seeded damage of "update.rxml" in both archive forms, read from a block
+// that ends at a no-access page: the manifest comes out whole and right, or
+// the call fails and leaves the text alone.
+TEST(CompressedManifest, DamagedArchivesGiveTheManifestWholeOrFail) {
+  struct Sample {
+    const char* name;
+    std::string archive;
+    std::string entry;
+  };
+  const std::vector<Sample> samples = {
+      {"stored_zip", StoredZip({{"readme.txt", "other"}, {"update.xml", kManifest}}), "update.xml"},
+      {"deflated_zip", test::Fixture(L"plain.zip"), "readme.txt"},
+      {"stored_rar", test::Fixture(L"stored.rar"), "readme.txt"},
+      {"compressed_rar", test::Fixture(L"compressed.rar"), "lines.txt"},
+      {"solid_rar", test::Fixture(L"solid.rar"), "second.txt"},
+  };
+  uint64_t seed = 0x5A3F0000;
+  for (const Sample& sample : samples) {
+    std::string expected;
+    ASSERT_TRUE(update::ExtractManifest(sample.archive.data(), sample.archive.size(), sample.entry,
+                                        &expected))
+        << sample.entry;
+    test::RunDamageCampaign(
+        std::string("update_rxml.") + sample.name, {sample.archive}, test::CampaignCount(60, 2000),
+        ++seed, [&](const std::string& bytes) {
+          const test::GuardedBlock block(bytes);
+          std::string text = "kept";
+          if (!update::ExtractManifest(block.data(), block.size(), sample.entry, &text)) {
+            EXPECT_EQ("kept", text) << sample.entry;
+            return false;
+          }
+          EXPECT_EQ(expected, text) << sample.entry;
+          return true;
+        });
+  }
 }
 
 }  // namespace
