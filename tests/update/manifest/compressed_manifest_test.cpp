@@ -12,6 +12,7 @@
 #include "support/damage.h"
 #include "support/guarded_block.h"
 #include "update/archive/fixture.h"
+#include "update/archive/zip64_fixture.h"
 
 namespace {
 
@@ -103,26 +104,27 @@ TEST(CompressedManifest, UnreadableArchivesFail) {
   EXPECT_FALSE(update::ExtractManifest("", 0, "update.xml", &text));
 }
 
-// Sets the method and the size of every entry of a StoredZip, in its local
-// and central headers.
-std::string WithMethodAndSize(std::string zip, uint16_t method, uint32_t size) {
-  for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
-    const bool central = signature[2] == '\x01';
-    for (size_t at = zip.find(signature); at != std::string::npos; at = zip.find(signature, at + 4)) {
-      const size_t methodAt = at + (central ? 10 : 8);
-      const size_t sizeAt = at + (central ? 24 : 22);
-      zip[methodAt] = static_cast<char>(method);
-      zip[methodAt + 1] = static_cast<char>(method >> 8);
-      for (int i = 0; i < 4; ++i) zip[sizeAt + i] = static_cast<char>(size >> (8 * i));
-    }
+// A ZIP64 archive whose one entry claims a method the launcher does not
+// unpack and a size of an exabyte, in its local and central headers.
+std::string UnreadableExabyteEntry() {
+  const std::string name = "update.xml";
+  test::CZip64Builder builder({{name, kManifest}});
+  std::string zip = builder.Bytes();
+  const size_t local = static_cast<size_t>(builder.layout.localHeaders[0]);
+  const size_t central = static_cast<size_t>(builder.layout.centralHeaders[0]);
+  zip[local + 8] = 12;
+  zip[central + 10] = 12;
+  // The first value of each zip64 extra field is the size.
+  for (const size_t size : {local + 30 + name.size() + 4, central + 46 + name.size() + 4}) {
+    for (int i = 0; i < 8; ++i) zip[size + i] = static_cast<char>(i == 7 ? 0x10 : 0);
   }
   return zip;
 }
 
 // An entry of a method the launcher does not unpack may declare any size:
 // nothing is set aside for it before its method is known to be readable.
-TEST(CompressedManifest, AnUnreadableMethodClaimingGigabytesFailsAtOnce) {
-  const std::string zip = WithMethodAndSize(StoredZip({{"update.xml", kManifest}}), 12, 0xFFFFFFF0u);
+TEST(CompressedManifest, AnUnreadableMethodClaimingAnExabyteFailsAtOnce) {
+  const std::string zip = UnreadableExabyteEntry();
   std::string text = "kept";
   EXPECT_FALSE(update::ExtractManifest(zip.data(), zip.size(), "update.xml", &text));
   EXPECT_EQ("kept", text);
