@@ -44,7 +44,7 @@ TEST(RecordFilesDamage, DamagedAddPkgFilesGiveWholeNamesOrNone) {
         }
         EXPECT_LE(pkg.Names().size(), bytes.size() / core::CAddPkg::kRecordSize);
         for (const std::wstring& name : pkg.Names()) {
-          EXPECT_LE(name.size(), core::CAddPkg::kMaxNameLength);
+          EXPECT_LE(name.size(), size_t{core::CAddPkg::kMaxNameLength});
           EXPECT_EQ(std::wstring::npos, name.find(L'\0'));
         }
         return true;
