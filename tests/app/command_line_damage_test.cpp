@@ -99,8 +99,7 @@ TEST(CommandLineDamage, DamagedCommandLinesGiveValuesFromTheLine) {
   for (const std::string& sample : samples) ASSERT_TRUE(ParseLine(sample));
   const test::DamageTally tally = test::RunDamageCampaign(
       "command_line", samples, test::CampaignCount(500, 20000), 0xC0DE11E, ParseLine);
-  EXPECT_GT(tally.refused, 0);
-  EXPECT_LT(tally.refused, tally.cases);
+  EXPECT_TRUE(tally.BothOutcomes());
 }
 
 }  // namespace

@@ -49,8 +49,7 @@ TEST(RecordFilesDamage, DamagedAddPkgFilesGiveWholeNamesOrNone) {
         }
         return true;
       });
-  EXPECT_GT(tally.refused, 0);
-  EXPECT_LT(tally.refused, tally.cases);
+  EXPECT_TRUE(tally.BothOutcomes());
 }
 
 std::string AppListBytes(const std::vector<core::AppListRecord>& records) {
@@ -83,8 +82,7 @@ TEST(RecordFilesDamage, DamagedAppListsAreReadAsRecordsOrRefusedAndRemoved) {
         }
         return true;
       });
-  EXPECT_GT(tally.refused, 0);
-  EXPECT_LT(tally.refused, tally.cases);
+  EXPECT_TRUE(tally.BothOutcomes());
 }
 
 }  // namespace

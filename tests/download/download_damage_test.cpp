@@ -74,8 +74,7 @@ TEST(DownloadDamage, DamagedCudFilesCostOnlyTheirContents) {
   const test::DamageTally tally =
       test::RunDamageCampaign("cud_file", {kFile, Encipher(kFile)}, test::CampaignCount(200, 10000),
                               0xC0D0F11E, StartWithFile);
-  EXPECT_GT(tally.refused, 0);
-  EXPECT_LT(tally.refused, tally.cases);
+  EXPECT_TRUE(tally.BothOutcomes());
 }
 
 // The decipher step alone, on bytes that end at a no-access page: the
@@ -93,7 +92,7 @@ TEST(DownloadDamage, DamagedCipherTextIsRefusedOrDecipheredWithinItsLength) {
         EXPECT_LT(plain.Size(), block.size());
         return true;
       });
-  EXPECT_GT(tally.refused, 0);
+  EXPECT_TRUE(tally.BothOutcomes());
 }
 
 // Incoming client update data, zero-terminated right before a no-access
@@ -123,8 +122,7 @@ TEST(DownloadDamage, DamagedIncomingDataIsMergedWholeOrNotAtAll) {
   ASSERT_TRUE(receive(kIncoming));
   const test::DamageTally tally = test::RunDamageCampaign(
       "incoming_cud", {kIncoming}, test::CampaignCount(200, 10000), 0x1C0D1C0D, receive);
-  EXPECT_GT(tally.refused, 0);
-  EXPECT_LT(tally.refused, tally.cases);
+  EXPECT_TRUE(tally.BothOutcomes());
 }
 
 // The maintenance notice: a notice is read with its title and first line,
@@ -153,8 +151,7 @@ TEST(DownloadDamage, DamagedMaintenanceNoticesAreReadWholeOrRefused) {
         EXPECT_FALSE(message.empty());
         return true;
       });
-  EXPECT_GT(tally.refused, 0);
-  EXPECT_LT(tally.refused, tally.cases);
+  EXPECT_TRUE(tally.BothOutcomes());
 }
 
 // The size of a HEAD answer: found only in a Content-Length line whose
@@ -174,8 +171,7 @@ TEST(DownloadDamage, DamagedHeadersGiveTheirLengthOrNothing) {
         EXPECT_NE(std::string::npos, raw.find(std::to_string(size))) << raw;
         return true;
       });
-  EXPECT_GT(tally.refused, 0);
-  EXPECT_LT(tally.refused, tally.cases);
+  EXPECT_TRUE(tally.BothOutcomes());
 }
 
 }  // namespace

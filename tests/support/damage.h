@@ -20,6 +20,9 @@ std::string RandomBytes(uint32_t maxLength, XorShift& random);
 struct DamageTally {
   int cases = 0;
   int refused = 0;
+  // Some inputs were taken and some refused: the damage reached the
+  // parser's checks rather than stopping at its door.
+  bool BothOutcomes() const { return refused > 0 && refused < cases; }
 };
 
 // Feeds count inputs to parse, which answers whether it took its input:

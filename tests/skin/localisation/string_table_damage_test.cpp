@@ -55,8 +55,7 @@ TEST(StringTableDamage, DamagedTablesAreReadWholeOrRefused) {
   for (const std::string& sample : samples) ASSERT_TRUE(LoadTable(sample));
   const test::DamageTally tally = test::RunDamageCampaign(
       "string_table", samples, test::CampaignCount(400, 10000), 0x150150, LoadTable);
-  EXPECT_GT(tally.refused, 0);
-  EXPECT_LT(tally.refused, tally.cases);
+  EXPECT_TRUE(tally.BothOutcomes());
 }
 
 }  // namespace

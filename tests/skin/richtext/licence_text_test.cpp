@@ -84,8 +84,7 @@ TEST(LicenceText, DamagedAnswersAreMadeReadyOrRefusedUntouched) {
         EXPECT_FALSE(licence.empty());
         return true;
       });
-  EXPECT_GT(tally.refused, 0);
-  EXPECT_LT(tally.refused, tally.cases);
+  EXPECT_TRUE(tally.BothOutcomes());
 }
 
 }  // namespace

@@ -101,9 +101,7 @@ TEST(ManifestDamage, DamagedManifestsAreTakenOnlyWithPathsInsideTheInstallation)
         platform == update::pp32 ? "manifest32" : "manifest64", Samples(),
         test::CampaignCount(300, 10000), kSeed + platform,
         [platform](const std::string& text) { return BuildModels(text, platform); });
-    // Both outcomes occur: the damage reaches the model's checks.
-    EXPECT_GT(tally.refused, 0);
-    EXPECT_LT(tally.refused, tally.cases);
+    EXPECT_TRUE(tally.BothOutcomes());
   }
 }
 
