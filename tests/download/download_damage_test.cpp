@@ -27,12 +27,17 @@ const std::string kConfig = test::ConfigCud(
     "<DataUpdateURLs><URL>http://u/</URL></DataUpdateURLs>",
     "<ReplaceURLs><Replace from=\"http://old/\" to=\"http://a/\"/></ReplaceURLs>");
 
+// Long URLs, so that much of the damage lands in text rather than in the
+// names of elements, which a single changed byte makes unreadable.
 const char kFile[] =
     "<ClientUpdateData><Face id=\"talvex\" askLoginURL=\"true\"><LoginURLs>"
-    "<URL>http://old/</URL><URL>http://c/</URL></LoginURLs><DataUpdateURLs><URL>http://v/</URL>"
+    "<URL>http://old/</URL><URL>https://login-c.talvex.example/launcher/entry/point/of/region/c/"
+    "</URL><URL>https://login-d.talvex.example/launcher/entry/point/of/region/d/</URL></LoginURLs>"
+    "<DataUpdateURLs><URL>https://data-v.talvex.example/client/update/data/for/every/region/</URL>"
     "</DataUpdateURLs></Face><Location country=\"DE\" city=\"Berlin\"/>"
-    "<SelectedURL>http://c/</SelectedURL><LastKnownGoodURL>http://b/</LastKnownGoodURL>"
-    "</ClientUpdateData>";
+    "<SelectedURL>https://login-d.talvex.example/launcher/entry/point/of/region/d/</SelectedURL>"
+    "<LastKnownGoodURL>https://login-c.talvex.example/launcher/entry/point/of/region/c/"
+    "</LastKnownGoodURL></ClientUpdateData>";
 
 const char kIncoming[] =
     "<ClientUpdateData><Face id=\"other\"/><Face id=\"talvex\">"
