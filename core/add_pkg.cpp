@@ -29,13 +29,15 @@ bool CAddPkg::Load() {
   if (bytes.size() % kRecordSize) return true;
   for (size_t offset = 0; offset < bytes.size(); offset += kRecordSize) {
     std::wstring name;
-    for (size_t i = 0; i + 1 < kRecordSize; i += 2) {
+    bool terminated = false;
+    for (size_t i = 0; i + 1 < kRecordSize && !terminated; i += 2) {
       wchar_t c = static_cast<wchar_t>(static_cast<unsigned char>(bytes[offset + i]) |
                                        (static_cast<unsigned char>(bytes[offset + i + 1]) << 8));
-      if (!c) break;
-      name += c;
+      terminated = c == 0;
+      if (!terminated) name += c;
     }
-    names_.insert(name);
+    // A name that leaves no room for its terminator is a damaged record.
+    if (terminated) names_.insert(name);
   }
   return true;
 }

@@ -19,7 +19,9 @@ class CAddPkg {
   const std::set<std::wstring>& Names() const { return names_; }
 
   // Reads the file; a missing file gives an empty set, a file whose size is
-  // not a multiple of the record size is not read. False without a path.
+  // not a multiple of the record size is not read, and a record without a
+  // terminator after at most 63 characters is passed over. False without a
+  // path.
   bool Load();
   // True when name was already known. Otherwise, unless lookupOnly, the name
   // is added and appended to the file. A name longer than a record holds is

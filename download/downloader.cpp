@@ -61,6 +61,22 @@ std::string WithArg(const std::string& path, const std::string& name, const std:
   return url.PathAndQuery();
 }
 
+// A header value that is a whole decimal number of 32 bits, blanks around
+// it allowed.
+bool ParseLength(const std::string& value, uint32_t* length) {
+  const size_t first = value.find_first_not_of(" \t");
+  const size_t last = value.find_last_not_of(" \t");
+  if (first == std::string::npos) return false;
+  uint64_t number = 0;
+  for (size_t i = first; i <= last; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(value[i]))) return false;
+    number = number * 10 + static_cast<uint64_t>(value[i] - '0');
+    if (number > UINT32_MAX) return false;
+  }
+  *length = static_cast<uint32_t>(number);
+  return true;
+}
+
 }  // namespace
 
 bool ContentLengthOf(const std::string& rawHeaders, uint32_t* size) {
@@ -73,6 +89,7 @@ bool ContentLengthOf(const std::string& rawHeaders, uint32_t* size) {
       !digit(9) || !digit(10) || !digit(11) || status[12] != ' ')
     return false;
   bool found = false;
+  uint32_t length = 0;
   size_t count = 0;
   for (size_t at = end + 2; at < rawHeaders.size();) {
     end = rawHeaders.find("\r\n", at);
@@ -84,12 +101,11 @@ bool ContentLengthOf(const std::string& rawHeaders, uint32_t* size) {
     const size_t colon = line.find(':');
     if (colon == std::string::npos || colon == 0) return false;
     if (_strnicmp(line.c_str(), "Content-Length", colon) == 0 && colon == 14) {
-      const char* value = line.c_str() + colon + 1;
-      while (*value == ' ' || *value == '\t') ++value;
-      *size = static_cast<uint32_t>(std::strtoul(value, nullptr, 10));
-      found = true;
+      found = ParseLength(line.substr(colon + 1), &length);
+      if (!found) return false;
     }
   }
+  if (found) *size = length;
   return found;
 }
 

@@ -161,7 +161,8 @@ class CDownloader : public NetEx::CNetClient {
 
 // The size in the raw response headers of a HEAD answer: true and *size
 // when they parse as an HTTP/1.x answer (at most 32 header lines) with a
-// "Content-Length" header.
+// "Content-Length" header whose value is a whole decimal number of 32 bits.
+// False, *size untouched, otherwise.
 bool ContentLengthOf(const std::string& rawHeaders, uint32_t* size);
 
 }  // namespace download

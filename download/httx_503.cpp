@@ -100,6 +100,15 @@ bool FormatLocal(const SYSTEMTIME& utc, LCID locale, const wchar_t* dateFormat,
   return true;
 }
 
+// Each UTF-8 no-break space (0xC2 0xA0) becomes two plain spaces, so the
+// text keeps its length; letters whose encoding merely holds one of these
+// bytes (U+0420 is 0xD0 0xA0) are left alone.
+void MakeNoBreakSpacesPlain(std::string* text) {
+  for (size_t at = text->find("\xC2\xA0"); at != std::string::npos;
+       at = text->find("\xC2\xA0", at + 2))
+    text->replace(at, 2, "  ");
+}
+
 }  // namespace
 
 bool ParseHttx503Answer(const std::string& answer, const std::string& language, std::string* title,
@@ -117,8 +126,7 @@ bool ParseHttx503Answer(const std::string& answer, const std::string& language, 
     if (!FormatLocal(notice.end, locale, dateFormat, timeFormat, &formatted)) return false;
     std::string text = notice.line1 + "\n\n" + notice.line2.substr(0, notice.placeholder) +
                        formatted + notice.line2.substr(notice.placeholder);
-    for (char& c : text)
-      if (static_cast<unsigned char>(c) == 0xA0 || static_cast<unsigned char>(c) == 0xC2) c = ' ';
+    MakeNoBreakSpacesPlain(&text);
     *message = text;
     *hasTime = true;
   } else {

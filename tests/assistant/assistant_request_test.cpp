@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "core/progress_throttle.h"
+#include "support/campaign.h"
+#include "support/damage.h"
 #include "support/mutate.h"
 
 namespace {
@@ -101,11 +103,14 @@ TEST(AssistantRequest, FieldsAndIconsAsSent) {
 TEST(AssistantRequest, SeededDamage) {
   const std::string good = Word(5) + Record(5, 3) + Icon(L"A", 1) + Icon(L"B", 0) + Icon(L"C", 1);
   test::XorShift random(0x61737369);
-  for (int i = 0; i < 2000; ++i) {
+  const int copies = test::CampaignCount(2000, 10000);
+  int refused = 0;
+  for (int i = 0; i < copies; ++i) {
     const std::string damaged = test::Mutate(good, random);
     MemoryPipe pipe(damaged);
     assistant::AssistantRequest request;
     const uint32_t error = assistant::ReadAssistantRequest(pipe.Reader(), request);
+    refused += error != 0;
     uint32_t command = 0;
     if (damaged.size() >= 4) std::memcpy(&command, damaged.data(), 4);
     const bool known = command >= 1 && command <= 9;
@@ -123,6 +128,7 @@ TEST(AssistantRequest, SeededDamage) {
     }
     for (const auto& icon : request.icons) core::FieldText(icon.Name);
   }
+  test::ReportDamage("assistant_request", copies, refused);
 }
 
 TEST(AssistantRequest, HexRowsCarryOffsetsAndBytes) {

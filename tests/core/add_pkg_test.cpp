@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "support/temp_folder.h"
 
 namespace {
@@ -54,6 +57,20 @@ TEST(AddPkg, RefusesNamesARecordCannotHoldAndMissingPath) {
 
   core::CAddPkg nowhere;
   EXPECT_FALSE(nowhere.Load());
+}
+
+// A record is a terminated name of at most 63 characters: one whose 64
+// characters leave no room for the terminator is damaged and passed over.
+TEST(AddPkg, ARecordWithoutItsTerminatorIsPassedOver) {
+  test::TempFolder folder;
+  const std::wstring path = folder / L"addpkg.dat";
+  std::string bytes(2 * core::CAddPkg::kRecordSize, '\0');
+  for (size_t i = 0; i < 64; ++i) bytes[2 * i] = 'n';  // the first record
+  bytes[core::CAddPkg::kRecordSize] = 'M';              // "M", terminated
+  ASSERT_TRUE(test::WriteFileBytes(path, bytes));
+  core::CAddPkg pkg(path);
+  ASSERT_TRUE(pkg.Load());
+  EXPECT_EQ(std::set<std::wstring>{L"M"}, pkg.Names());
 }
 
 }  // namespace

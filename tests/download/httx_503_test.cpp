@@ -96,6 +96,20 @@ TEST(ParseHttx503Answer, FormatsTheEndTime) {
   EXPECT_EQ(std::string("Work on the servers.\n\nOpen  at ") + expected + ", again.", message);
 }
 
+// Only the no-break space is made plain: letters whose UTF-8 bytes
+// include 0xA0 or 0xC2 ("\u0420", "\u00e0", "\u00a9") stay as they are.
+TEST(ParseHttx503Answer, LettersThatShareBytesWithTheNoBreakSpaceStay) {
+  const std::string line1 = "\xd0\xa0\xd0\xb0\xd0\xb1\xd0\xbe\xd1\x82\xd1\x8b \xc3\xa0 \xc2\xa9";
+  const std::string texts = "<div id=\"ru\"><h1 class=\"title\">T</h1><p class=\"line1\">" + line1 +
+                            "</p><p class=\"line2\">\xc2\xa0<b class=\"time\"/></p></div>";
+  std::string title, message;
+  bool hasTime = false;
+  ASSERT_TRUE(download::ParseHttx503Answer(Notice(2100, texts), "ru", &title, &message, &hasTime,
+                                           LOCALE_USER_DEFAULT, L"yyyy", L"HH"));
+  ASSERT_TRUE(hasTime);
+  EXPECT_EQ(line1 + "\n\n  2100 ", message.substr(0, line1.size() + 9)) << message;
+}
+
 TEST(ContentLengthOf, Cases) {
   const struct {
     const char* headers;
@@ -109,6 +123,17 @@ TEST(ContentLengthOf, Cases) {
       {"HTTP/1.1 20 OK\r\nContent-Length: 5\r\n\r\n", false, 0},
       {"HTTP/1.1 200 OK\r\nContent-Length-X: 5\r\n\r\n", false, 0},
       {"HTTP/1.1 200 OK\r\nbroken line\r\nContent-Length: 5\r\n\r\n", false, 0},
+      // A length is a whole decimal number of 32 bits; anything else, or a
+      // header block that turns out broken after it, gives no length.
+      {"HTTP/1.1 200 OK\r\nContent-Length: 4294967295\r\n\r\n", true, 4294967295u},
+      {"HTTP/1.1 200 OK\r\nContent-Length:\t 17 \r\n\r\n", true, 17},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 4294967296\r\n\r\n", false, 0},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\n", false, 0},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 12abc\r\n\r\n", false, 0},
+      {"HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n", false, 0},
+      {"HTTP/1.1 200 OK\r\nContent-Length: \r\n\r\n", false, 0},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 1 2\r\n\r\n", false, 0},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nbroken line\r\n\r\n", false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.headers);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace test {
 
 GuardedBlock::GuardedBlock(size_t size) : size_(size) {
@@ -15,6 +17,10 @@ GuardedBlock::GuardedBlock(size_t size) : size_(size) {
   DWORD old = 0;
   if (!::VirtualProtect(guard, page, PAGE_NOACCESS, &old)) return;
   data_ = guard - size;
+}
+
+GuardedBlock::GuardedBlock(const std::string& bytes) : GuardedBlock(bytes.size()) {
+  if (data_) std::memcpy(data_, bytes.data(), bytes.size());
 }
 
 GuardedBlock::~GuardedBlock() {

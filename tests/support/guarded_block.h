@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace test {
 
 class GuardedBlock {
  public:
   explicit GuardedBlock(size_t size);
+  // A copy of bytes, its last byte right before the guard page.
+  explicit GuardedBlock(const std::string& bytes);
   ~GuardedBlock();
   GuardedBlock(const GuardedBlock&) = delete;
   GuardedBlock& operator=(const GuardedBlock&) = delete;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <vector>
+#include <utility>
 
 #include "core/archive/rar_reader.h"
 #include "core/archive/simple_read_stream.h"
@@ -26,16 +26,20 @@ bool ExtractRar(std::unique_ptr<core::ISimpleReadStream> stream, const std::stri
   return true;
 }
 
+// The entry grows with the bytes it really unpacks: the size it declares
+// is untrusted and may belong to a method that is never unpacked at all.
 bool ExtractZip(std::unique_ptr<core::ISimpleReadStream> stream, const std::string& entryName,
                 std::string* text) {
   CZipFile zip;
   int32_t index = -1;
   if (zip.Open(std::move(stream)) != ZIP_OK || zip.Find(entryName, &index) != ZIP_OK) return false;
-  const int64_t size = zip.GetEntrySize(index);
-  if (size < 0) return false;
-  std::vector<char> data(static_cast<size_t>(size) + 1);
-  if (zip.Extract(index, data.data()) != ZIP_OK) return false;
-  text->assign(data.data(), static_cast<size_t>(size));
+  std::string data;
+  const ZipSink append = [&data](const uint8_t* bytes, uint32_t length) {
+    data.append(reinterpret_cast<const char*>(bytes), length);
+    return true;
+  };
+  if (zip.ExtractTo(index, append) != ZIP_OK) return false;
+  *text = std::move(data);
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "core/archive/entry_name.h"
 #include "core/text.h"
 #include "update/manifest/manifest_parse.h"
@@ -18,6 +20,14 @@ bool Stopped(const ManifestOptions& options) {
 // kept as the manifest gives it.
 bool IsUnsafePath(const std::wstring& path) {
   return !path.empty() && core::IsUnsafeEntryName(core::WideToUtf8(path));
+}
+
+// The launcher's version becomes part of its part file's name in "tmp":
+// no folder separator, drive colon, wildcard or control character.
+bool FitsInFileName(const char* text) {
+  for (const char* c = text; *c; ++c)
+    if (static_cast<unsigned char>(*c) < 0x20 || std::strchr("\\/:*?\"<>|", *c)) return false;
+  return true;
 }
 
 bool ForPlatform(const PackInfo& pack, int32_t platform) {
@@ -175,6 +185,7 @@ bool ReadLauncherInfo(const tinyxml2::XMLDocument& doc, LauncherInfo* info) {
   unsigned int sizeValue = 0;
   if (!version || root->QueryUnsignedAttribute("launcherSize", &sizeValue) != tinyxml2::XML_SUCCESS)
     return false;
+  if (!FitsInFileName(version)) return false;
   info->version = version;
   info->size = sizeValue;
   const char* crc = root->Attribute("launcherCRC");

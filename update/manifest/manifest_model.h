@@ -44,7 +44,9 @@ bool BuildPreviousModel(const tinyxml2::XMLDocument& doc, const ManifestOptions&
                         PreviousManifest* model);
 
 // The launcher the manifest brings. False when launcherVersion or a numeric
-// launcherSize is missing: no self-update is then possible.
+// launcherSize is missing, or when the version holds a character that a
+// file name cannot (it names the launcher's part file): no self-update is
+// then possible.
 bool ReadLauncherInfo(const tinyxml2::XMLDocument& doc, LauncherInfo* info);
 
 // The root attribute name of the document; "" when absent.

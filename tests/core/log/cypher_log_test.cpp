@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "support/campaign.h"
+#include "support/damage.h"
 #include "support/mutate.h"
 #include "support/temp_folder.h"
 
@@ -159,6 +162,58 @@ TEST(CypherLog, UnfinishedChunkOfACrashIsSealedAndReadable) {
   EXPECT_EQ("after", text.substr(text.size() - 5));
   const std::string recovered = text.substr(0, text.size() - 5);
   EXPECT_EQ(before.substr(0, recovered.size()), recovered);
+}
+
+// A log of two runs as a launcher leaves it, sealed or cut off by a crash.
+std::string TwoRunLog(bool crashed) {
+  test::TempFolder folder;
+  const std::wstring path = folder / L"1.two.log";
+  for (int run = 0; run < 2; ++run) {
+    core::CCypherLog log;
+    if (!OpenLog(log, path)) return std::string();
+    const std::string text = Noise(500 + 700 * run, 30 + run);
+    log.Write(text.data(), static_cast<uint32_t>(text.size()));
+  }
+  const std::string file = test::ReadFileBytes(path);
+  return crashed ? file.substr(0, file.size() - 8) : file;
+}
+
+// Seeded damage of the log an earlier run left: the next run opens it,
+// seals or sets it aside, and what it writes decodes; the decoder reads
+// damaged files without a crash.
+TEST(CypherLog, DamagedEarlierLogsAreSealedOrSetAside) {
+  const std::vector<std::string> samples = {TwoRunLog(false), TwoRunLog(true)};
+  ASSERT_FALSE(samples[0].empty() || samples[1].empty());
+  const test::DamageTally tally = test::RunDamageCampaign(
+      "cypher_log", samples, test::CampaignCount(100, 10000), 0xC1F3E4,
+      [](const std::string& bytes) {
+        std::string text, error;
+        const bool decoded = core::DecodeCypherLog(bytes, kKey, &text, &error);
+        test::TempFolder folder;
+        const std::wstring path = folder / L"2.damaged.log";
+        EXPECT_TRUE(test::WriteFileBytes(path, bytes));
+        {
+          core::CCypherLog log;
+          EXPECT_TRUE(OpenLog(log, path));
+          EXPECT_TRUE(log.Write("new run", 7));
+        }
+        // The new run's chunk follows what was kept, or stands alone when
+        // the damaged file was set aside whole.
+        const std::string file = test::ReadFileBytes(path);
+        const std::string aside = test::ReadFileBytes(path + L".000");
+        const bool setAside = !aside.empty();
+        if (setAside) {
+          EXPECT_EQ(bytes, aside);
+        } else {
+          EXPECT_GE(file.size(), bytes.size());
+        }
+        const std::string fresh = setAside ? file : file.substr(std::min(bytes.size(), file.size()));
+        text.clear();
+        EXPECT_TRUE(core::DecodeCypherLog(fresh, kKey, &text, &error)) << error;
+        EXPECT_EQ("new run", text);
+        return decoded;
+      });
+  EXPECT_GT(tally.refused, 0);
 }
 
 }  // namespace

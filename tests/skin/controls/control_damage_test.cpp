@@ -10,12 +10,14 @@
 
 #include "skin/controls/control_fixture.h"
 #include "skin/form/control_ids.h"
+#include "support/campaign.h"
+#include "support/damage.h"
 #include "support/mutate.h"
 
 namespace {
 
 const uint64_t kSeed = 0x5C1A7E17;
-const int kThemeCopies = 300;
+const int kThemeCopies = test::CampaignCount(300, 10000);
 
 struct Control {
   const char* element;
@@ -162,16 +164,21 @@ TEST(ControlDamage, DamagedThemesWithEveryKindLoadOrFailWhole) {
     EXPECT_EQ(theme.Dialog().Form(0)->GetControlCount(), controls.size());
   }
   test::XorShift random(kSeed);
+  int refused = 0;
   for (int i = 0; i < kThemeCopies; ++i) {
     test::ThemeDialog theme;
     const std::string text = test::Mutate(
         "<config><common><region/></common><forms><step num=\"1\" img=\"plain.png\">" + all +
             "</step></forms></config>",
         random);
-    if (!theme.Parse(text) || !theme.Create()) continue;
+    if (!theme.Parse(text) || !theme.Create()) {
+      ++refused;
+      continue;
+    }
     if (theme.Dialog().FormCount() > 0) theme.Dialog().ShowStep(theme.Dialog().Form(0)->GetNum(), 0);
     test::PumpMessages();
   }
+  test::ReportDamage("controls", kThemeCopies, refused);
 }
 
 }  // namespace

@@ -9,13 +9,15 @@
 
 #include "skin/form/skin_dialog.h"
 #include "skin/form/theme_fixture.h"
+#include "support/campaign.h"
+#include "support/damage.h"
 #include "support/mutate.h"
 
 namespace {
 
 const uint64_t kSeed = 0x7E3E16F0;
-const int kThemeCopies = 2000;
-const int kPictureCopies = 1000;
+const int kThemeCopies = test::CampaignCount(2000, 10000);
+const int kPictureCopies = test::CampaignCount(1000, 10000);
 
 const char kTheme[] =
     "<config><common><region useAlpha=\"true\" alphaSense=\"0x80\" clrTrans=\"1,2,3\"/>"
@@ -34,40 +36,48 @@ const std::set<skin::ThemeError> kFailureCodes = {
     skin::ThemeError::kNoRegion, skin::ThemeError::kNoSteps, skin::ThemeError::kBadStep,
     skin::ThemeError::kNoWindow};
 
-// Loads one theme text; checks the outcome is whole or nothing.
-void CheckOneLoad(const std::string& text, const char* what, int copy) {
+// Loads one theme text; checks the outcome is whole or nothing. True when
+// the dialog was made.
+bool CheckOneLoad(const std::string& text, const char* what, int copy) {
   test::ThemeDialog theme;
-  if (!theme.Parse(text)) return;
+  if (!theme.Parse(text)) return false;
   if (!theme.Create()) {
     EXPECT_EQ(theme.Dialog().Window(), nullptr) << what << " " << copy;
     EXPECT_EQ(theme.Dialog().FormCount(), 0u) << what << " " << copy;
     const skin::ThemeError failure = theme.Dialog().ThemeFailure();
     EXPECT_TRUE(kFailureCodes.count(failure)) << what << " " << copy;
-    return;
+    return false;
   }
   for (size_t i = 0; i < theme.Dialog().FormCount(); ++i) {
     skin::CSkinForm* form = theme.Dialog().Form(i);
-    ASSERT_NE(form->GetBackground(), nullptr) << what << " " << copy;
+    EXPECT_NE(form->GetBackground(), nullptr) << what << " " << copy;
+    if (!form->GetBackground()) return true;
     theme.Dialog().ShowStep(form->GetNum(), 1);
   }
   test::PumpMessages();
+  return true;
 }
 
 TEST(ThemeDamage, DamagedThemeFilesLoadWholeOrFailWithACode) {
   test::PutThemeFile("bg.png", test::RoundedPng(60, 40, 6));
   CheckOneLoad(kTheme, "original", -1);
   test::XorShift random(kSeed);
-  for (int i = 0; i < kThemeCopies; ++i) CheckOneLoad(test::Mutate(kTheme, random), "theme", i);
+  int refused = 0;
+  for (int i = 0; i < kThemeCopies && !HasFailure(); ++i)
+    refused += !CheckOneLoad(test::Mutate(kTheme, random), "theme", i);
+  test::ReportDamage("theme", kThemeCopies, refused);
 }
 
 TEST(ThemeDamage, DamagedBackgroundsLoadWholeOrFailTheStep) {
   const std::string picture = test::RoundedPng(60, 40, 6);
   test::XorShift random(kSeed + 1);
-  for (int i = 0; i < kPictureCopies; ++i) {
+  int refused = 0;
+  for (int i = 0; i < kPictureCopies && !HasFailure(); ++i) {
     test::PutThemeFile("bg.png", test::Mutate(picture, random));
-    CheckOneLoad(kTheme, "picture", i);
+    refused += !CheckOneLoad(kTheme, "picture", i);
   }
   test::PutThemeFile("bg.png", picture);
+  test::ReportDamage("theme_picture", kPictureCopies, refused);
 }
 
 }  // namespace

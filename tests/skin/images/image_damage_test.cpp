@@ -8,13 +8,15 @@
 #include "skin/images/image_test_support.h"
 #include "skin/images/png_decode.h"
 #include "skin/images/skin_bitmap.h"
+#include "support/campaign.h"
+#include "support/damage.h"
 #include "support/mutate.h"
 #include "support/png_writer.h"
 
 namespace {
 
 const uint64_t kSeed = 0x5EED16A7;
-const int kCopiesPerLayout = 1000;
+const int kCopiesPerLayout = test::CampaignCount(1000, 2000);
 // The system loader behind the PNG path is slower; it sees every fourth copy.
 const int kDecodeImageEvery = 4;
 
@@ -109,6 +111,7 @@ TEST(ImageDamage, DamagedPngsDecodeWholeOrNotAtAll) {
       if (::testing::Test::HasFailure()) FAIL() << "copy " << copy;
     }
   }
+  test::ReportDamage("png", decoded + refused, refused);
   // Both outcomes occur: the damage reaches the decoder's checks.
   EXPECT_GT(refused, 0);
   EXPECT_GT(decoded, 0);

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "core/log/launcher_log.h"
+#include "support/campaign.h"
+#include "support/damage.h"
+#include "support/guarded_block.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -58,6 +61,30 @@ TEST(LicenceText, BreaksAndNonBreakingSpacesBecomeLineFeedsAndSpaces) {
   // An entity escaped twice arrives as text that names it: it stays.
   EXPECT_EQ(run.licence, L"Terms of use\n\u00DCbersicht&amp;nbsp;<br>");
   EXPECT_EQ(run.log, "License received\r\nLicense Ready\r\n");
+}
+
+// Seeded damage of licence answers, read from bytes that end at a
+// no-access page: a licence is made ready with text, or refused untouched.
+TEST(LicenceText, DamagedAnswersAreMadeReadyOrRefusedUntouched) {
+  const std::vector<std::string> samples = {
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><LICENSE>Terms&amp;nbsp;of use&lt;br/&gt;"
+      "\xC3\x9C" "bersicht &lt;b&gt;bold&lt;/b&gt;</LICENSE>",
+      "<answer code=\"0\"><LICENSE>&lt;ol&gt;&lt;li&gt;One&lt;/li&gt;&lt;/ol&gt;</LICENSE></answer>",
+  };
+  const test::DamageTally tally = test::RunDamageCampaign(
+      "licence", samples, test::CampaignCount(400, 10000), 0x11CE4CE,
+      [](const std::string& answer) {
+        const test::GuardedBlock block(answer);
+        std::wstring licence = L"(untouched)";
+        if (!skin::PrepareLicenceText(std::string_view(block.data(), block.size()), nullptr,
+                                      &licence)) {
+          EXPECT_EQ(L"(untouched)", licence);
+          return false;
+        }
+        EXPECT_FALSE(licence.empty());
+        return true;
+      });
+  EXPECT_TRUE(tally.BothOutcomes());
 }
 
 }  // namespace

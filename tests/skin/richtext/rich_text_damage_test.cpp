@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "support/campaign.h"
+#include "support/damage.h"
 #include "support/mutate.h"
 
 namespace {
 
 const uint64_t kSeed = 0x51C47E47;
-const int kCopiesPerText = 400;
+const int kCopiesPerText = test::CampaignCount(400, 3400);
 const int kLengths[] = {0, 1, 5, 35, 57};
 // Output units (line units and one per line) per input byte, and a
 // constant: a "<li>" of four bytes can end a line and make an empty one
@@ -77,6 +79,7 @@ TEST(RichTextDamage, SeededDamageOfRealTextsStaysBounded) {
       if (HasFailure()) return;
     }
   }
+  test::ReportDamage("rich_text", kCopiesPerText * static_cast<int>(Originals().size()));
 }
 
 TEST(RichTextDamage, UnterminatedPartsEndAtTheEndOfTheInput) {

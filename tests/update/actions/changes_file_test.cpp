@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/file.h"
+#include "support/campaign.h"
+#include "support/damage.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -104,6 +107,31 @@ TEST(ChangesFile, ALockedFileIsNotReadAsEmpty) {
   lock.Close();
   ASSERT_TRUE(update::ReadChangesFile(folder.Path(), &record));
   EXPECT_EQ(ChangesRecord({1, 0, 0, 0, 5}), record);
+}
+
+// Seeded damage of "changes.dat": every whole value of a damaged file is
+// read, and recording an action writes exactly those values and the id.
+TEST(ChangesFile, DamagedFilesKeepTheirWholeValuesWhenAnActionIsRecorded) {
+  test::TempFolder folder;
+  const std::wstring path = folder / update::kChangesFileName;
+  const int32_t kId = 77;
+  const std::vector<std::string> samples = {
+      update::ChangesRecordBytes({1, 2, 3, 4, 10, 11, 12}),
+      update::ChangesRecordBytes({0, 0, 0, 0}),
+      update::ChangesRecordBytes({5, 0, 0, 7, kId, -1}),
+  };
+  test::RunDamageCampaign(
+      "changes", samples, test::CampaignCount(300, 10000), 0xC4A5, [&](const std::string& bytes) {
+        EXPECT_TRUE(test::WriteFileBytes(path, bytes));
+        ChangesRecord record;
+        EXPECT_TRUE(update::ReadChangesFile(folder.Path(), &record));
+        EXPECT_EQ(update::ParseChangesRecord(bytes), record);
+        EXPECT_GE(record.size(), update::kRecordVersionValues);
+        update::AddActionId(kId, &record);
+        EXPECT_TRUE(update::RecordAction(folder.Path(), kId));
+        EXPECT_EQ(update::ChangesRecordBytes(record), test::ReadFileBytes(path));
+        return true;  // every file is read: nothing is refused
+      });
 }
 
 }  // namespace

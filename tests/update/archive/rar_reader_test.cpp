@@ -12,6 +12,8 @@
 #include "core/archive/entry_name.h"
 #include "core/crc32.h"
 #include "core/text.h"
+#include "support/campaign.h"
+#include "support/damage.h"
 #include "support/mutate.h"
 #include "update/archive/fixture.h"
 
@@ -364,7 +366,7 @@ TEST(RarReader, SurvivesDamagedCopies) {
   const wchar_t* files[] = {L"stored.rar",  L"sfx.rar",   L"compressed.rar", L"solid.rar",
                             L"folders.rar", L"names.rar", L"corrupt.rar",    L"encrypted.rar",
                             L"hidden.rar",  L"volume.rar", L"rar5.rar"};
-  const int kCopiesPerFixture = 2000;
+  const int kCopiesPerFixture = test::CampaignCount(2000, 4000);
   test::XorShift random(20260102);
   int opened = 0;
   int readToTheEnd = 0;
@@ -389,6 +391,8 @@ TEST(RarReader, SurvivesDamagedCopies) {
       }
     }
   }
+  const int cases = kCopiesPerFixture * static_cast<int>(std::size(files));
+  test::ReportDamage("rar", cases, cases - opened);
   // The damage is varied: some copies open, some of those read through.
   EXPECT_GT(opened, 0);
   EXPECT_GT(readToTheEnd, 0);

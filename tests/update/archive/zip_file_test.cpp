@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/text.h"
+#include "support/campaign.h"
+#include "support/damage.h"
 #include "support/guarded_block.h"
 #include "support/mutate.h"
 #include "update/archive/fixture.h"
@@ -226,10 +228,14 @@ TEST(ZipFile, DamagedCopiesNeverCrashOrOverrun) {
       {L"method12.zip", 100},
       {L"comment.zip", 0},  // opens only when the damage happens to drop the comment
   };
+  const int kCopies = test::CampaignCount(3000, 4000);
+  int refused = 0;
   for (const auto& fixture : fixtures) {
-    const int opened = ExtractDamagedCopies(Fixture(fixture.name), random, 3000);
+    const int opened = ExtractDamagedCopies(Fixture(fixture.name), random, kCopies);
     EXPECT_GE(opened, fixture.leastOpened) << "too few copies reach the entries";
+    refused += kCopies - opened;
   }
+  test::ReportDamage("zip", kCopies * static_cast<int>(std::size(fixtures)), refused);
 }
 
 }  // namespace
@@ -427,10 +433,14 @@ TEST(ZipFile, DamagedZip64CopiesNeverCrashOrOverrun) {
       test::ReadFileBytes(folder / L"zip64-stored.zip"),
       test::ReadFileBytes(folder / L"zip64-stream.zip"),
   };
+  const int kCopies = test::CampaignCount(2000, 2500);
+  int refused = 0;
   for (const std::string& original : originals) {
-    EXPECT_GE(ExtractDamagedCopies(original, random, 2000), 50)
-        << "too few copies reach the entries";
+    const int opened = ExtractDamagedCopies(original, random, kCopies);
+    EXPECT_GE(opened, 50) << "too few copies reach the entries";
+    refused += kCopies - opened;
   }
+  test::ReportDamage("zip64", kCopies * static_cast<int>(std::size(originals)), refused);
 }
 
 }  // namespace

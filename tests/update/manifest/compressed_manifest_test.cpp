@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "core/crc32.h"
+#include "support/campaign.h"
+#include "support/damage.h"
+#include "support/guarded_block.h"
 #include "update/archive/fixture.h"
+#include "update/archive/zip64_fixture.h"
 
 namespace {
 
@@ -98,6 +102,69 @@ TEST(CompressedManifest, UnreadableArchivesFail) {
   }
   std::string text;
   EXPECT_FALSE(update::ExtractManifest("", 0, "update.xml", &text));
+}
+
+// A ZIP64 archive whose one entry claims a method the launcher does not
+// unpack and a size of an exabyte, in its local and central headers.
+std::string UnreadableExabyteEntry() {
+  const std::string name = "update.xml";
+  test::CZip64Builder builder({{name, kManifest}});
+  std::string zip = builder.Bytes();
+  const size_t local = static_cast<size_t>(builder.layout.localHeaders[0]);
+  const size_t central = static_cast<size_t>(builder.layout.centralHeaders[0]);
+  zip[local + 8] = 12;
+  zip[central + 10] = 12;
+  // The first value of each zip64 extra field is the size.
+  for (const size_t size : {local + 30 + name.size() + 4, central + 46 + name.size() + 4}) {
+    for (int i = 0; i < 8; ++i) zip[size + i] = static_cast<char>(i == 7 ? 0x10 : 0);
+  }
+  return zip;
+}
+
+// An entry of a method the launcher does not unpack may declare any size:
+// nothing is set aside for it before its method is known to be readable.
+TEST(CompressedManifest, AnUnreadableMethodClaimingAnExabyteFailsAtOnce) {
+  const std::string zip = UnreadableExabyteEntry();
+  std::string text = "kept";
+  EXPECT_FALSE(update::ExtractManifest(zip.data(), zip.size(), "update.xml", &text));
+  EXPECT_EQ("kept", text);
+}
+
+// Seeded damage of "update.rxml" in both archive forms, read from a block
+// that ends at a no-access page: the manifest comes out whole and right, or
+// the call fails and leaves the text alone.
+TEST(CompressedManifest, DamagedArchivesGiveTheManifestWholeOrFail) {
+  struct Sample {
+    const char* name;
+    std::string archive;
+    std::string entry;
+  };
+  const std::vector<Sample> samples = {
+      {"stored_zip", StoredZip({{"readme.txt", "other"}, {"update.xml", kManifest}}), "update.xml"},
+      {"deflated_zip", test::Fixture(L"plain.zip"), "readme.txt"},
+      {"stored_rar", test::Fixture(L"stored.rar"), "readme.txt"},
+      {"compressed_rar", test::Fixture(L"compressed.rar"), "lines.txt"},
+      {"solid_rar", test::Fixture(L"solid.rar"), "second.txt"},
+  };
+  uint64_t seed = 0x5A3F0000;
+  for (const Sample& sample : samples) {
+    std::string expected;
+    ASSERT_TRUE(update::ExtractManifest(sample.archive.data(), sample.archive.size(), sample.entry,
+                                        &expected))
+        << sample.entry;
+    test::RunDamageCampaign(
+        std::string("update_rxml.") + sample.name, {sample.archive}, test::CampaignCount(60, 2000),
+        ++seed, [&](const std::string& bytes) {
+          const test::GuardedBlock block(bytes);
+          std::string text = "kept";
+          if (!update::ExtractManifest(block.data(), block.size(), sample.entry, &text)) {
+            EXPECT_EQ("kept", text) << sample.entry;
+            return false;
+          }
+          EXPECT_EQ(expected, text) << sample.entry;
+          return true;
+        });
+  }
 }
 
 }  // namespace

@@ -330,6 +330,31 @@ TEST(ManifestModel, LauncherInformation) {
   }
 }
 
+// The launcher's version names its part file in "tmp": a version that
+// could lead the download out of that folder brings no launcher.
+TEST(ManifestModel, ALauncherVersionThatCannotBeInAFileNameBringsNoLauncher) {
+  const struct {
+    const char* version;
+    bool ok;
+  } cases[] = {
+      {"1.2.3.4", true},
+      {"2.0 beta-1", true},
+      {"1..2", true},
+      {"1.0\\..\\..\\..\\evil", false},
+      {"../../evil", false},
+      {"C:evil", false},
+      {"1.0*", false},
+      {"1.0&#9;", false},
+  };
+  for (const auto& c : cases) {
+    tinyxml2::XMLDocument doc;
+    ASSERT_TRUE(update::ParseManifestText(
+        std::string("<U launcherSize=\"10\" launcherVersion=\"") + c.version + "\"/>", &doc));
+    update::LauncherInfo info;
+    EXPECT_EQ(c.ok, update::ReadLauncherInfo(doc, &info)) << c.version;
+  }
+}
+
 TEST(ManifestModel, ClientVersionComparedUpToTheSecondDot) {
   const struct {
     const char* newVersion;
