@@ -43,6 +43,38 @@ void ClearReadOnly(const std::wstring& path) {
     ::SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
 }
 
+// ReplaceWholeFile with moveTries tries of the move, kMoveWaitMs apart.
+bool ReplaceFileWith(const std::wstring& path, const void* data, size_t size, int moveTries) {
+  const DWORD kMoveWaitMs = 100;
+  const std::wstring temporary = path + L".tmp";
+  bool ok = false;
+  {
+    CFileT<wchar_t> file = OpenFile(temporary, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    ok = file.IsOpen() && WriteAll(file.Get(), data, size) && ::FlushFileBuffers(file.Get());
+  }
+  for (int tries = 1; ok; ++tries) {
+    if (::MoveFileExW(temporary.c_str(), path.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    const DWORD error = ::GetLastError();
+    // Only a writable file held open by someone else may become free; a
+    // read-only file, a folder in its place or no file at all will not.
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    const bool mayFree = attributes != INVALID_FILE_ATTRIBUTES &&
+                         !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
+         error != ERROR_LOCK_VIOLATION) || !mayFree || tries >= moveTries) {
+      ::SetLastError(error);
+      break;
+    }
+    ::Sleep(kMoveWaitMs);
+  }
+  const DWORD error = ::GetLastError();
+  ::DeleteFileW(temporary.c_str());
+  ::SetLastError(error ? error : ERROR_WRITE_FAULT);
+  return false;
+}
+
 }  // namespace
 
 bool ForceDelete(const std::wstring& path) {
@@ -53,9 +85,11 @@ bool ForceDelete(const std::wstring& path) {
 bool CopyFileContent(const std::wstring& source, const std::wstring& destination) {
   std::string bytes;
   if (!ReadWholeFile(source, bytes)) return false;
-  ForceDelete(destination);
-  CFileT<wchar_t> file = OpenFile(destination, GENERIC_WRITE, 0, CREATE_ALWAYS);
-  return file.IsOpen() && WriteAll(file.Get(), bytes.data(), bytes.size());
+  // Written beside it and moved over it: a copy cut short (the launcher
+  // killed while it replaces itself, a full disk) leaves the old file, not
+  // a torn program. The callers try again themselves when it is held open.
+  ClearReadOnly(destination);
+  return ReplaceFileWith(destination, bytes.data(), bytes.size(), 1);
 }
 
 bool MoveByCopy(const std::wstring& source, const std::wstring& target) {
@@ -146,34 +180,7 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes, unsigned long l
 
 bool ReplaceWholeFile(const std::wstring& path, const void* data, size_t size) {
   const int kMoveTries = 20;
-  const DWORD kMoveWaitMs = 100;
-  const std::wstring temporary = path + L".tmp";
-  bool ok = false;
-  {
-    CFileT<wchar_t> file = OpenFile(temporary, GENERIC_WRITE, 0, CREATE_ALWAYS);
-    ok = file.IsOpen() && WriteAll(file.Get(), data, size) && ::FlushFileBuffers(file.Get());
-  }
-  for (int tries = 1; ok; ++tries) {
-    if (::MoveFileExW(temporary.c_str(), path.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      return true;
-    const DWORD error = ::GetLastError();
-    // Only a writable file held open by someone else may become free; a
-    // read-only file, a folder in its place or no file at all will not.
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    const bool mayFree = attributes != INVALID_FILE_ATTRIBUTES &&
-                         !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
-    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
-         error != ERROR_LOCK_VIOLATION) || !mayFree || tries == kMoveTries) {
-      ::SetLastError(error);
-      break;
-    }
-    ::Sleep(kMoveWaitMs);
-  }
-  const DWORD error = ::GetLastError();
-  ::DeleteFileW(temporary.c_str());
-  ::SetLastError(error ? error : ERROR_WRITE_FAULT);
-  return false;
+  return ReplaceFileWith(path, data, size, kMoveTries);
 }
 
 bool WriteAll(HANDLE file, const void* data, size_t size) {

@@ -47,8 +47,11 @@ bool CreateFolders(const std::wstring& folder);
 // (detail in GetLastError) when it is still there or was never there.
 bool ForceDelete(const std::wstring& path);
 // Reads source whole and writes it as destination, which is replaced even
-// when read-only. False (detail in GetLastError) when the source cannot be
-// read (destination untouched) or the destination cannot be written.
+// when read-only, and only once the new bytes are complete (as
+// ReplaceWholeFile does, but with one try of the move): a copy cut short
+// leaves the old destination. False (detail in GetLastError, destination
+// untouched) when the source cannot be read or the destination cannot be
+// written or replaced now, as while another process holds it open.
 bool CopyFileContent(const std::wstring& source, const std::wstring& destination);
 
 // Moves the file source to target by a copy: the target's folder is made,

@@ -333,9 +333,11 @@ bool CUpdateRun::DecideSilentStart() {
 }
 
 // Nothing to download: the release is recorded and the client starts (or
-// the running one comes to the front).
+// the running one comes to the front). Part files an interrupted run left
+// in "tmp" are of no use any more, as every file matches the release.
 void CUpdateRun::FinishWithoutDownload() {
   update::SaveManifestCopy(context_.installFolder, manifestText_, context_.log);
+  RemoveTmp();
   const bool exit = n_.actions->ApplyActions(context_.Mode() == core::rmInstall);
   if (exit || context_.flags.startedByClient) {
     n_.launcher->Quit();

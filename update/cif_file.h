@@ -13,7 +13,10 @@ namespace update {
 bool CifFileChanged(const std::wstring& path, uint32_t configCrc);
 
 // Checks "CIF.dat" in folder and, when the configuration changed, deletes
-// the saved client update data "CUD.dat" beside it. True when it changed.
+// the saved client update data "CUD.dat" beside it, and only then records
+// configCrc: while "CUD.dat" stays (it could not be deleted, or the
+// launcher died first) the next check finds the change again. True when it
+// changed.
 bool DiscardStaleCud(const std::wstring& folder, uint32_t configCrc);
 
 // A file in folder: name alone for an empty folder, else with a backslash

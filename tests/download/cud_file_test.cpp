@@ -8,6 +8,7 @@
 
 #include "core/buffer.h"
 #include "core/cipher.h"
+#include "core/file.h"
 #include "download/selector_fixture.h"
 #include "update/cif_file.h"
 
@@ -196,6 +197,27 @@ TEST(CudFile, StaleFileDiscardedByCif) {
         c.discarded ? UrlList{"http://a/", "http://b/"} : UrlList{"http://saved/"};
     EXPECT_EQ(expected, saved.selector.Cud().loginUrls);
   }
+}
+
+// The new checksum is recorded only once the stale data is gone: a
+// "CUD.dat" that cannot be deleted now (held open by the client) is
+// discarded by a later start, even if this one dies right after.
+TEST(CudFile, CifRecordedOnlyAfterTheStaleFileIsGone) {
+  const uint32_t crc = 0x11223344;
+  SelectorFixture saved;
+  ASSERT_TRUE(saved.WriteCud(ConfigCud("<LoginURLs><URL>http://saved/</URL></LoginURLs>")));
+  ASSERT_TRUE(test::WriteFileBytes(saved.folder / L"CIF.dat", "old!"));
+  {
+    core::CFileT<wchar_t> held =
+        core::OpenFile(saved.CudPath(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    ASSERT_TRUE(held.IsOpen());
+    EXPECT_TRUE(update::DiscardStaleCud(saved.folder.Path(), crc));
+    EXPECT_EQ("old!", test::ReadFileBytes(saved.folder / L"CIF.dat"));
+  }
+  EXPECT_TRUE(update::DiscardStaleCud(saved.folder.Path(), crc));
+  EXPECT_FALSE(core::PathExists(saved.CudPath()));
+  EXPECT_EQ(std::string("\x44\x33\x22\x11", 4), test::ReadFileBytes(saved.folder / L"CIF.dat"));
+  EXPECT_FALSE(update::DiscardStaleCud(saved.folder.Path(), crc));
 }
 
 }  // namespace

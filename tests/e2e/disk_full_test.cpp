@@ -6,14 +6,12 @@
 // freed.
 #include <windows.h>
 
-#include <cwchar>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/crc32.h"
 #include "core/file.h"
-#include "core/handle.h"
 #include "core/text.h"
 #include "e2e/update_run_fixture.h"
 #include "skin/form/control_ids.h"
@@ -21,8 +19,8 @@
 #include "support/child_process.h"
 #include "support/input.h"
 #include "support/launcher_run.h"
-#include "support/native_process.h"
 #include "support/remote_list.h"
+#include "support/small_disk.h"
 
 namespace e2e {
 namespace {
@@ -32,7 +30,6 @@ namespace {
 // that the launcher's writes fail partway, not at their first byte.
 const char kDiskSize[] = "size=128m";
 const DWORD kRoom = 64u << 10;
-const DWORD kNativeWaitMs = 20000;
 const DWORD kFillChunk = 1u << 20;
 
 // The changed client file of the new release makes its pack as large as
@@ -59,73 +56,25 @@ const wchar_t kDiskFolder[] = L"filling disk";
 
 std::string Narrow(const std::wstring& text) { return core::WideToUtf8(text); }
 
-// What mount and umount print goes to the test's own output.
-bool RunNative(const wchar_t* program, const std::vector<std::string>& arguments,
-               const std::wstring& output) {
-  int code = -1;
-  return test::RunNativeProgram(program, arguments, output, kNativeWaitMs, &code) && code == 0;
-}
-
-bool Unmount(const std::wstring& folder, bool lazily, const std::wstring& output) {
-  std::vector<std::string> arguments;
-  if (lazily) arguments.push_back("-l");
-  arguments.push_back(test::UnixPath(folder));
-  return RunNative(L"Z:\\usr\\bin\\umount", arguments, output);
-}
-
-// Whether the test process whose folder name ends in "<id>-<n>" has ended.
-bool OwnerEnded(const std::wstring& folderName) {
-  const size_t space = folderName.rfind(L' ');
-  const DWORD id = static_cast<DWORD>(std::wcstoul(folderName.c_str() + space + 1, nullptr, 10));
-  core::CScopedHandle process(::OpenProcess(SYNCHRONIZE, FALSE, id));
-  return !process.IsValid() || ::WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
-}
-
-// A run killed past its time limit (a hung launcher) could not unmount its
-// disk: the disks and folders such runs left go first.
-void RemoveLeftDisks(const std::wstring& output) {
-  wchar_t temp[MAX_PATH] = {};
-  ::GetTempPathW(MAX_PATH, temp);
-  WIN32_FIND_DATAW found;
-  core::CScopedFindHandle search(
-      ::FindFirstFileW((std::wstring(temp) + L"launcher test *").c_str(), &found));
-  if (!search.IsValid()) return;
-  do {
-    const std::wstring folder = std::wstring(temp) + found.cFileName;
-    const std::wstring disk = folder + L"\\" + kDiskFolder;
-    if (!core::PathExists(disk) || !OwnerEnded(found.cFileName)) continue;
-    Unmount(disk, true, output);
-    test::RemoveTree(folder);
-  } while (::FindNextFileW(search.Get(), &found));
-}
-
 class DiskFullTest : public UpdateRunTest, public ::testing::WithParamInterface<FillCase> {
  protected:
   void SetUp() override {
     UpdateRunTest::SetUp();
     if (HasFatalFailure()) return;
-    const std::wstring output = root_ / L"mount.txt";
-    RemoveLeftDisks(output);
     disk_ = root_ / kDiskFolder;
     ASSERT_TRUE(test::MakeFolder(disk_));
-    if (!RunNative(L"Z:\\usr\\bin\\mount",
-                   {"-t", "tmpfs", "-o", kDiskSize, "tmpfs", test::UnixPath(disk_)}, output)) {
+    if (!smallDisk_.Mount(disk_, kDiskSize, root_ / L"mount.txt")) {
       test::CampaignReport("disk.mount", "skipped: a tmpfs needs root");
       GTEST_SKIP() << "a size-limited tmpfs cannot be mounted here: the test needs root (mount "
                       "says why above)";
     }
-    mounted_ = true;
     install_ = disk_ + L"\\install folder";
     ASSERT_TRUE(test::MakeFolder(install_));
   }
 
   void TearDown() override {
     UpdateRunTest::TearDown();  // the stand-in client ends first
-    if (!mounted_) return;
-    // Lazily when something still holds a file there: the folder must not
-    // stay a mount point of the host.
-    const std::wstring output = root_ / L"umount.txt";
-    EXPECT_TRUE(Unmount(disk_, false, output) || Unmount(disk_, true, output));
+    EXPECT_TRUE(smallDisk_.Unmount(root_ / L"umount.txt"));
   }
 
   // Writes the filler until the disk refuses more, then gives kRoom back;
@@ -147,7 +96,7 @@ class DiskFullTest : public UpdateRunTest, public ::testing::WithParamInterface<
   std::wstring Filler() const { return disk_ + L"\\filler.bin"; }
 
   std::wstring disk_;
-  bool mounted_ = false;
+  test::SmallDisk smallDisk_;
 };
 
 uint32_t Crc(const std::string& bytes) { return Crc32(bytes.data(), bytes.size()); }

@@ -227,6 +227,23 @@ TEST_F(UpdateRunTest, SilentDownloadIsUnpackedByTheNextStart) {
   EXPECT_FALSE(ClientCommandLine().empty());
 }
 
+// A launcher killed at the end of its run left the packs it had unpacked
+// in "tmp"; the next start finds the release installed, downloads nothing,
+// starts the client and removes the part files, which nothing needs.
+TEST_F(UpdateRunTest, LeftPartFilesGoWhenTheReleaseIsInstalled) {
+  const std::vector<test::TreeFile> client = ClientFiles();
+  InstallRelease(client, "r1");
+  ASSERT_TRUE(test::MakeFolder(install_ + L"\\tmp"));
+  ASSERT_TRUE(test::WriteFileBytes(PartFile("bin.pkg"), PackBytes("bin.pkg")));
+
+  ASSERT_EQ(0, RunLauncher());
+  EXPECT_TRUE(NewFileRequests().empty());
+  EXPECT_FALSE(ClientCommandLine().empty());
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((install_ + L"\\tmp").c_str()))
+      << Logs();
+  ExpectInstalled(client);
+}
+
 // The launcher dies (its Linux process killed) while a 300 MB pack arrives
 // slowly: what it had received is in the part file up to the unpacker's
 // bound, the next start asks for the rest only, and the installation ends

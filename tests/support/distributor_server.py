@@ -45,6 +45,9 @@ FOLDER/<path>.stall likewise acts as stall=n.
 A file FOLDER/<path>.rate holding a number n serves <path> at n bytes per
 second, and keeps in FOLDER/<path>.sent the offset in the file up to which
 bytes were handed to the connection (rewritten as they go).
+A file FOLDER/<path>.tally, while it exists, holds the number of bytes of
+<path> handed to connections by all answers together (rewritten as they
+go), so a test can weigh what a client fetched against the file's size.
 A file FOLDER/<path>.hold holds every request of <path> unanswered while it
 exists (or until the client goes); the answer follows its deletion.
 A file FOLDER/<path>.answer holding a status, a line end and a body
@@ -124,6 +127,18 @@ def read_number_file(path):
     return int(text) if text.isdigit() else None
 
 
+TALLY_LOCK = threading.Lock()
+
+
+def add_to_tally(full, count):
+    with TALLY_LOCK:
+        total = read_number_file(full + ".tally")
+        if total is None:
+            return
+        with open(full + ".tally", "w") as out:
+            out.write(str(total + count))
+
+
 def write_file(request, full, first, count):
     rate = read_number_file(full + ".rate")
     chunk = RATE_CHUNK if rate else CHUNK
@@ -135,7 +150,11 @@ def write_file(request, full, first, count):
             data = f.read(min(count, chunk))
             if not data:
                 break
-            request.wfile.write(data)
+            try:
+                request.wfile.write(data)
+            finally:
+                # What reached the connection counts, also when it broke.
+                add_to_tally(full, len(data))
             count -= len(data)
             sent += len(data)
             if rate:

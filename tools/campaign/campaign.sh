@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # The campaign's tests by name: the killed update runs, the soak, the
 # resources, the full disk, and the damage tests of every parser.
-tests='KillAnywhere|Soak|ResourcesFlat|DownloadTasksFlat|DiskFull|Damage|Hostile'
+tests='KillCampaign|Soak|ResourcesFlat|DownloadTasksFlat|DiskFull|Damage'
 report=$(mktemp /tmp/campaign.XXXXXX)
 log=$(mktemp /tmp/campaign-ctest.XXXXXX)
 trap 'rm -f "$report" "$log"' EXIT
