@@ -243,8 +243,9 @@ void CContextHttx::ReadStep(CRequestHttx* r) {
   const uint32_t stepBytes = std::max(growStep_, kStepBytes);
   if (r->stage_ == eHttxStage_Sent) {
     r->stage_ = eHttxStage_Reading;
-    // The answer's status is known with its headers: the client can tell
-    // a body that is the file from an error page while it streams.
+    // The answer's status, location and headers are known with its headers
+    // and asked for once, here: the client can tell a body that is the file
+    // from an error page while it streams.
     QueryAnswer(r);
     r->response_.SetGranularity(growStep_);
     // A body of known length gets its room at once: growing a large body
@@ -301,7 +302,6 @@ void CContextHttx::ReadStep(CRequestHttx* r) {
       return;
     }
     if (endOfData || r->available_ == 0) {
-      QueryAnswer(r);
       // WinInet takes a connection that closes early for the end of the
       // body; the announced length tells.
       if (r->announcedLength_ && r->received_ < r->announcedLength_) {
@@ -369,7 +369,6 @@ DWORD CContextHttx::CommitRead(CRequestHttx* r) {
 }
 
 void CContextHttx::FailRead(CRequestHttx* r, DWORD error) {
-  QueryAnswer(r);
   r->error_ = error;
   r->result_ = kHttxResultFailed;
   r->stage_ = eHttxStage_Done;
@@ -390,7 +389,8 @@ void CContextHttx::QueryAnswer(CRequestHttx* r) {
 }
 
 void CContextHttx::Finish(CRequestHttx* r) {
-  // A read that failed leaves the status still to be fetched.
+  // The answer was asked for as the read began; a status not to be had
+  // then is asked for once more.
   if (r->stage_ == eHttxStage_Reading && !r->status_) QueryAnswer(r);
   if (r->IsRedirect()) {
     std::string location;
