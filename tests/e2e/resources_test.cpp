@@ -5,6 +5,7 @@
 // steps; its slope over the session is reported and must stay near zero.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,18 @@ class ResourcesFlat : public ClickTest {
     ASSERT_TRUE(test::ReadProcessResources(launcher_.Id(), &read));
     samples->push_back(read);
   }
+  // rounds plays of round, the launcher read after every kSamples-th part
+  // of them: the first reading comes after some rounds, as what the pages
+  // make once is not a leak. Stops at a fatal failure.
+  std::vector<test::ProcessResources> Session(int rounds, const std::function<void()>& round) {
+    std::vector<test::ProcessResources> samples;
+    const int roundsPerSample = rounds / kSamples;
+    for (int played = 1; played <= rounds && !HasFatalFailure(); ++played) {
+      round();
+      if (!HasFatalFailure() && played % roundsPerSample == 0) Sample(&samples);
+    }
+    return samples;
+  }
 };
 
 // 200 page changes (80 in the suite's short form): the first applications'
@@ -85,18 +98,13 @@ TEST_F(ResourcesFlat, PageChanges) {
   Step(kCtlAgree, [this] { return VisibleControl(kCtlFolder) != nullptr; });
   Step(kCtlNext, [this] { return VisibleControl(kCtlCheckboxIconDesktop) != nullptr; });
   Step(kCtlNextIcons, [this] { return TextIs(kCtlCheckboxExtApp1, L"Map Editor"); });
-  std::vector<test::ProcessResources> samples;
-  const int kCycles = test::CampaignCount(20, 50), kCyclesPerSample = kCycles / kSamples;
-  for (int cycle = 0; cycle <= kCycles; ++cycle) {
-    // The first cycle warms up: what the pages make once is not a leak.
-    if (cycle > 0 && cycle % kCyclesPerSample == 0) Sample(&samples);
-    if (cycle == kCycles) break;
+  const std::vector<test::ProcessResources> samples = Session(test::CampaignCount(20, 50), [this] {
     Step(kCtlNextExtApp, [this] { return TextIs(kCtlCheckboxExtApp1, L"Screenshot Tool"); });
     Step(kCtlBackExtApp, [this] { return TextIs(kCtlCheckboxExtApp1, L"Map Editor"); });
     Step(kCtlBackExtApp, [this] { return VisibleControl(kCtlCheckboxIconDesktop) != nullptr; });
     Step(kCtlNextIcons, [this] { return TextIs(kCtlCheckboxExtApp1, L"Map Editor"); });
-    if (HasFatalFailure()) return;
-  }
+  });
+  if (HasFatalFailure()) return;
   ExpectFlat("resources.pages", samples);
 }
 
@@ -107,15 +115,11 @@ TEST_F(ResourcesFlat, LanguageSwitches) {
   ASSERT_TRUE(StartLauncher(Start::kInstall, L"compact", true)) << Log();
   ASSERT_NE(std::string::npos, WaitForLog("Server info ready")) << Log();
   ASSERT_TRUE(WaitForControl(kCtlSingleInstallButtonInstall)) << Log();
-  std::vector<test::ProcessResources> samples;
-  const int kPairs = test::CampaignCount(40, 100), kPairsPerSample = kPairs / kSamples;
-  for (int pair = 0; pair <= kPairs; ++pair) {
-    if (pair > 0 && pair % kPairsPerSample == 0) Sample(&samples);
-    if (pair == kPairs) break;
+  const std::vector<test::ProcessResources> samples = Session(test::CampaignCount(40, 100), [this] {
     Step(kCtlButtonLang3, [this] { return TextIs(kCtlSingleInstallButtonInstall, L"Installieren"); });
     Step(kCtlButtonLang1, [this] { return TextIs(kCtlSingleInstallButtonInstall, L"Install"); });
-    if (HasFatalFailure()) return;
-  }
+  });
+  if (HasFatalFailure()) return;
   ExpectFlat("resources.languages", samples);
 }
 
